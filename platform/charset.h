@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kavrell {
+
+// Names in the game's files are one byte per character in Windows-1252; texts in the window
+// are UTF-8. Every byte from 1 to 255 round-trips through these two functions.
+
+// The character that a byte stands for, as UTF-8.
+[[nodiscard]] std::string byteCharacter(std::uint8_t byte);
+
+// The bytes of a text, one per character; a character the set cannot hold becomes '?'.
+[[nodiscard]] std::vector<std::uint8_t> encodeText(std::string_view utf8);
+
+// The number of characters in a UTF-8 text.
+[[nodiscard]] std::size_t characterCount(std::string_view utf8);
+
+} // namespace kavrell

@@ -1,0 +1,75 @@
+#include "paths.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+
+namespace kavrell {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool startsWithDrive(std::string_view text) {
+    return text.size() >= 2 && std::isalpha(static_cast<unsigned char>(text[0])) &&
+           text[1] == ':';
+}
+
+fs::path winePrefix() {
+    if (const char* prefix = std::getenv("WINEPREFIX"); prefix && *prefix)
+        return prefix;
+    const char* home = std::getenv("HOME");
+    return fs::path(home ? home : "") / ".wine";
+}
+
+bool sameIgnoringCase(const std::string& a, const std::string& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) ==
+               std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+// The entry of `folder` named `name`: exactly if it exists, else one that differs only in
+// case, else `name` as typed (a file about to be created keeps the typed case).
+fs::path matchEntry(const fs::path& folder, const std::string& name) {
+    std::error_code error;
+    if (name == "." || name == ".." || fs::exists(folder / name, error))
+        return folder / name;
+    for (const auto& entry : fs::directory_iterator(folder, error))
+        if (sameIgnoringCase(entry.path().filename().string(), name))
+            return entry.path();
+    return folder / name;
+}
+
+fs::path resolveOnDrive(char letter, std::string_view rest) {
+    const std::string driveName(1, static_cast<char>(std::tolower(letter)));
+    fs::path resolved = winePrefix() / "dosdevices" / (driveName + ":");
+    std::string name;
+    for (std::size_t at = 0; at <= rest.size(); ++at) {
+        if (at == rest.size() || rest[at] == '/') {
+            if (!name.empty())
+                resolved = matchEntry(resolved, name);
+            name.clear();
+        } else {
+            name += rest[at];
+        }
+    }
+    return resolved;
+}
+
+} // namespace
+
+std::string resolvePath(std::string_view text) {
+#ifdef _WIN32
+    return std::string(text);
+#else
+    std::string path(text);
+    std::replace(path.begin(), path.end(), '\\', '/');
+    if (!startsWithDrive(path))
+        return path;
+    return resolveOnDrive(path[0], std::string_view(path).substr(2)).string();
+#endif
+}
+
+} // namespace kavrell

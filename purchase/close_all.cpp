@@ -1,0 +1,20 @@
+#include "close_all.h"
+
+#include "equipment/unit_editor.h"
+#include "fast_editor.h"
+#include "platform/channels.h"
+#include "window/window_model.h"
+
+namespace kavrell {
+
+void closeEveryChannel(WindowModel& window, ChannelTable& channels, UnitEditor& units) {
+    channels.closeAll();
+    if (window.text({"Openkavr"}) == kCloseExeCaption) {
+        window.setText({"Openkavr"}, std::string(kOpenExeCaption));
+        window.setEnabled({"Command3"}, false);
+    }
+    if (units.fileOpen())
+        units.showFileClosed();
+}
+
+} // namespace kavrell

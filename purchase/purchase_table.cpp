@@ -1,0 +1,25 @@
+#include "purchase_table.h"
+
+#include "platform/convert.h"
+#include "window/window_model.h"
+
+namespace kavrell {
+
+std::string listFileName(int list) { return toText(list); }
+
+int currentListNumber(const WindowModel& window) {
+    return 1 + window.selectedMember("Uopc") + kTypeCount * window.selectedMember("Upan");
+}
+
+Slot encodeSlot(double unit) {
+    const std::uint8_t high = toByte(integerPart(unit / 256), "the unit number of a slot");
+    const int base = checked16(256LL * high, "the unit number of a slot");
+    return Slot{toByte(unit - base, "the unit number of a slot"), high};
+}
+
+int decodeSlot(Slot slot) {
+    const int high = checked16(slot.high * 256LL, "the unit number of a slot");
+    return checked16(high + static_cast<long long>(slot.low), "the unit number of a slot");
+}
+
+} // namespace kavrell

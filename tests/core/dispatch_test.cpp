@@ -1,0 +1,114 @@
+#include "platform/channels.h"
+#include "platform/failure.h"
+#include "support/recording_reporter.h"
+#include "support/temp_folder.h"
+#include "window/dispatcher.h"
+#include "window/window_model.h"
+
+#include <gtest/gtest.h>
+
+namespace kavrell {
+namespace {
+
+class Dispatch : public ::testing::Test {
+  protected:
+    test::TempFolder folder;
+    WindowModel window;
+    ChannelTable channels;
+    test::RecordingReporter reporter;
+    Dispatcher dispatcher{window, channels, reporter};
+    std::vector<std::string> ran;
+};
+
+TEST_F(Dispatch, TheStartStateHasOnlyTheFiveStartButtonsUsable) {
+    std::vector<std::string> usable;
+    for (const Control& control : window.controls())
+        if (control.spec->kind == Kind::Button && window.usable({control.spec->name}))
+            usable.emplace_back(control.spec->name);
+    EXPECT_EQ(usable, (std::vector<std::string>{"openfile", "Command5", "Command7", "Command8",
+                                                "Openkavr"}));
+    for (const char* frame : {"LISTU", "GMULIST", "Frame6"})
+        EXPECT_FALSE(window.visible({frame})) << frame;
+    EXPECT_EQ(window.text({"COUNTER1"}), "1");
+    EXPECT_EQ(window.text({"REPnr"}), " ");
+    EXPECT_EQ(window.text({"WART", 14}), "");
+    EXPECT_EQ(window.text({"WART", 18}), "0");
+    EXPECT_EQ(window.value({"MAXCHK"}), 1);
+    EXPECT_EQ(window.itemCount({"UNOTES"}), 29);
+    EXPECT_EQ(window.items({"UNOTES"}).back(), "Transport");
+}
+
+TEST_F(Dispatch, AClickRunsItsHandlerOnlyWhileTheControlIsUsable) {
+    dispatcher.bind({"Command5"}, [&] { ran.push_back("toggle"); });
+    dispatcher.bind({"Readfile"}, [&] { ran.push_back("read"); });
+    dispatcher.bind({"Command4"}, [&] { ran.push_back("close"); });
+    dispatcher.click({"Command5"});
+    dispatcher.click({"Readfile"}); // disabled
+    dispatcher.click({"Command4"}); // in a hidden frame
+    window.setVisible({"GMULIST"}, true);
+    dispatcher.click({"Command4"});
+    EXPECT_EQ(ran, (std::vector<std::string>{"toggle", "close"}));
+}
+
+TEST_F(Dispatch, AnOptionClickSelectsWithinItsOwnGroupOnly) {
+    window.setVisible({"Frame6"}, true);
+    std::vector<int> members;
+    dispatcher.bindOptions("Uopc", [&](int member) { members.push_back(member); });
+    dispatcher.clickOption("Uopc", 4);
+    dispatcher.clickOption("Upan", 13);
+    EXPECT_EQ(members, std::vector<int>{4});
+    EXPECT_EQ(window.selectedMember("Uopc"), 4);
+    EXPECT_EQ(window.value({"Uopc", 0}), 0);
+    EXPECT_EQ(window.selectedMember("Upan"), 13);
+    EXPECT_EQ(window.value({"Upan", 0}), 0);
+}
+
+TEST_F(Dispatch, AListClickSelectsTheItemBeforeItsHandlerRuns) {
+    window.setVisible({"LISTU"}, true);
+    window.addItem({"ULISTER"}, "a");
+    window.addItem({"ULISTER"}, "b");
+    dispatcher.bind({"ULISTER"}, [&] { ran.push_back(window.selectedText({"ULISTER"})); });
+    dispatcher.clickItem({"ULISTER"}, 1);
+    EXPECT_EQ(ran, std::vector<std::string>{"b"});
+    window.clear({"ULISTER"});
+    EXPECT_FALSE(window.isSelected({"ULISTER"}, 1));
+    EXPECT_EQ(window.selectedText({"ULISTER"}), "");
+}
+
+TEST_F(Dispatch, AFailureAbandonsEveryCallerReportsClosesChannelsAndEnds) {
+    int status = -1;
+    dispatcher.onEnd([&](int s) { status = s; });
+    channels.open(1, "equipment");
+    auto inner = [&] {
+        window.setText({"MAXUN"}, "written before");
+        channels.writeByte(1, 0, 7);
+        throw Failure("inner failed");
+    };
+    dispatcher.bind({"Command7"}, [&] {
+        ran.push_back("outer");
+        inner(); // a direct call
+        ran.push_back("after inner");
+    });
+    dispatcher.click({"Command7"});
+    EXPECT_EQ(ran, std::vector<std::string>{"outer"});
+    EXPECT_EQ(reporter.fatals, std::vector<std::string>{"inner failed"});
+    EXPECT_EQ(channels.openCount(), 0u);
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(dispatcher.ended());
+    EXPECT_EQ(window.text({"MAXUN"}), "written before");
+    EXPECT_EQ(test::readFile("equipment"), test::Bytes{7});
+    dispatcher.click({"Command7"});
+    EXPECT_EQ(ran.size(), 1u) << "no click is taken after the end";
+}
+
+TEST_F(Dispatch, EndClosesEveryChannelWithStatusZero) {
+    int status = -1;
+    dispatcher.onEnd([&](int s) { status = s; });
+    channels.open(5, "game");
+    dispatcher.end();
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(channels.openCount(), 0u);
+}
+
+} // namespace
+} // namespace kavrell

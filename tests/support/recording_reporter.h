@@ -1,0 +1,20 @@
+#pragma once
+
+#include "window/reporter.h"
+
+#include <string>
+#include <vector>
+
+namespace kavrell::test {
+
+// Keeps the messages that the editor would show.
+class RecordingReporter : public Reporter {
+  public:
+    void fatal(const std::string& message) override { fatals.push_back(message); }
+    void notice(const std::string& message) override { notices.push_back(message); }
+
+    std::vector<std::string> fatals;
+    std::vector<std::string> notices;
+};
+
+} // namespace kavrell::test

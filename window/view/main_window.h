@@ -1,0 +1,52 @@
+#pragma once
+
+#include "window/dispatcher.h"
+#include "window/window_model.h"
+
+#include <QMainWindow>
+
+#include <vector>
+
+class QListWidget;
+
+namespace kavrell {
+
+// Twips per logical pixel: the window's layout is given in twips at 96 pixels to the inch.
+inline constexpr int kTwipsPerPixel = 15;
+
+// The Qt window that draws the window model: one widget per control at its place, in its
+// stacking and tab order. What the user types, ticks or selects goes into the model, clicks go
+// to the dispatcher, and after every click the widgets of the changed controls are redrawn.
+class MainWindow : public QMainWindow {
+  public:
+    MainWindow(WindowModel& window, Dispatcher& dispatcher);
+
+    // The widget that draws a control.
+    [[nodiscard]] QWidget* widget(ControlId id) const;
+    [[nodiscard]] QWidget* clientArea() const { return clientArea_; }
+
+    // Redraws the controls that changed since the last redraw.
+    void redraw();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void buildMenu();
+    void buildControls();
+    QWidget* createWidget(const Control& control, QWidget* parent);
+    void connectControl(const Control& control, QWidget* widget);
+    void connectList(const Control& control, QListWidget* list);
+    void applyStacking();
+    void applyTabOrder();
+    void draw(int position);
+    void drawItems(const Control& control, QListWidget* list, unsigned& drawnRevision);
+
+    WindowModel& window_;
+    Dispatcher& dispatcher_;
+    QWidget* clientArea_ = nullptr;
+    std::vector<QWidget*> widgets_;
+    std::vector<unsigned> drawnItems_;
+};
+
+} // namespace kavrell

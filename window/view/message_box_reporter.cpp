@@ -1,0 +1,25 @@
+#include "message_box_reporter.h"
+
+#include "window/control_table.h"
+
+#include <QMessageBox>
+
+namespace kavrell {
+
+namespace {
+
+QString title() { return QString::fromUtf8(kWindowCaption.data(), kWindowCaption.size()); }
+
+} // namespace
+
+void MessageBoxReporter::fatal(const std::string& message) {
+    QMessageBox::critical(parent_, title(),
+                          QString::fromStdString(message) +
+                              QStringLiteral("\n\nThe editor ends now. Every file is closed."));
+}
+
+void MessageBoxReporter::notice(const std::string& message) {
+    QMessageBox::information(parent_, title(), QString::fromStdString(message));
+}
+
+} // namespace kavrell

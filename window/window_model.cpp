@@ -1,0 +1,148 @@
+#include "window_model.h"
+
+#include <stdexcept>
+#include <utility>
+
+namespace kavrell {
+
+namespace {
+
+std::string keyOf(std::string_view name, int index) {
+    return index < 0 ? std::string(name) : std::string(name) + "(" + std::to_string(index) + ")";
+}
+
+} // namespace
+
+WindowModel::WindowModel() {
+    for (const ControlSpec& spec : controlTable()) {
+        Control control;
+        control.spec = &spec;
+        control.text = spec.text;
+        control.enabled = spec.enabled;
+        control.visible = spec.visible;
+        control.value = spec.value;
+        positions_[keyOf(spec.name, spec.index)] = static_cast<int>(controls_.size());
+        controls_.push_back(std::move(control));
+    }
+    for (std::string_view note : notesItems())
+        controls_[position({"UNOTES"})].items.emplace_back(note);
+    isChanged_.assign(controls_.size(), false);
+}
+
+int WindowModel::position(ControlId id) const {
+    const auto found = positions_.find(keyOf(id.name, id.index));
+    if (found == positions_.end())
+        throw std::logic_error("no control " + keyOf(id.name, id.index));
+    return found->second;
+}
+
+const Control& WindowModel::at(ControlId id) const { return controls_[position(id)]; }
+
+Control& WindowModel::change(ControlId id) {
+    const int at = position(id);
+    if (!isChanged_[at]) {
+        isChanged_[at] = true;
+        changed_.push_back(at);
+    }
+    return controls_[at];
+}
+
+std::vector<int> WindowModel::takeChanged() {
+    for (int at : changed_)
+        isChanged_[at] = false;
+    return std::exchange(changed_, {});
+}
+
+void WindowModel::setText(ControlId id, std::string text) { change(id).text = std::move(text); }
+
+void WindowModel::setEnabled(ControlId id, bool enabled) { change(id).enabled = enabled; }
+
+void WindowModel::setVisible(ControlId id, bool visible) { change(id).visible = visible; }
+
+void WindowModel::setValue(ControlId id, int value) { change(id).value = value; }
+
+int WindowModel::selectedMember(std::string_view array) const {
+    for (int index = 0;; ++index) {
+        const auto found = positions_.find(keyOf(array, index));
+        if (found == positions_.end())
+            return 0;
+        if (controls_[found->second].value != 0)
+            return index;
+    }
+}
+
+void WindowModel::selectOption(std::string_view array, int index) {
+    for (int member = 0; positions_.count(keyOf(array, member)) != 0; ++member)
+        if (value({array, member}) != (member == index ? 1 : 0))
+            setValue({array, member}, member == index ? 1 : 0);
+}
+
+void WindowModel::clear(ControlId list) {
+    Control& control = change(list);
+    control.items.clear();
+    control.selection.clear();
+    ++control.itemsRevision;
+}
+
+void WindowModel::addItem(ControlId list, std::string text) {
+    Control& control = change(list);
+    control.items.push_back(std::move(text));
+    ++control.itemsRevision;
+}
+
+void WindowModel::removeItem(ControlId list, int index) {
+    Control& control = change(list);
+    if (index < 0 || index >= static_cast<int>(control.items.size()))
+        return;
+    control.items.erase(control.items.begin() + index);
+    ++control.itemsRevision;
+    std::set<int> moved;
+    for (int selected : control.selection)
+        if (selected != index)
+            moved.insert(selected > index ? selected - 1 : selected);
+    control.selection = std::move(moved);
+}
+
+bool WindowModel::isSelected(ControlId list, int index) const {
+    return at(list).selection.count(index) != 0;
+}
+
+int WindowModel::selectedIndex(ControlId list) const {
+    const auto& selection = at(list).selection;
+    return selection.empty() ? -1 : *selection.begin();
+}
+
+std::string WindowModel::selectedText(ControlId list) const {
+    const int index = selectedIndex(list);
+    return index < 0 ? std::string() : at(list).items[index];
+}
+
+int WindowModel::itemCount(ControlId list) const { return static_cast<int>(at(list).items.size()); }
+
+const std::vector<std::string>& WindowModel::items(ControlId list) const { return at(list).items; }
+
+void WindowModel::selectItem(ControlId list, int index) {
+    Control& control = change(list);
+    control.selection.clear();
+    if (index >= 0 && index < static_cast<int>(control.items.size()))
+        control.selection.insert(index);
+}
+
+void WindowModel::setSelection(ControlId list, std::set<int> selection) {
+    change(list).selection = std::move(selection);
+}
+
+const Control* WindowModel::container(const Control& control) const {
+    if (control.spec->container.empty())
+        return nullptr;
+    return &at({control.spec->container});
+}
+
+bool WindowModel::usable(ControlId id) const {
+    for (const Control* c = &at(id); c != nullptr; c = container(*c))
+        if (!c->enabled || !c->visible)
+            return false;
+    return true;
+}
+
+} // namespace kavrell

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "control_table.h"
+
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace kavrell {
+
+// Names a control: `{"COUNTER1"}`, or a member of a control array: `{"WART", 3}`.
+struct ControlId {
+    std::string_view name;
+    int index = -1;
+};
+
+// The values of one control. Caption and text are one value.
+struct Control {
+    const ControlSpec* spec = nullptr;
+    std::string text;
+    bool enabled = true;
+    bool visible = true;
+    int value = 0;
+    std::vector<std::string> items;
+    std::set<int> selection;
+    unsigned itemsRevision = 0; // grows whenever the items change, not the selection
+};
+
+// Every control of the main window and its values: the whole state of the editors. Handlers
+// read and change it only through these operations; the view draws it.
+class WindowModel {
+  public:
+    WindowModel();
+
+    [[nodiscard]] const std::string& text(ControlId id) const { return at(id).text; }
+    void setText(ControlId id, std::string text);
+    [[nodiscard]] bool enabled(ControlId id) const { return at(id).enabled; }
+    void setEnabled(ControlId id, bool enabled);
+    [[nodiscard]] bool visible(ControlId id) const { return at(id).visible; }
+    void setVisible(ControlId id, bool visible);
+    // Check box 0 or 1; option button 1 when selected.
+    [[nodiscard]] int value(ControlId id) const { return at(id).value; }
+    void setValue(ControlId id, int value);
+
+    // The index of the first member of an option array that is selected, searched from 0.
+    [[nodiscard]] int selectedMember(std::string_view array) const;
+    // Selects one member of an option array and clears the other members of its group.
+    void selectOption(std::string_view array, int index);
+
+    void clear(ControlId list);
+    void addItem(ControlId list, std::string text);
+    void removeItem(ControlId list, int index);
+    [[nodiscard]] bool isSelected(ControlId list, int index) const;
+    [[nodiscard]] std::string selectedText(ControlId list) const;
+    [[nodiscard]] int selectedIndex(ControlId list) const;
+    [[nodiscard]] int itemCount(ControlId list) const;
+    [[nodiscard]] const std::vector<std::string>& items(ControlId list) const;
+    // Makes one item the selected one; -1 selects none.
+    void selectItem(ControlId list, int index);
+    // Sets the selection of a list that allows several selected items.
+    void setSelection(ControlId list, std::set<int> selection);
+
+    // A control is usable while it and every frame around it are visible and enabled.
+    [[nodiscard]] bool usable(ControlId id) const;
+
+    [[nodiscard]] const Control& at(ControlId id) const;
+    [[nodiscard]] const std::vector<Control>& controls() const { return controls_; }
+    [[nodiscard]] int position(ControlId id) const;
+    [[nodiscard]] const Control* container(const Control& control) const;
+
+    // Positions of the controls changed since the last call, for the view to redraw.
+    [[nodiscard]] std::vector<int> takeChanged();
+
+  private:
+    Control& change(ControlId id);
+
+    std::vector<Control> controls_;
+    std::unordered_map<std::string, int> positions_;
+    std::vector<int> changed_;
+    std::vector<bool> isChanged_;
+};
+
+} // namespace kavrell
