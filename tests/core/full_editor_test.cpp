@@ -1,0 +1,254 @@
+#include "support/program_fixture.h"
+
+#include <filesystem>
+
+namespace kavrell::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FullEditorTest : public ProgramTest {
+  protected:
+    void enterWith(const Bytes& game, int units = 400) {
+        writeFile("units.eqp", namedUnits(units));
+        writeFile("game.exe", game);
+        click("Command8");
+    }
+    void readFiles() { click("Command10"); }
+    void saveChanges() { click("Command11"); }
+    void pick(std::string_view group, int member) {
+        program.dispatcher.clickOption(group, member);
+    }
+    std::vector<std::string> shown() { return window().items({"UNITkavr"}); }
+};
+
+TEST_F(FullEditorTest, TheSplitEndsAListAtAHighByte255AndWritesItAs255_255) {
+    enterWith(gameWithSlots({{1, 0}, {2, 0}, {3, 0}, {4, 0}, {7, 255}}));
+    readFiles();
+    EXPECT_EQ(readFile("1"), listFile({{1, 0}, {2, 0}, {3, 0}, {4, 0}, T}));
+    EXPECT_TRUE(window().enabled({"Command11"}));
+    EXPECT_TRUE(window().enabled({"UNrefresh"}));
+    EXPECT_EQ(shown(), (std::vector<std::string>{"U1", "U2", "U3", "U4"}));
+}
+
+TEST_F(FullEditorTest, ATableStartingWithATerminatorGivesAnEmptyFirstList) {
+    enterWith(gameWithSlots({T, {5, 0}, T}));
+    readFiles();
+    EXPECT_EQ(readFile("1"), listFile({T}));
+    EXPECT_EQ(readFile("2"), listFile({{5, 0}, T}));
+}
+
+TEST_F(FullEditorTest, A168ListTableGivesFiles1To169WithTheTailIn169) {
+    enterWith(gameWithLists(fullTableLists()));
+    readFiles();
+    for (int list = 1; list <= 169; ++list)
+        EXPECT_TRUE(fs::exists(std::to_string(list))) << list;
+    EXPECT_FALSE(fs::exists("170"));
+    EXPECT_EQ(readFile("168"), listFile({unitSlot(168), unitSlot(1168), T}));
+    const Bytes tail = readFile("169");
+    EXPECT_EQ(tail.size(), 2u * (620 - 3 * 168));
+    EXPECT_TRUE(std::all_of(tail.begin(), tail.end(), [](auto b) { return b == 0; }));
+    EXPECT_EQ(program.channels.openCount(), 0u);
+}
+
+TEST_F(FullEditorTest, WhenThe168thTerminatorIsSlot620File169IsEmpty) {
+    std::vector<SlotBytes> slots;
+    for (int list = 1; list <= 168; ++list) {
+        const int units = list <= 116 ? 3 : 2; // 116 * 4 + 52 * 3 = 620 slots
+        for (int u = 0; u < units; ++u)
+            slots.push_back(unitSlot(list));
+        slots.push_back(T);
+    }
+    ASSERT_EQ(slots.size(), 620u);
+    enterWith(gameWithSlots(slots));
+    readFiles();
+    ASSERT_TRUE(fs::exists("169"));
+    EXPECT_EQ(fs::file_size("169"), 0u);
+}
+
+TEST_F(FullEditorTest, CreatedUnitsListsUnitsFromOneWithEmptyNamesInPlace) {
+    writeFile("units.eqp", equipmentFile(4, {unitRecord("Z"), unitRecord("A"), unitRecord(""),
+                                             unitRecord("C")}));
+    writeFile("game.exe", gameWithSlots({T}));
+    click("Command8");
+    readFiles();
+    EXPECT_EQ(window().items({"UNITlist"}), (std::vector<std::string>{"A", "", "C"}));
+}
+
+TEST_F(FullEditorTest, CountryAndTypeChooseTheListFile) {
+    enterWith(gameWithSlots({T}));
+    writeFile("50", listFile({unitSlot(12), T}));
+    writeFile("168", listFile({unitSlot(40), T}));
+    pick("Upan", 4); // Germany
+    pick("Uopc", 1); // Tank
+    EXPECT_EQ(shown(), std::vector<std::string>{"U12"});
+    pick("Upan", 13); // Greece
+    pick("Uopc", 11); // Transport
+    EXPECT_EQ(shown(), std::vector<std::string>{"U40"});
+    pick("Upan", 0);
+    EXPECT_TRUE(shown().empty()) << "a list no split has written shows nothing";
+}
+
+TEST_F(FullEditorTest, RefreshSkipsZeroSlotsAndStopsAtTheTerminator) {
+    enterWith(gameWithSlots({T}), 800);
+    readFiles();
+    writeFile("1", listFile({unitSlot(12), {0, 0}, unitSlot(700), T, unitSlot(5)}));
+    click("UNrefresh");
+    EXPECT_EQ(shown(), (std::vector<std::string>{"U12", "U700"}));
+}
+
+TEST_F(FullEditorTest, RemovingMovesTheLaterSlotsUpAndRaisesTheBudget) {
+    enterWith(gameWithLists({{12, 40, 7}}));
+    readFiles();
+    clickItem("UNITkavr", 1);
+    EXPECT_EQ(readFile("1"), listFile({unitSlot(12), unitSlot(7), T, T}));
+    EXPECT_EQ(shown(), (std::vector<std::string>{"U12", "U7"}));
+    EXPECT_EQ(text("ESLOTS"), "1");
+}
+
+TEST_F(FullEditorTest, RemovingCountsOnlyNonZeroSlots) {
+    enterWith(gameWithLists({{12, 0, 40}}));
+    readFiles();
+    ASSERT_EQ(shown(), (std::vector<std::string>{"U12", "U40"}));
+    clickItem("UNITkavr", 1);
+    EXPECT_EQ(readFile("1"), listFile({unitSlot(12), {0, 0}, T, T}));
+}
+
+TEST_F(FullEditorTest, AddingUsesTheBudgetAndWritesANewTerminator) {
+    enterWith(gameWithLists({{12, 40, 7}}));
+    readFiles();
+    clickItem("UNITlist", 299);
+    EXPECT_EQ(readFile("1"), listFile({unitSlot(12), unitSlot(40), unitSlot(7), T}))
+        << "the budget of 0 refuses";
+    clickItem("UNITkavr", 1);
+    clickItem("UNITlist", 299);
+    EXPECT_EQ(readFile("1"), listFile({unitSlot(12), unitSlot(7), {44, 1}, T}));
+    EXPECT_EQ(text("ESLOTS"), "0");
+    EXPECT_EQ(shown(), (std::vector<std::string>{"U12", "U7", "U300"}));
+    clickItem("UNITlist", 4);
+    EXPECT_EQ(shown().size(), 3u) << "a second add finds no budget";
+}
+
+TEST_F(FullEditorTest, AnAddWithoutASelectedUnitChangesNothing) {
+    enterWith(gameWithLists({{12, 40}}));
+    readFiles();
+    clickItem("UNITkavr", 0);
+    window().selectItem({"UNITlist"}, -1);
+    program.full.addUnit();
+    EXPECT_EQ(text("ESLOTS"), "1");
+    EXPECT_EQ(readFile("1"), listFile({unitSlot(40), T, T}));
+}
+
+TEST_F(FullEditorTest, AnAddToAFullListChangesNothingAndSaysSo) {
+    enterWith(gameWithLists({{12}}));
+    readFiles();
+    clickItem("UNITkavr", 0);
+    std::vector<SlotBytes> full(199, unitSlot(3));
+    full.push_back(T);
+    writeFile("1", listFile(full));
+    clickItem("UNITlist", 0);
+    EXPECT_EQ(reporter.notices.size(), 1u);
+    EXPECT_EQ(text("ESLOTS"), "1");
+    EXPECT_EQ(readFile("1"), listFile(full));
+    EXPECT_FALSE(failed());
+}
+
+TEST_F(FullEditorTest, ARemoveFromAListWithoutEndChangesNothingAndSaysSo) {
+    enterWith(gameWithLists({{12, 40}}));
+    readFiles();
+    writeFile("1", listFile({unitSlot(12), unitSlot(40)}));
+    clickItem("UNITkavr", 0);
+    EXPECT_EQ(reporter.notices.size(), 1u);
+    EXPECT_EQ(text("ESLOTS"), "0");
+    EXPECT_EQ(readFile("1"), listFile({unitSlot(12), unitSlot(40)}));
+    EXPECT_FALSE(failed());
+}
+
+TEST_F(FullEditorTest, SplitThenJoinWritesTheSameTableWithFullTerminators) {
+    std::vector<SlotBytes> slots;
+    for (int list = 1; list <= 168; ++list) {
+        slots.push_back(unitSlot(list));
+        if (list % 3 == 0)
+            slots.push_back({0, 0});
+        slots.push_back(SlotBytes{static_cast<std::uint8_t>(list % 7), 255});
+    }
+    const Bytes before = gameWithSlots(slots);
+    enterWith(before);
+    readFiles();
+    saveChanges();
+    Bytes expected = before;
+    for (int j = 1; j <= static_cast<int>(slots.size()); ++j)
+        if (slots[j - 1].high == 255)
+            expected[772936 + 2 * (j - 1)] = 255;
+    EXPECT_EQ(readFile("game.exe"), expected);
+    EXPECT_FALSE(fs::exists("169"));
+    EXPECT_TRUE(fs::exists("168"));
+    saveChanges();
+    EXPECT_FALSE(failed()) << "a second Save Changes is no failure";
+}
+
+TEST_F(FullEditorTest, TheJoinWritesZeroSlotsAndMovesLaterLists) {
+    enterWith(gameWithLists(fullTableLists()));
+    readFiles();
+    writeFile("1", listFile({unitSlot(12), {0, 0}, T}));
+    saveChanges();
+    const Bytes game = readFile("game.exe");
+    EXPECT_EQ(tableSlot(game, 1), unitSlot(12));
+    EXPECT_EQ(tableSlot(game, 2), (SlotBytes{0, 0}));
+    EXPECT_EQ(tableSlot(game, 3), T);
+    EXPECT_EQ(tableSlot(game, 4), unitSlot(2)) << "list 2 begins after list 1";
+}
+
+TEST_F(FullEditorTest, AJoinThatWouldNotFitWritesNothing) {
+    enterWith(gameWithLists(fullTableLists()));
+    readFiles();
+    const Bytes before = readFile("game.exe");
+    std::vector<SlotBytes> longList(119, unitSlot(9)); // with 167 lists of 3 slots: 621 slots
+    longList.push_back(T);
+    writeFile("1", listFile(longList));
+    saveChanges();
+    ASSERT_EQ(reporter.notices.size(), 1u);
+    EXPECT_NE(reporter.notices[0].find("621"), std::string::npos) << reporter.notices[0];
+    EXPECT_EQ(readFile("game.exe"), before);
+    EXPECT_TRUE(fs::exists("169"));
+    EXPECT_FALSE(failed());
+}
+
+TEST_F(FullEditorTest, AJoinWithAListWithoutEndWritesNothing) {
+    enterWith(gameWithLists(fullTableLists()));
+    readFiles();
+    const Bytes before = readFile("game.exe");
+    writeFile("77", listFile({unitSlot(1), unitSlot(2)}));
+    saveChanges();
+    ASSERT_EQ(reporter.notices.size(), 1u);
+    EXPECT_NE(reporter.notices[0].find("\"77\""), std::string::npos);
+    EXPECT_EQ(readFile("game.exe"), before);
+}
+
+TEST_F(FullEditorTest, EnteringThePanelClosesBothFilesAndTheButtonsFollow) {
+    writeFile("units.eqp", namedUnits(5));
+    writeFile("game.exe", gameWithSlots({T}));
+    click("openfile");
+    click("Openkavr");
+    ASSERT_TRUE(window().enabled({"Command3"}));
+    click("Command8");
+    EXPECT_TRUE(window().visible({"Frame6"}));
+    EXPECT_EQ(program.channels.openCount(), 0u);
+    EXPECT_EQ(text("Openkavr"), "Open EXE file");
+    EXPECT_FALSE(window().enabled({"Command3"}));
+    EXPECT_TRUE(window().enabled({"openfile"}));
+    EXPECT_FALSE(window().enabled({"Readfile"}));
+    click("Command9");
+    EXPECT_FALSE(window().visible({"Frame6"}));
+}
+
+TEST_F(FullEditorTest, ReadFilesAfterReopeningTheUnitFileLeavesTheButtonsTruthful) {
+    enterWith(gameWithLists({{1}}));
+    program.units.openFile(); // as Open All would, while the panel is shown
+    readFiles();
+    EXPECT_TRUE(window().enabled({"openfile"}));
+    EXPECT_FALSE(window().enabled({"SAVEUN"}));
+}
+
+} // namespace
+} // namespace kavrell::test
