@@ -1,0 +1,155 @@
+#include "support/program_fixture.h"
+
+namespace kavrell::test {
+namespace {
+
+class FastEditorTest : public ProgramTest {
+  protected:
+    void openBoth(const Bytes& game, int units = 400) {
+        writeFile("units.eqp", namedUnits(units));
+        writeFile("game.exe", game);
+        click("openfile");
+        click("Openkavr");
+        click("Command3");
+    }
+    const std::vector<std::string>& entries() { return window().items({"GMLIST"}); }
+    SlotBytes slotOnDisk(int slot) { return tableSlot(readFile("game.exe"), slot); }
+};
+
+TEST_F(FastEditorTest, ListsSlots1To619ByUnitName) {
+    std::vector<SlotBytes> slots(620, unitSlot(2));
+    slots[0] = {7, 255};
+    slots[1] = {0, 0};
+    slots[2] = {3, 1};
+    slots[618] = unitSlot(5);
+    slots[619] = {0, 200}; // slot 620 would overflow: it is never read
+    openBoth(gameWithSlots(slots), 300);
+    ASSERT_EQ(entries().size(), 619u);
+    EXPECT_EQ(entries()[0], "-------");
+    EXPECT_EQ(entries()[1], "U0");
+    EXPECT_EQ(entries()[2], "U259");
+    EXPECT_EQ(entries()[618], "U5");
+    EXPECT_TRUE(window().visible({"GMULIST"}));
+    EXPECT_FALSE(failed());
+}
+
+TEST_F(FastEditorTest, AClickWritesTheCurrentUnitNumberIntoItsSlot) {
+    openBoth(gameWithLists(fullTableLists()));
+    type("COUNTER1", "300");
+    clickItem("GMLIST", 5);
+    const Bytes game = readFile("game.exe");
+    EXPECT_EQ(game[772946], 44);
+    EXPECT_EQ(game[772947], 1);
+    EXPECT_EQ(entries()[5], "U300");
+    EXPECT_EQ(window().selectedIndex({"GMLIST"}), -1) << "the rebuilt list has no selection";
+    EXPECT_EQ(tableSlot(game, 5), unitSlot(1002)) << "no other slot changes";
+}
+
+TEST_F(FastEditorTest, TheUnitNumberDecidesWhatTheSlotGets) {
+    const std::pair<const char*, SlotBytes> cases[] = {
+        {"0", T}, {"0.4", {0, 0}}, {"32767", {255, 127}}, {"1", {1, 0}}};
+    for (const auto& [counter, written] : cases) {
+        TempFolder each;
+        RecordingReporter seen;
+        Program fresh(seen);
+        fresh.window.setText({"filepath"}, "units.eqp");
+        fresh.window.setText({"KAVREXE"}, "game.exe");
+        writeFile("units.eqp", namedUnits(3));
+        writeFile("game.exe", gameWithLists(fullTableLists()));
+        for (const char* button : {"openfile", "Openkavr", "Command3"})
+            fresh.dispatcher.click({button});
+        fresh.window.setText({"COUNTER1"}, counter);
+        fresh.dispatcher.clickItem({"GMLIST"}, 2);
+        EXPECT_EQ(tableSlot(readFile("game.exe"), 3), written) << counter;
+    }
+}
+
+TEST_F(FastEditorTest, AnOutOfRangeUnitNumberFailsBeforeWriting) {
+    openBoth(gameWithLists(fullTableLists()));
+    const Bytes before = readFile("game.exe");
+    type("COUNTER1", "32768");
+    clickItem("GMLIST", 0);
+    EXPECT_TRUE(failed());
+    EXPECT_EQ(readFile("game.exe"), before);
+}
+
+TEST_F(FastEditorTest, AHighByteOf128FailsTheListingAtThatSlot) {
+    openBoth(gameWithSlots({unitSlot(1), {0, 128}}));
+    EXPECT_TRUE(failed());
+    EXPECT_EQ(entries(), std::vector<std::string>{"U1"});
+}
+
+TEST_F(FastEditorTest, AClickWritesNothingUnlessBothFilesAreOpen) {
+    openBoth(gameWithLists(fullTableLists()));
+    const Bytes before = readFile("game.exe");
+    click("Closefile");
+    clickItem("GMLIST", 0);
+    EXPECT_EQ(readFile("game.exe"), before);
+    EXPECT_EQ(entries().size(), 619u);
+    EXPECT_FALSE(failed());
+}
+
+TEST_F(FastEditorTest, SeparateSwapsTheUnitNumberForZeroAndBack) {
+    openBoth(gameWithLists(fullTableLists()));
+    type("COUNTER1", "12");
+    click("Command6");
+    EXPECT_EQ(text("WART", 0), "12");
+    EXPECT_EQ(text("COUNTER1"), "0");
+    EXPECT_FALSE(window().enabled({"USTATS"}));
+    click("Command6");
+    EXPECT_EQ(text("COUNTER1"), "12");
+    EXPECT_TRUE(window().enabled({"USTATS"}));
+    EXPECT_EQ(text("UNAME"), "U12");
+}
+
+TEST_F(FastEditorTest, LeavingSeparatorModeTakesWhateverTheCostBoxHolds) {
+    openBoth(gameWithLists(fullTableLists()));
+    type("COUNTER1", "0");
+    type("WART", "300", 0);
+    click("Command6");
+    EXPECT_EQ(text("COUNTER1"), "300");
+    EXPECT_EQ(text("UNAME"), "U300");
+}
+
+TEST_F(FastEditorTest, ListUnitsInGameNeedsTheUnitFileOpenFirst) {
+    writeFile("units.eqp", namedUnits(3));
+    writeFile("game.exe", gameWithSlots({T}));
+    click("Openkavr");
+    click("openfile");
+    EXPECT_FALSE(window().enabled({"Command3"}));
+    click("Openkavr");
+    EXPECT_EQ(text("Openkavr"), "Open EXE file");
+    click("Openkavr");
+    EXPECT_TRUE(window().enabled({"Command3"}));
+}
+
+TEST_F(FastEditorTest, ToggleAndCloseChooseTheListInFront) {
+    click("Command5");
+    EXPECT_TRUE(window().visible({"GMULIST"}));
+    EXPECT_FALSE(window().visible({"LISTU"}));
+    window().setVisible({"LISTU"}, true);
+    click("Command5");
+    EXPECT_TRUE(window().visible({"LISTU"}));
+    EXPECT_FALSE(window().visible({"GMULIST"}));
+    click("Command5");
+    click("Command4");
+    EXPECT_FALSE(window().visible({"GMULIST"}));
+}
+
+TEST_F(FastEditorTest, OpenAllOpensBothFilesAndFillsBothLists) {
+    writeFile("units.eqp", namedUnits(5));
+    writeFile("game.exe", gameWithLists(fullTableLists()));
+    click("Command7");
+    EXPECT_EQ(text("Openkavr"), "Close EXE file");
+    EXPECT_TRUE(window().enabled({"Command3"}));
+    EXPECT_TRUE(window().visible({"LISTU"}));
+    EXPECT_TRUE(window().visible({"GMULIST"}));
+    EXPECT_EQ(window().itemCount({"ULISTER"}), 4);
+    EXPECT_EQ(entries().size(), 619u);
+    click("Command7");
+    EXPECT_FALSE(failed()) << "a second Open All opens nothing twice";
+    EXPECT_EQ(text("Openkavr"), "Close EXE file");
+}
+
+} // namespace
+} // namespace kavrell::test
