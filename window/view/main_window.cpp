@@ -47,6 +47,7 @@ MainWindow::MainWindow(WindowModel& window, Dispatcher& dispatcher)
     setWindowTitle(QString::fromUtf8(kWindowCaption.data(), kWindowCaption.size()));
     buildMenu();
     buildControls();
+    placeWindow();
     for (int at = 0; at < static_cast<int>(window_.controls().size()); ++at)
         draw(at);
     (void)window_.takeChanged();
@@ -61,6 +62,15 @@ void MainWindow::buildMenu() {
     end->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     end->setShortcutContext(Qt::ApplicationShortcut);
     connect(end, &QAction::triggered, this, [this] { dispatcher_.end(); });
+}
+
+// The controls keep their places whatever the window's size: a smaller window shows less.
+void MainWindow::placeWindow() {
+    const QRect client = pixels(kClientArea);
+    clientArea_->setMinimumSize(0, 0);
+    const int menuHeight = menuBar()->sizeHint().height();
+    setGeometry(client.left(), client.top() - menuHeight, client.width(),
+                client.height() + menuHeight);
 }
 
 void MainWindow::buildControls() {

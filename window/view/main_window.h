@@ -14,6 +14,9 @@ namespace kavrell {
 // Twips per logical pixel: the window's layout is given in twips at 96 pixels to the inch.
 inline constexpr int kTwipsPerPixel = 15;
 
+// The client area below the menu bar, and where it opens on the screen, in twips.
+inline constexpr Place kClientArea{510, 870, 10620, 6630};
+
 // The Qt window that draws the window model: one widget per control at its place, in its
 // stacking and tab order. What the user types, ticks or selects goes into the model, clicks go
 // to the dispatcher, and after every click the widgets of the changed controls are redrawn.
@@ -33,6 +36,7 @@ class MainWindow : public QMainWindow {
 
   private:
     void buildMenu();
+    void placeWindow();
     void buildControls();
     QWidget* createWidget(const Control& control, QWidget* parent);
     void connectControl(const Control& control, QWidget* widget);

@@ -1,0 +1,29 @@
+// Renders the editor's window as it is at start into a PNG file, for the documentation.
+// Usage: kavrell-window-picture <file.png>
+
+#include "app/program.h"
+#include "window/view/main_window.h"
+#include "window/view/message_box_reporter.h"
+
+#include <QApplication>
+#include <QPixmap>
+
+#include <iostream>
+
+int main(int argc, char* argv[]) {
+    if (argc != 2) {
+        std::cerr << "usage: kavrell-window-picture <file.png>\n";
+        return 2;
+    }
+    QApplication application(argc, argv);
+    kavrell::MessageBoxReporter reporter;
+    kavrell::Program program(reporter);
+    kavrell::MainWindow window(program.window, program.dispatcher);
+    window.show();
+    QApplication::processEvents();
+    if (!window.grab().save(QString::fromLocal8Bit(argv[1]))) {
+        std::cerr << "cannot write " << argv[1] << "\n";
+        return 1;
+    }
+    return 0;
+}
