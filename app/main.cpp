@@ -1,4 +1,5 @@
 #include "app/program.h"
+#include "window/view/look.h"
 #include "window/view/main_window.h"
 #include "window/view/message_box_reporter.h"
 
@@ -6,6 +7,7 @@
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
+    kavrell::applyClassicLook(application);
     kavrell::MessageBoxReporter reporter;
     kavrell::Program program(reporter);
     kavrell::MainWindow window(program.window, program.dispatcher);

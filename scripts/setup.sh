@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(build-essential cmake ninja-build qt6-base-dev libgl-dev libgtest-dev
-          fonts-dejavu-core)
+          fonts-liberation2)
 
 missing=()
 for package in "${packages[@]}"; do

@@ -2,6 +2,7 @@
 // Usage: kavrell-window-picture <file.png>
 
 #include "app/program.h"
+#include "window/view/look.h"
 #include "window/view/main_window.h"
 #include "window/view/message_box_reporter.h"
 
@@ -16,6 +17,7 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     QApplication application(argc, argv);
+    kavrell::applyClassicLook(application);
     kavrell::MessageBoxReporter reporter;
     kavrell::Program program(reporter);
     kavrell::MainWindow window(program.window, program.dispatcher);

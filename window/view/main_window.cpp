@@ -2,6 +2,9 @@
 
 #include "list_clicks.h"
 
+#include "icons/kavrell_16.xpm"
+#include "icons/kavrell_32.xpm"
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -38,6 +41,13 @@ Qt::Alignment alignmentOf(const ControlSpec& spec) {
     return Qt::AlignLeft;
 }
 
+QIcon windowIcon16And32() {
+    QIcon icon;
+    icon.addPixmap(QPixmap(kavrell_32));
+    icon.addPixmap(QPixmap(kavrell_16));
+    return icon;
+}
+
 ControlId idOf(const Control& control) { return {control.spec->name, control.spec->index}; }
 
 } // namespace
@@ -45,6 +55,7 @@ ControlId idOf(const Control& control) { return {control.spec->name, control.spe
 MainWindow::MainWindow(WindowModel& window, Dispatcher& dispatcher)
     : window_(window), dispatcher_(dispatcher) {
     setWindowTitle(QString::fromUtf8(kWindowCaption.data(), kWindowCaption.size()));
+    setWindowIcon(windowIcon16And32());
     buildMenu();
     buildControls();
     placeWindow();
