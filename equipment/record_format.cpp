@@ -50,7 +50,9 @@ constexpr std::string_view kClassTexts[] = {
 
 } // namespace
 
-std::span<const RecordField> recordFields() { return kFields; }
+std::span<const RecordField> recordFields() {
+    return kFields;
+}
 
 std::string_view classText(int code) {
     if (code < 0 || code >= static_cast<int>(std::size(kClassTexts)))

@@ -39,7 +39,9 @@ void UnitEditor::bindTo(Dispatcher& dispatcher) {
     dispatcher.bind({"Command2"}, [this] { closeUnitList(); });
 }
 
-bool UnitEditor::fileOpen() const { return !window_.enabled({"openfile"}); }
+bool UnitEditor::fileOpen() const {
+    return !window_.enabled({"openfile"});
+}
 
 void UnitEditor::setFileBoundButtons(bool fileOpen) {
     for (const FileBoundButton& button : kFileBoundButtons)

@@ -40,6 +40,8 @@ void UnitEditor::selectUnit() {
     }
 }
 
-void UnitEditor::closeUnitList() { window_.setVisible({"LISTU"}, false); }
+void UnitEditor::closeUnitList() {
+    window_.setVisible({"LISTU"}, false);
+}
 
 } // namespace kavrell

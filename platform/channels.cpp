@@ -21,21 +21,31 @@ namespace kavrell {
 namespace {
 
 #ifdef _WIN32
-int openFile(const char* path, int flags) { return _open(path, flags | _O_BINARY, 0666); }
+int openFile(const char* path, int flags) {
+    return _open(path, flags | _O_BINARY, 0666);
+}
 long long readAt(int fd, void* byte, long long offset) {
     return _lseeki64(fd, offset, SEEK_SET) < 0 ? -1 : _read(fd, byte, 1);
 }
 long long writeAt(int fd, const void* byte, long long offset) {
     return _lseeki64(fd, offset, SEEK_SET) < 0 ? -1 : _write(fd, byte, 1);
 }
-void closeFile(int fd) { _close(fd); }
+void closeFile(int fd) {
+    _close(fd);
+}
 #else
-int openFile(const char* path, int flags) { return ::open(path, flags | O_CLOEXEC, 0666); }
-long long readAt(int fd, void* byte, long long offset) { return ::pread(fd, byte, 1, offset); }
+int openFile(const char* path, int flags) {
+    return ::open(path, flags | O_CLOEXEC, 0666);
+}
+long long readAt(int fd, void* byte, long long offset) {
+    return ::pread(fd, byte, 1, offset);
+}
 long long writeAt(int fd, const void* byte, long long offset) {
     return ::pwrite(fd, byte, 1, offset);
 }
-void closeFile(int fd) { ::close(fd); }
+void closeFile(int fd) {
+    ::close(fd);
+}
 #endif
 
 std::string describe(int channel, const std::string& path) {
@@ -44,7 +54,9 @@ std::string describe(int channel, const std::string& path) {
 
 } // namespace
 
-ChannelTable::~ChannelTable() { closeAll(); }
+ChannelTable::~ChannelTable() {
+    closeAll();
+}
 
 void ChannelTable::open(int channel, std::string_view path) {
     const std::string text(path);
@@ -132,8 +144,8 @@ void ChannelTable::closeAll() {
 void ChannelTable::remove(std::string_view path) {
     std::error_code error;
     if (!std::filesystem::remove(resolvePath(path), error))
-        throw Failure("Cannot delete \"" + std::string(path) + "\": " +
-                      (error ? error.message() : "no such file"));
+        throw Failure("Cannot delete \"" + std::string(path) +
+                      "\": " + (error ? error.message() : "no such file"));
 }
 
 bool ChannelTable::exists(std::string_view path) {

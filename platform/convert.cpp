@@ -10,7 +10,9 @@ namespace kavrell {
 
 namespace {
 
-std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string quoted(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
 
 std::string in(std::string_view what) {
     return what.empty() ? std::string() : " in " + std::string(what);
@@ -93,8 +95,8 @@ int toInteger(double value, std::string_view what) {
 }
 
 int toInteger(std::string_view text, std::string_view what) {
-    return static_cast<int>(roundChecked(toDouble(text, what), -32768, 32767, quoted(text), what,
-                                         "-32768 to 32767"));
+    return static_cast<int>(
+        roundChecked(toDouble(text, what), -32768, 32767, quoted(text), what, "-32768 to 32767"));
 }
 
 std::uint8_t toByte(double value, std::string_view what) {
@@ -107,18 +109,18 @@ std::uint8_t toByte(std::string_view text, std::string_view what) {
 }
 
 std::int32_t toLong(double value, std::string_view what) {
-    return static_cast<std::int32_t>(roundChecked(value, -2147483648.0, 2147483647.0,
-                                                  toText(value), what,
-                                                  "-2147483648 to 2147483647"));
+    return static_cast<std::int32_t>(roundChecked(value, -2147483648.0, 2147483647.0, toText(value),
+                                                  what, "-2147483648 to 2147483647"));
 }
 
 std::int32_t toLong(std::string_view text, std::string_view what) {
-    return static_cast<std::int32_t>(roundChecked(toDouble(text, what), -2147483648.0,
-                                                  2147483647.0, quoted(text), what,
-                                                  "-2147483648 to 2147483647"));
+    return static_cast<std::int32_t>(roundChecked(toDouble(text, what), -2147483648.0, 2147483647.0,
+                                                  quoted(text), what, "-2147483648 to 2147483647"));
 }
 
-double integerPart(double value) { return std::floor(value); }
+double integerPart(double value) {
+    return std::floor(value);
+}
 
 namespace {
 
@@ -181,6 +183,8 @@ double checkedDouble(double value, std::string_view what) {
     return value;
 }
 
-double loopBound(std::string_view text, std::string_view what) { return toDouble(text, what); }
+double loopBound(std::string_view text, std::string_view what) {
+    return toDouble(text, what);
+}
 
 } // namespace kavrell

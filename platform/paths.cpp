@@ -12,8 +12,7 @@ namespace fs = std::filesystem;
 namespace {
 
 bool startsWithDrive(std::string_view text) {
-    return text.size() >= 2 && std::isalpha(static_cast<unsigned char>(text[0])) &&
-           text[1] == ':';
+    return text.size() >= 2 && std::isalpha(static_cast<unsigned char>(text[0])) && text[1] == ':';
 }
 
 fs::path winePrefix() {

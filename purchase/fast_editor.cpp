@@ -116,6 +116,8 @@ void FastEditor::openAll() {
     listUnitsInGame();
 }
 
-void FastEditor::closeGameList() { window_.setVisible({"GMULIST"}, false); }
+void FastEditor::closeGameList() {
+    window_.setVisible({"GMULIST"}, false);
+}
 
 } // namespace kavrell

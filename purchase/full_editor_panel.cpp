@@ -34,7 +34,9 @@ void FullEditor::writeSlot(int channel, long long offset, Slot slot) {
     channels_.writeByte(channel, offset + 1, slot.high);
 }
 
-double FullEditor::budget() const { return toDouble(window_.text({"ESLOTS"}), "Empty Slots"); }
+double FullEditor::budget() const {
+    return toDouble(window_.text({"ESLOTS"}), "Empty Slots");
+}
 
 void FullEditor::setBudget(double value) {
     window_.setText({"ESLOTS"}, toText(checkedDouble(value, "Empty Slots")));
@@ -47,7 +49,9 @@ void FullEditor::enterPanel() {
     window_.setVisible({"Frame6"}, true);
 }
 
-void FullEditor::leavePanel() { window_.setVisible({"Frame6"}, false); }
+void FullEditor::leavePanel() {
+    window_.setVisible({"Frame6"}, false);
+}
 
 // Shows the list of the selected country and type: one entry per non-zero slot before the
 // terminator, among the first 200 slots.

@@ -5,7 +5,9 @@
 
 namespace kavrell {
 
-std::string listFileName(int list) { return toText(list); }
+std::string listFileName(int list) {
+    return toText(list);
+}
 
 int currentListNumber(const WindowModel& window) {
     return 1 + window.selectedMember("Uopc") + kTypeCount * window.selectedMember("Upan");

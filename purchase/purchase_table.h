@@ -32,10 +32,14 @@ struct Slot {
 inline constexpr Slot kTerminator{kTerminatorByte, kTerminatorByte};
 
 // Offset of the low byte of table slot j, j from 1 to 620.
-[[nodiscard]] constexpr long long tableSlotOffset(int slot) { return kTableOffset + 2LL * (slot - 1); }
+[[nodiscard]] constexpr long long tableSlotOffset(int slot) {
+    return kTableOffset + 2LL * (slot - 1);
+}
 
 // Offset of the low byte of slot k of a list file, k from 1.
-[[nodiscard]] constexpr long long listSlotOffset(long long slot) { return 2 * (slot - 1); }
+[[nodiscard]] constexpr long long listSlotOffset(long long slot) {
+    return 2 * (slot - 1);
+}
 
 // The work file of a list: its number in decimal, in the current folder.
 [[nodiscard]] std::string listFileName(int list);

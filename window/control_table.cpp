@@ -157,8 +157,12 @@ constexpr std::string_view kNotes[] = {
 
 } // namespace
 
-std::span<const ControlSpec> controlTable() { return kControls; }
+std::span<const ControlSpec> controlTable() {
+    return kControls;
+}
 
-std::span<const std::string_view> notesItems() { return kNotes; }
+std::span<const std::string_view> notesItems() {
+    return kNotes;
+}
 
 } // namespace kavrell

@@ -20,7 +20,9 @@ void Dispatcher::bindOptions(std::string_view array, OptionHandler handler) {
     optionHandlers_[std::string(array)] = std::move(handler);
 }
 
-bool Dispatcher::accepts(ControlId control) const { return !ended_ && window_.usable(control); }
+bool Dispatcher::accepts(ControlId control) const {
+    return !ended_ && window_.usable(control);
+}
 
 void Dispatcher::redraw() const {
     if (afterClick_)

@@ -36,7 +36,9 @@ int WindowModel::position(ControlId id) const {
     return found->second;
 }
 
-const Control& WindowModel::at(ControlId id) const { return controls_[position(id)]; }
+const Control& WindowModel::at(ControlId id) const {
+    return controls_[position(id)];
+}
 
 Control& WindowModel::change(ControlId id) {
     const int at = position(id);
@@ -53,13 +55,21 @@ std::vector<int> WindowModel::takeChanged() {
     return std::exchange(changed_, {});
 }
 
-void WindowModel::setText(ControlId id, std::string text) { change(id).text = std::move(text); }
+void WindowModel::setText(ControlId id, std::string text) {
+    change(id).text = std::move(text);
+}
 
-void WindowModel::setEnabled(ControlId id, bool enabled) { change(id).enabled = enabled; }
+void WindowModel::setEnabled(ControlId id, bool enabled) {
+    change(id).enabled = enabled;
+}
 
-void WindowModel::setVisible(ControlId id, bool visible) { change(id).visible = visible; }
+void WindowModel::setVisible(ControlId id, bool visible) {
+    change(id).visible = visible;
+}
 
-void WindowModel::setValue(ControlId id, int value) { change(id).value = value; }
+void WindowModel::setValue(ControlId id, int value) {
+    change(id).value = value;
+}
 
 int WindowModel::selectedMember(std::string_view array) const {
     for (int index = 0;; ++index) {
@@ -117,9 +127,13 @@ std::string WindowModel::selectedText(ControlId list) const {
     return index < 0 ? std::string() : at(list).items[index];
 }
 
-int WindowModel::itemCount(ControlId list) const { return static_cast<int>(at(list).items.size()); }
+int WindowModel::itemCount(ControlId list) const {
+    return static_cast<int>(at(list).items.size());
+}
 
-const std::vector<std::string>& WindowModel::items(ControlId list) const { return at(list).items; }
+const std::vector<std::string>& WindowModel::items(ControlId list) const {
+    return at(list).items;
+}
 
 void WindowModel::selectItem(ControlId list, int index) {
     Control& control = change(list);

@@ -1,5 +1,5 @@
-#include "platform/convert.h"
 #include "platform/charset.h"
+#include "platform/convert.h"
 #include "platform/failure.h"
 
 #include <gtest/gtest.h>
@@ -78,9 +78,18 @@ TEST(Conversions, FollowTheTextRuleRoundingAndRanges) {
 
 TEST(Conversions, ToTextWritesTheNumberRule) {
     const std::pair<double, const char*> cases[] = {
-        {0, "0"},       {-1, "-1"},    {307, "307"},       {14, "14"},
-        {3.3, "3.3"},   {-0.5, "-0.5"}, {0.1 + 0.2, "0.3"}, {1.0 / 3, "0.333333333333333"},
-        {1e-5, "0.00001"}, {-0.0, "0"}, {123456.75, "123456.75"}, {1e15, "1000000000000000"},
+        {0, "0"},
+        {-1, "-1"},
+        {307, "307"},
+        {14, "14"},
+        {3.3, "3.3"},
+        {-0.5, "-0.5"},
+        {0.1 + 0.2, "0.3"},
+        {1.0 / 3, "0.333333333333333"},
+        {1e-5, "0.00001"},
+        {-0.0, "0"},
+        {123456.75, "123456.75"},
+        {1e15, "1000000000000000"},
     };
     for (const auto& [value, text] : cases)
         EXPECT_EQ(toText(value), text) << value;
@@ -111,8 +120,8 @@ TEST(CharacterSet, EveryByteFrom1To255RoundTrips) {
         EXPECT_EQ(encodeText(character), std::vector<std::uint8_t>{static_cast<std::uint8_t>(byte)})
             << byte;
     }
-    EXPECT_EQ(byteCharacter(0x80), "\xE2\x82\xAC"); // the euro sign
-    EXPECT_EQ(byteCharacter(0xE9), "\xC3\xA9");     // e acute
+    EXPECT_EQ(byteCharacter(0x80), "\xE2\x82\xAC");                        // the euro sign
+    EXPECT_EQ(byteCharacter(0xE9), "\xC3\xA9");                            // e acute
     EXPECT_EQ(encodeText("\xE4\xB8\xAD"), std::vector<std::uint8_t>{'?'}); // not in the set
 }
 

@@ -16,9 +16,7 @@ class FullEditorTest : public ProgramTest {
     }
     void readFiles() { click("Command10"); }
     void saveChanges() { click("Command11"); }
-    void pick(std::string_view group, int member) {
-        program.dispatcher.clickOption(group, member);
-    }
+    void pick(std::string_view group, int member) { program.dispatcher.clickOption(group, member); }
     std::vector<std::string> shown() { return window().items({"UNITkavr"}); }
 };
 

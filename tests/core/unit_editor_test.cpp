@@ -29,13 +29,13 @@ Bytes savedForm(Bytes record) {
 
 // What Read shows for distinctRecord, box by box.
 const BoxValue kShownDistinct[] = {
-    {{"WART", 0}, "300"},  {{"WART", 1}, "38"},   {{"WART", 2}, "37"},   {{"WART", 3}, "36"},
-    {{"WART", 4}, "33"},   {{"WART", 5}, "32"},   {{"WART", 6}, "31"},   {{"WART", 7}, "21"},
-    {{"WART", 8}, "22"},   {{"WART", 9}, "23"},   {{"WART", 10}, "24"},  {{"WART", 11}, "25"},
-    {{"WART", 12}, "26"},  {{"WART", 13}, "27"},  {{"WART", 14}, "A-Tank"}, {{"WART", 15}, "3"},
-    {{"WART", 16}, "29"},  {{"WART", 17}, "30"},  {{"WART", 18}, "35"},  {{"TARtyp"}, "28"},
-    {{"LA"}, "34"},        {{"IMnr"}, "42"},      {{"AMnr"}, "44"},      {{"FIRSTM"}, "46"},
-    {{"FIRSTY"}, "47"},    {{"LASTY"}, "48"},     {{"TRop"}, "49"},
+    {{"WART", 0}, "300"}, {{"WART", 1}, "38"},  {{"WART", 2}, "37"},      {{"WART", 3}, "36"},
+    {{"WART", 4}, "33"},  {{"WART", 5}, "32"},  {{"WART", 6}, "31"},      {{"WART", 7}, "21"},
+    {{"WART", 8}, "22"},  {{"WART", 9}, "23"},  {{"WART", 10}, "24"},     {{"WART", 11}, "25"},
+    {{"WART", 12}, "26"}, {{"WART", 13}, "27"}, {{"WART", 14}, "A-Tank"}, {{"WART", 15}, "3"},
+    {{"WART", 16}, "29"}, {{"WART", 17}, "30"}, {{"WART", 18}, "35"},     {{"TARtyp"}, "28"},
+    {{"LA"}, "34"},       {{"IMnr"}, "42"},     {{"AMnr"}, "44"},         {{"FIRSTM"}, "46"},
+    {{"FIRSTY"}, "47"},   {{"LASTY"}, "48"},    {{"TRop"}, "49"},
 };
 
 class UnitEditorTest : public ProgramTest {
@@ -56,8 +56,8 @@ TEST_F(UnitEditorTest, OpenFileTakesTheHighestUnitAndShowsTheCurrentUnit) {
     EXPECT_EQ(text("UNAME"), "Lancer");
     for (const BoxValue& shown : kShownDistinct)
         EXPECT_EQ(window().text(shown.box), shown.text) << shown.box.name << shown.box.index;
-    for (const char* button : {"Closefile", "Readfile", "SAVEUN", "CREATEUN", "REPUN", "nextun",
-                               "prevun", "Command1"})
+    for (const char* button :
+         {"Closefile", "Readfile", "SAVEUN", "CREATEUN", "REPUN", "nextun", "prevun", "Command1"})
         EXPECT_TRUE(window().enabled({button})) << button;
     EXPECT_FALSE(window().enabled({"openfile"}));
 }
@@ -83,8 +83,8 @@ TEST_F(UnitEditorTest, ACountWithHighByte128FailsAndLeavesMaxUnit) {
 
 TEST_F(UnitEditorTest, ReadFollowsTheNameRuleAndTheClassTable) {
     Bytes name20 = unitRecord("ABCDEFGHIJKLMNOPQRST", {{20, 14}});
-    openWith(equipmentFile(4, {unitRecord(""), unitRecord("ABC\0D", {{4, 68}, {20, 0}}),
-                               name20, unitRecord("X", {{20, 200}})}));
+    openWith(equipmentFile(4, {unitRecord(""), unitRecord("ABC\0D", {{4, 68}, {20, 0}}), name20,
+                               unitRecord("X", {{20, 200}})}));
     EXPECT_EQ(text("UNAME"), "ABC");
     EXPECT_EQ(text("WART", 14), "Infantry");
     type("COUNTER1", "2");
@@ -108,7 +108,8 @@ TEST_F(UnitEditorTest, FreezeStatsKeepsTheStatisticsBoxesOnRead) {
     EXPECT_EQ(text("UNAME"), "Two");
     for (const BoxValue& shown : kShownDistinct) {
         const bool stat = shown.box.name == "WART" && shown.box.index <= 13;
-        EXPECT_EQ(window().text(shown.box) == shown.text, stat) << shown.box.name << shown.box.index;
+        EXPECT_EQ(window().text(shown.box) == shown.text, stat)
+            << shown.box.name << shown.box.index;
     }
 }
 
@@ -129,8 +130,7 @@ TEST_F(UnitEditorTest, NextAndPreviousUnitMoveTheUnitNumber) {
 }
 
 TEST_F(UnitEditorTest, TheUnitListNamesUnitsFromOneAndAPickShowsTheUnit) {
-    openWith(equipmentFile(4, {unitRecord("Z"), unitRecord("A"), unitRecord(""),
-                               unitRecord("C")}));
+    openWith(equipmentFile(4, {unitRecord("Z"), unitRecord("A"), unitRecord(""), unitRecord("C")}));
     click("Command1");
     EXPECT_TRUE(window().visible({"LISTU"}));
     EXPECT_EQ(window().items({"ULISTER"}), (std::vector<std::string>{"A", "", "C"}));
@@ -166,7 +166,8 @@ TEST_F(UnitEditorTest, SaveWritesEveryFieldAndTheConstants) {
 
 TEST_F(UnitEditorTest, SaveClearsAByteOneAndTheByteAfterIt) {
     openWith(namedUnits(3));
-    type("UNAME", "ab\x01" "cd");
+    type("UNAME", "ab\x01"
+                  "cd");
     click("SAVEUN");
     const Bytes saved = record(1);
     EXPECT_EQ(Bytes(saved.begin(), saved.begin() + 6), (Bytes{'a', 'b', 0, 0, 'd', 0}));
@@ -192,7 +193,7 @@ TEST_F(UnitEditorTest, SaveWithFreezeStatsWritesTheShownStatisticsIntoTheOtherUn
 
 TEST_F(UnitEditorTest, ASaveThatFailsLeavesTheFileByteForByte) {
     const std::pair<ControlId, const char*> bad[] = {
-        {{"WART", 7}, "abc"}, {{"TRop"}, "256"}, {{"WART", 0}, "3072"}, {{"WART", 0}, "-1"},
+        {{"WART", 7}, "abc"}, {{"TRop"}, "256"},    {{"WART", 0}, "3072"}, {{"WART", 0}, "-1"},
         {{"LASTY"}, ""},      {{"WART", 15}, "-1"}, {{"COUNTER1"}, "-1"},
     };
     for (const auto& [box, value] : bad) {
@@ -200,7 +201,8 @@ TEST_F(UnitEditorTest, ASaveThatFailsLeavesTheFileByteForByte) {
         RecordingReporter seen;
         Program fresh(seen);
         fresh.window.setText({"filepath"}, "units.eqp");
-        const Bytes before = equipmentFile(3, {unitRecord(""), distinctRecord("A"), unitRecord("B")});
+        const Bytes before =
+            equipmentFile(3, {unitRecord(""), distinctRecord("A"), unitRecord("B")});
         writeFile("units.eqp", before);
         fresh.dispatcher.click({"openfile"});
         fresh.window.setText(box, value);

@@ -44,7 +44,8 @@ TEST_F(WindowTest, AClickOnOpenFileShowsTheUnitInTheBoxes) {
 TEST_F(WindowTest, TypingGoesIntoTheFocusedBoxAndReachesTheModel) {
     QWidget* focused = QApplication::focusWidget();
     ASSERT_NE(focused, nullptr);
-    EXPECT_TRUE(qobject_cast<QLineEdit*>(focused) != nullptr) << "at start a text box has the focus";
+    EXPECT_TRUE(qobject_cast<QLineEdit*>(focused) != nullptr)
+        << "at start a text box has the focus";
     widget("COUNTER1")->setFocus();
     key(Qt::Key_End);
     typeText("7");

@@ -23,7 +23,8 @@ ListClicks::ListClicks(QListWidget* list, std::function<void(int row)> click)
 // The handler may refill this very list, so it runs once the list has finished with the
 // event, before any later input.
 void ListClicks::post(int row) {
-    QMetaObject::invokeMethod(this, [this, row] { click_(row); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, row] { click_(row); }, Qt::QueuedConnection);
 }
 
 bool ListClicks::eventFilter(QObject*, QEvent* event) {

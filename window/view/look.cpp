@@ -8,9 +8,10 @@ namespace kavrell {
 
 namespace {
 
-// Liberation Sans has the metrics of the old window's 8-point sans-serif; Qt falls back to
-// another sans-serif face where it is missing.
-constexpr int kFontPixels = 11;
+// Liberation Sans is a little wider than the old window's 8-point sans-serif, so it is drawn
+// at 10 pixels to fit the same captions; Qt falls back to another sans-serif face where it is
+// missing.
+constexpr int kFontPixels = 10;
 
 } // namespace
 

@@ -5,10 +5,12 @@
 #include "icons/kavrell_16.xpm"
 #include "icons/kavrell_32.xpm"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
@@ -22,7 +24,9 @@ namespace kavrell {
 
 namespace {
 
-QString qText(const std::string& text) { return QString::fromStdString(text); }
+QString qText(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
 QRect pixels(const Place& place) {
     return QRect(place.left / kTwipsPerPixel, place.top / kTwipsPerPixel,
@@ -48,7 +52,9 @@ QIcon windowIcon16And32() {
     return icon;
 }
 
-ControlId idOf(const Control& control) { return {control.spec->name, control.spec->index}; }
+ControlId idOf(const Control& control) {
+    return {control.spec->name, control.spec->index};
+}
 
 } // namespace
 
@@ -78,10 +84,10 @@ void MainWindow::buildMenu() {
 // The controls keep their places whatever the window's size: a smaller window shows less.
 void MainWindow::placeWindow() {
     const QRect client = pixels(kClientArea);
-    clientArea_->setMinimumSize(0, 0);
-    const int menuHeight = menuBar()->sizeHint().height();
-    setGeometry(client.left(), client.top() - menuHeight, client.width(),
-                client.height() + menuHeight);
+    setGeometry(client);
+    layout()->activate();
+    const int menuHeight = clientArea_->y();
+    setGeometry(client.adjusted(0, -menuHeight, 0, 0));
 }
 
 void MainWindow::buildControls() {
@@ -141,9 +147,9 @@ QWidget* MainWindow::createWidget(const Control& control, QWidget* parent) {
         break;
     }
     }
-    const std::string name = spec.index < 0 ? std::string(spec.name)
-                                            : std::string(spec.name) + "(" +
-                                                  std::to_string(spec.index) + ")";
+    const std::string name = spec.index < 0
+                                 ? std::string(spec.name)
+                                 : std::string(spec.name) + "(" + std::to_string(spec.index) + ")";
     made->setObjectName(qText(name));
     return made;
 }
@@ -204,20 +210,20 @@ void MainWindow::applyTabOrder() {
     std::sort(order.begin(), order.end(), [this](int a, int b) {
         return window_.controls()[a].spec->tabIndex < window_.controls()[b].spec->tabIndex;
     });
-    QWidget* previous = nullptr;
     for (int at : order) {
         const Kind kind = window_.controls()[at].spec->kind;
-        if (kind == Kind::Frame || kind == Kind::Label) {
+        if (kind == Kind::Frame || kind == Kind::Label)
             widgets_[at]->setFocusPolicy(Qt::NoFocus);
-            continue;
-        }
-        if (previous)
-            setTabOrder(previous, widgets_[at]);
-        previous = widgets_[at];
+        else
+            tabOrder_.push_back(widgets_[at]);
     }
+    for (std::size_t at = 1; at < tabOrder_.size(); ++at)
+        setTabOrder(tabOrder_[at - 1], tabOrder_[at]);
 }
 
-QWidget* MainWindow::widget(ControlId id) const { return widgets_[window_.position(id)]; }
+QWidget* MainWindow::widget(ControlId id) const {
+    return widgets_[window_.position(id)];
+}
 
 void MainWindow::redraw() {
     for (int at : window_.takeChanged())
@@ -281,6 +287,31 @@ void MainWindow::drawItems(const Control& control, QListWidget* list, unsigned& 
         else
             list->setCurrentRow(selected, QItemSelectionModel::ClearAndSelect);
     }
+}
+
+// Tab and Shift+Tab visit the controls by tab index; of an option group only the selected
+// member takes the focus.
+bool MainWindow::focusNextPrevChild(bool next) {
+    const int count = static_cast<int>(tabOrder_.size());
+    const auto current = std::find(tabOrder_.begin(), tabOrder_.end(), QApplication::focusWidget());
+    int at = current == tabOrder_.end() ? (next ? -1 : 0)
+                                        : static_cast<int>(current - tabOrder_.begin());
+    for (int step = 0; step < count; ++step) {
+        at = (at + (next ? 1 : count - 1)) % count;
+        if (takesTabFocus(tabOrder_[at])) {
+            tabOrder_[at]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool MainWindow::takesTabFocus(QWidget* candidate) const {
+    if (!candidate->isEnabled() || !candidate->isVisibleTo(clientArea_))
+        return false;
+    if (const auto* option = qobject_cast<QRadioButton*>(candidate))
+        return option->isChecked();
+    return true;
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

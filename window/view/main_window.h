@@ -33,6 +33,7 @@ class MainWindow : public QMainWindow {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
   private:
     void buildMenu();
@@ -43,6 +44,7 @@ class MainWindow : public QMainWindow {
     void connectList(const Control& control, QListWidget* list);
     void applyStacking();
     void applyTabOrder();
+    [[nodiscard]] bool takesTabFocus(QWidget* candidate) const;
     void draw(int position);
     void drawItems(const Control& control, QListWidget* list, unsigned& drawnRevision);
 
@@ -51,6 +53,7 @@ class MainWindow : public QMainWindow {
     QWidget* clientArea_ = nullptr;
     std::vector<QWidget*> widgets_;
     std::vector<unsigned> drawnItems_;
+    std::vector<QWidget*> tabOrder_; // the controls that can take the focus, by tab index
 };
 
 } // namespace kavrell

@@ -8,7 +8,9 @@ namespace kavrell {
 
 namespace {
 
-QString title() { return QString::fromUtf8(kWindowCaption.data(), kWindowCaption.size()); }
+QString title() {
+    return QString::fromUtf8(kWindowCaption.data(), kWindowCaption.size());
+}
 
 } // namespace
 

@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Renders the editor's window, as it is at start, to docs/window.png.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+scripts/build.sh
+QT_QPA_PLATFORM=offscreen build/tools/kavrell-window-picture docs/window.png
