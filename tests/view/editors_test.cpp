@@ -73,6 +73,13 @@ TEST_F(EditorsViewTest, TheFastEditorWritesTheClickedSlotAndArrowKeysWriteToo) {
 
 TEST_F(EditorsViewTest, ThePanelCoversTheUnitEditorButNotTheNotes) {
     clickOn("Command8");
+    const QRect underPanel = widget("USTATS")->geometry().united(widget("nextun")->geometry());
+    const QImage seen = view.clientArea()->grab(underPanel).toImage();
+    const QImage panel =
+        widget("Frame6")->grab(underPanel.translated(-widget("Frame6")->pos())).toImage();
+    EXPECT_EQ(seen.convertToFormat(QImage::Format_RGB32),
+              panel.convertToFormat(QImage::Format_RGB32))
+        << "nothing of the unit editor shows through the panel";
     const QPoint overNextUnit = widget("nextun")->mapTo(view.clientArea(), QPoint(5, 5));
     const QPoint overNotes = widget("UNOTES")->mapTo(view.clientArea(), QPoint(5, 5));
     QWidget* atNextUnit = view.clientArea()->childAt(overNextUnit);

@@ -113,6 +113,7 @@ QWidget* MainWindow::createWidget(const Control& control, QWidget* parent) {
     switch (spec.kind) {
     case Kind::Frame:
         made = new QGroupBox(parent);
+        made->setAutoFillBackground(true); // a frame hides what lies below it
         break;
     case Kind::Button:
         made = new QPushButton(parent);
