@@ -1,7 +1,18 @@
 #!/usr/bin/env bash
-# Sets up, builds and starts the editor.
+# Sets up, builds and starts the editor on a synthetic demo game drive.
+#
+# The editor's default paths (c:\kv\dat\kavrequp.eqp, c:\kv\exe\kavrell.exe) resolve below
+# the Wine prefix in WINEPREFIX. Without a WINEPREFIX of your own, the demo drive in demo/wine
+# is created once and used; the list files of the full editor go to demo/work.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/build.sh
-exec build/app/kavrell-editor "$@"
+if [ -z "${WINEPREFIX:-}" ]; then
+    export WINEPREFIX="$PWD/demo/wine"
+    [ -f "$WINEPREFIX/dosdevices/c:/kv/exe/kavrell.exe" ] ||
+        build/tools/kavrell-demo-drive "$WINEPREFIX"
+fi
+mkdir -p demo/work
+cd demo/work
+exec ../../build/app/kavrell-editor

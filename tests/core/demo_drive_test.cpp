@@ -1,0 +1,51 @@
+#include "support/program_fixture.h"
+#include "tools/demo/demo_drive.h"
+
+namespace kavrell::test {
+namespace {
+
+TEST(DemoDrive, PassesItsOwnCheckAndCarries168Lists) {
+    TempFolder folder;
+    demo::writeDrive(folder.path());
+    EXPECT_TRUE(demo::checkDrive(folder.path()).empty());
+    demo::DriveOptions full;
+    full.fillTable = true;
+    full.units = 32767;
+    demo::writeDrive(folder.path() / "full", full);
+    EXPECT_TRUE(demo::checkDrive(folder.path() / "full").empty());
+    const Bytes game = readFile(demo::executablePath(folder.path() / "full"));
+    EXPECT_EQ(tableSlot(game, 620), T) << "a full table ends its last list in slot 620";
+}
+
+TEST(DemoDrive, ACheckFindsAWrongCountAndAMissingTerminator) {
+    TempFolder folder;
+    demo::writeDrive(folder.path());
+    Bytes units = readFile(demo::equipmentPath(folder.path()));
+    units[0] ^= 1;
+    writeFile(demo::equipmentPath(folder.path()), units);
+    Bytes game = readFile(demo::executablePath(folder.path()));
+    for (int slot = 1; slot <= 620; ++slot)
+        if (tableSlot(game, slot).high == 255) {
+            game[772936 + 2 * (slot - 1) + 1] = 0;
+            break;
+        }
+    writeFile(demo::executablePath(folder.path()), game);
+    EXPECT_EQ(demo::checkDrive(folder.path()).size(), 2u);
+}
+
+TEST(DemoDrive, SplitAndJoinInTheEditorKeepItsTable) {
+    TempFolder folder;
+    demo::writeDrive(folder.path());
+    RecordingReporter reporter;
+    Program program(reporter);
+    program.window.setText({"filepath"}, demo::equipmentPath(folder.path()).string());
+    program.window.setText({"KAVREXE"}, demo::executablePath(folder.path()).string());
+    const Bytes before = readFile(demo::executablePath(folder.path()));
+    for (const char* button : {"Command8", "Command10", "Command11"})
+        program.dispatcher.click({button});
+    EXPECT_TRUE(reporter.fatals.empty() && reporter.notices.empty());
+    EXPECT_EQ(readFile(demo::executablePath(folder.path())), before);
+}
+
+} // namespace
+} // namespace kavrell::test
