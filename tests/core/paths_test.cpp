@@ -75,7 +75,8 @@ TEST(PathsWithoutPrefix, UseTheHomeWineFolder) {
     const char* old = std::getenv("WINEPREFIX");
     const std::string saved = old ? old : "";
     ::unsetenv("WINEPREFIX");
-    EXPECT_EQ(fs::path(resolvePath("d:\\game")), home.path() / ".wine" / "dosdevices" / "d:" / "game");
+    EXPECT_EQ(fs::path(resolvePath("d:\\game")),
+              home.path() / ".wine" / "dosdevices" / "d:" / "game");
     if (old)
         ::setenv("WINEPREFIX", saved.c_str(), 1);
 }

@@ -20,17 +20,26 @@ constexpr std::array<int, kTypeCount> kClassOfType = {0, 1, 2, 3, 4, 5, 6, 7, 8,
 
 // Invented words only.
 constexpr std::array<const char*, 12> kMakers = {"Vask", "Tarev", "Ostra", "Kelm", "Brann", "Sival",
-                                                 "Dorn", "Ulvar", "Meret", "Pajo", "Rusk", "Eld"};
+                                                 "Dorn", "Ulvar", "Meret", "Pajo", "Rusk",  "Eld"};
 constexpr std::array<std::array<const char*, 4>, kClassCount> kNouns = {{
-    {"Rifles", "Fusiliers", "Rangers", "Pioneers"}, {"Hammer", "Bastion", "Tusk", "Anvil"},
-    {"Outrider", "Lookout", "Pathfinder", "Wisp"},  {"Pike", "Spike", "Lancet", "Thorn"},
-    {"Howler", "Mortar", "Thunder", "Longarm"},     {"Flak", "Skyguard", "Hornet", "Volley"},
-    {"Screen", "Aegis", "Umbrella", "Canopy"},      {"Redoubt", "Bunker", "Keep", "Casemate"},
-    {"Swift", "Kestrel", "Falchion", "Dart"},       {"Raven", "Striker", "Shrike", "Harrier"},
-    {"Albatross", "Condor", "Heron", "Colossus"},   {"Eel", "Pike Sub", "Lurker", "Shade"},
-    {"Corvette", "Sloop", "Cutter", "Picket"},      {"Ironclad", "Dreadnought", "Citadel", "Monarch"},
-    {"Reserve", "Depot", "Cadre", "Spare"},         {"Hauler", "Mule", "Trekker", "Convoy"},
-    {"Airlifter", "Pelican", "Stork", "Skyvan"},    {"Barge", "Ferry", "Lighter", "Tender"},
+    {"Rifles", "Fusiliers", "Rangers", "Pioneers"},
+    {"Hammer", "Bastion", "Tusk", "Anvil"},
+    {"Outrider", "Lookout", "Pathfinder", "Wisp"},
+    {"Pike", "Spike", "Lancet", "Thorn"},
+    {"Howler", "Mortar", "Thunder", "Longarm"},
+    {"Flak", "Skyguard", "Hornet", "Volley"},
+    {"Screen", "Aegis", "Umbrella", "Canopy"},
+    {"Redoubt", "Bunker", "Keep", "Casemate"},
+    {"Swift", "Kestrel", "Falchion", "Dart"},
+    {"Raven", "Striker", "Shrike", "Harrier"},
+    {"Albatross", "Condor", "Heron", "Colossus"},
+    {"Eel", "Pike Sub", "Lurker", "Shade"},
+    {"Corvette", "Sloop", "Cutter", "Picket"},
+    {"Ironclad", "Dreadnought", "Citadel", "Monarch"},
+    {"Reserve", "Depot", "Cadre", "Spare"},
+    {"Hauler", "Mule", "Trekker", "Convoy"},
+    {"Airlifter", "Pelican", "Stork", "Skyvan"},
+    {"Barge", "Ferry", "Lighter", "Tender"},
 }};
 
 class Dice {
@@ -59,7 +68,7 @@ Record unitRecord(int unit, Dice& dice) {
     record[20] = static_cast<std::uint8_t>(classCode);
     for (int r = 21; r <= 27; ++r)
         record[r] = static_cast<std::uint8_t>(dice.roll(1, sea ? 30 : 18));
-    record[28] = static_cast<std::uint8_t>(dice.roll(0, 3));  // target type
+    record[28] = static_cast<std::uint8_t>(dice.roll(0, 3)); // target type
     record[29] = static_cast<std::uint8_t>(air ? dice.roll(0, 9) : 0);
     record[30] = static_cast<std::uint8_t>(air ? dice.roll(0, 9) : 0);
     record[31] = static_cast<std::uint8_t>(dice.roll(1, 12)); // initiative
@@ -98,7 +107,8 @@ std::vector<std::vector<int>> purchaseLists(const DriveOptions& options, int slo
     for (int round = 0, added = 1; unitSlots > 0 && added > 0; ++round) {
         added = 0;
         for (int list = 0; list < kListCount && unitSlots > 0; ++list) {
-            const std::vector<int> offered = unitsOfClass(kClassOfType[list % kTypeCount], options.units);
+            const std::vector<int> offered =
+                unitsOfClass(kClassOfType[list % kTypeCount], options.units);
             if (offered.empty() || (round > 1 && dice.roll(0, 2) != 0 && !options.fillTable))
                 continue;
             lists[list].push_back(offered[dice.roll(0, static_cast<int>(offered.size()) - 1)]);
@@ -112,7 +122,8 @@ std::vector<std::vector<int>> purchaseLists(const DriveOptions& options, int slo
 void writeFile(const std::filesystem::path& path, const Bytes& bytes) {
     std::filesystem::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
 Bytes readFile(const std::filesystem::path& path) {
