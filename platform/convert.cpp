@@ -155,7 +155,11 @@ std::string fractionText(double value) {
 } // namespace
 
 std::string toText(double value) {
-    if (value == std::floor(value) && std::isfinite(value)) {
+    if (std::isnan(value))
+        return "NaN"; // only failure messages can meet these
+    if (std::isinf(value))
+        return value < 0 ? "-Infinity" : "Infinity";
+    if (value == std::floor(value)) {
         if (value == 0)
             return "0";
         char whole[400];

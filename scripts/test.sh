@@ -1,8 +1,23 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test of the editor.
+# Sets up, builds and runs every test of the editor: the suite, the same suite under
+# AddressSanitizer and UndefinedBehaviorSanitizer, and a short run of each fuzz target.
+# FUZZ_SECONDS sets the fuzzing time per target (default 30; 0 skips it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-scripts/build.sh
 export QT_QPA_PLATFORM=offscreen
+
+echo "== The test suite"
+scripts/build.sh
 ctest --test-dir build --output-on-failure
+
+echo "== The test suite under AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKAVRELL_SANITIZE=ON >/dev/null
+cmake --build build-asan
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --test-dir build-asan --output-on-failure
+
+if [ "${FUZZ_SECONDS:-30}" != "0" ]; then
+    echo "== Fuzzing"
+    scripts/fuzz.sh "${FUZZ_SECONDS:-30}"
+fi

@@ -1,0 +1,230 @@
+// Builds an equipment file, a game executable and list files from the fuzzer's bytes, then
+// runs a sequence of clicks and typed texts, also from those bytes, through the window model
+// and its handlers. It stops the process when
+//   - a byte of the game executable outside the purchase-list table changes, or the file grows;
+//   - a Save or Create that fails has changed the equipment file.
+// A crash, a hang or an exception other than the program's Failure is found by the fuzzer.
+
+#include "app/program.h"
+#include "platform/charset.h"
+#include "purchase/purchase_table.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::size_t kGameSize = 774176 + 64;
+constexpr int kMaxActions = 40;
+
+class Input {
+  public:
+    Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+    [[nodiscard]] bool done() const { return at_ >= size_; }
+    std::uint8_t byte() { return done() ? 0 : data_[at_++]; }
+    int word() { return byte() | (byte() << 8); }
+
+  private:
+    const std::uint8_t* data_;
+    std::size_t size_;
+    std::size_t at_ = 0;
+};
+
+class Recorder : public kavrell::Reporter {
+  public:
+    void fatal(const std::string&) override {}
+    void notice(const std::string&) override {}
+};
+
+void check(bool holds) {
+    if (!holds)
+        std::abort();
+}
+
+void writeFile(const fs::path& path, const Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+}
+
+Bytes readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    Bytes bytes(fs::file_size(path));
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
+}
+
+// One work folder per process, emptied for every input and removed at the end.
+class WorkFolder {
+  public:
+    WorkFolder()
+        : path_(fs::temp_directory_path() /
+                ("kavrell-fuzz-" + std::to_string(std::random_device{}()))) {
+        fs::create_directories(path_);
+        fs::current_path(path_);
+    }
+    ~WorkFolder() {
+        std::error_code error;
+        fs::current_path(path_.parent_path(), error);
+        fs::remove_all(path_, error);
+    }
+    void empty() const {
+        for (const auto& entry : fs::directory_iterator(path_))
+            fs::remove_all(entry.path());
+    }
+
+  private:
+    fs::path path_;
+};
+
+void freshFolder() {
+    static const WorkFolder folder;
+    folder.empty();
+}
+
+// Mostly a count that matches the records; now and then any count, up to one that overflows.
+Bytes equipmentFrom(Input& in) {
+    const int records = in.byte() % 24;
+    Bytes file{static_cast<std::uint8_t>(records), 0};
+    if (in.byte() % 8 == 0)
+        file = {in.byte(), in.byte()};
+    for (int at = 0; at < records * 50; ++at)
+        file.push_back(in.byte());
+    return file;
+}
+
+// Either lists of small unit numbers, each ended by 255, 255, or the table's raw bytes.
+Bytes gameFrom(Input& in) {
+    Bytes game(kGameSize);
+    for (std::size_t at = 0; at < game.size(); ++at)
+        game[at] = static_cast<std::uint8_t>(at * 31 + 7);
+    std::size_t at = kavrell::kTableOffset;
+    const std::size_t end = at + 2 * kavrell::kSlotCount;
+    if (in.byte() % 2 == 0) {
+        for (int list = 0; list < kavrell::kListCount && at + 1 < end; ++list) {
+            for (int unit = in.byte() % 4; unit > 0 && at + 1 < end; --unit) {
+                game[at++] = in.byte() % 30;
+                game[at++] = 0;
+            }
+            if (at + 1 < end) {
+                game[at++] = 255;
+                game[at++] = 255;
+            }
+        }
+        while (at < end)
+            game[at++] = 0;
+    } else {
+        while (at < end)
+            game[at++] = in.byte();
+    }
+    return game;
+}
+
+void listFilesFrom(Input& in) {
+    for (int files = in.byte() % 4; files > 0; --files) {
+        Bytes list(in.byte() % 64);
+        for (std::uint8_t& b : list)
+            b = in.byte();
+        writeFile(std::to_string(1 + in.byte() % 170), list);
+    }
+}
+
+const char* const kButtons[] = {
+    "openfile", "Closefile", "Readfile", "SAVEUN",    "CREATEUN",  "REPUN",     "nextun",
+    "prevun",   "Command1",  "Command2", "Command3",  "Command4",  "Command5",  "Command6",
+    "Command7", "Command8",  "Command9", "Command10", "Command11", "UNrefresh", "Openkavr"};
+const char* const kLists[] = {"ULISTER", "UNITlist", "UNITkavr", "GMLIST"};
+const char* const kTexts[] = {"0",   "1",    "2",     "5",     "12",  "300", "700", "-1",
+                              "0.4", "2.5",  "32767", "32768", "abc", "",    " ",   "255",
+                              "256", "3071", "3072",  "20",    "654", "655", "656", "1e3"};
+
+kavrell::ControlId boxFrom(Input& in) {
+    static const char* const single[] = {"COUNTER1", "UNAME", "REPnr",  "TARtyp", "TRop", "LA",
+                                         "IMnr",     "AMnr",  "FIRSTM", "FIRSTY", "LASTY"};
+    const int pick = in.byte() % (std::size(single) + 19);
+    if (pick < static_cast<int>(std::size(single)))
+        return {single[pick]};
+    return {"WART", pick - static_cast<int>(std::size(single))};
+}
+
+std::string textFrom(Input& in) {
+    const int pick = in.byte();
+    if (pick < 200)
+        return kTexts[pick % std::size(kTexts)];
+    std::string text;
+    for (int length = in.byte() % 21; length > 0; --length)
+        if (const std::uint8_t b = in.byte(); b != 0)
+            text += kavrell::byteCharacter(b);
+    return text;
+}
+
+void act(kavrell::Program& program, Input& in) {
+    switch (in.byte() % 5) {
+    case 0: {
+        const char* button = kButtons[in.byte() % std::size(kButtons)];
+        const bool writesUnits =
+            std::string(button) == "SAVEUN" || std::string(button) == "CREATEUN";
+        const Bytes before = writesUnits ? readFile("units.eqp") : Bytes{};
+        program.dispatcher.click({button});
+        if (writesUnits && program.dispatcher.ended())
+            check(readFile("units.eqp") == before);
+        break;
+    }
+    case 1:
+        program.dispatcher.clickItem({kLists[in.byte() % std::size(kLists)]}, in.word() % 700);
+        break;
+    case 2:
+        if (in.byte() % 2 == 0)
+            program.dispatcher.clickOption("Uopc", in.byte() % 12);
+        else
+            program.dispatcher.clickOption("Upan", in.byte() % 14);
+        break;
+    case 3: {
+        const kavrell::ControlId box = boxFrom(in);
+        program.window.setText(box, textFrom(in));
+        break;
+    }
+    case 4: {
+        const char* box = in.byte() % 2 == 0 ? "MAXCHK" : "FRSTS";
+        program.window.setValue({box}, 1 - program.window.value({box}));
+        break;
+    }
+    }
+}
+
+void checkGameOutsideTable(const Bytes& before) {
+    const Bytes after = readFile("game.exe");
+    check(after.size() == before.size());
+    const std::size_t table = kavrell::kTableOffset;
+    for (std::size_t at = 0; at < after.size(); ++at)
+        if (at < table || at >= table + 2 * kavrell::kSlotCount)
+            check(after[at] == before[at]);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    freshFolder();
+    Input in(data, size);
+    writeFile("units.eqp", equipmentFrom(in));
+    const Bytes game = gameFrom(in);
+    writeFile("game.exe", game);
+    listFilesFrom(in);
+    Recorder reporter;
+    kavrell::Program program(reporter);
+    program.window.setText({"filepath"}, "units.eqp");
+    program.window.setText({"KAVREXE"}, "game.exe");
+    for (int step = 0; step < kMaxActions && !in.done() && !program.dispatcher.ended(); ++step)
+        act(program, in);
+    program.channels.closeAll();
+    checkGameOutsideTable(game);
+    return 0;
+}
