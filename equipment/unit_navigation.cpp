@@ -28,16 +28,15 @@ void UnitEditor::listEquipmentUnits() {
         window_.addItem({"ULISTER"}, readUnitName(channels_, kEquipmentChannel, unit));
 }
 
+// Entry k stands for unit k + 1, up to Max Unit; an entry beyond it does nothing.
 void UnitEditor::selectUnit() {
     const double highest = loopBound(window_.text({"MAXUN"}), "Max Unit");
-    const int entries = window_.itemCount({"ULISTER"});
-    for (long long unit = 1; unit <= highest && unit <= entries; ++unit) {
-        if (!window_.isSelected({"ULISTER"}, static_cast<int>(unit - 1)))
-            continue;
-        window_.setText({"COUNTER1"}, toText(static_cast<double>(unit)));
-        if (fileOpen())
-            read();
-    }
+    const int entry = window_.selectedIndex({"ULISTER"});
+    if (entry < 0 || entry + 1 > highest)
+        return;
+    window_.setText({"COUNTER1"}, toText(entry + 1));
+    if (fileOpen())
+        read();
 }
 
 void UnitEditor::closeUnitList() {

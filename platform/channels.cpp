@@ -79,6 +79,7 @@ void ChannelTable::open(int channel, std::string_view path) {
         throw Failure("Cannot open \"" + text + "\": it is a folder");
     }
     open_[channel] = OpenFile{fd, text};
+    ++counts_.opens;
 }
 
 const ChannelTable::OpenFile& ChannelTable::file(int channel, long long offset) const {
@@ -95,6 +96,7 @@ std::uint8_t ChannelTable::readByte(int channel, long long offset) {
     const OpenFile& f = file(channel, offset);
     unsigned char byte = 0;
     const long long got = readAt(f.descriptor, &byte, offset);
+    ++counts_.reads;
     if (got < 0)
         throw Failure("Cannot read offset " + std::to_string(offset) + " of " +
                       describe(channel, f.path) + ": " + std::strerror(errno));
@@ -103,6 +105,7 @@ std::uint8_t ChannelTable::readByte(int channel, long long offset) {
 
 void ChannelTable::writeByte(int channel, long long offset, std::uint8_t byte) {
     const OpenFile& f = file(channel, offset);
+    ++counts_.writes;
     if (writeAt(f.descriptor, &byte, offset) != 1)
         throw Failure("Cannot write offset " + std::to_string(offset) + " of " +
                       describe(channel, f.path) + ": " + std::strerror(errno));

@@ -7,6 +7,14 @@
 
 namespace kavrell {
 
+// How many file operations the channels have made, for measuring a handler against the bare
+// cost of its file access.
+struct AccessCounts {
+    long long opens = 0;
+    long long reads = 0;
+    long long writes = 0;
+};
+
 // The numbered file channels shared by all handlers. Every read and write is one positioned
 // single-byte operation on the file itself, unbuffered, so two channels on one file always
 // agree. A failing operation raises Failure.
@@ -31,6 +39,7 @@ class ChannelTable {
     void closeAll();
     [[nodiscard]] bool isOpen(int channel) const { return open_.count(channel) != 0; }
     [[nodiscard]] std::size_t openCount() const { return open_.size(); }
+    [[nodiscard]] const AccessCounts& counts() const { return counts_; }
 
     // Deletes a file by name; a name that matches no file is a failure.
     static void remove(std::string_view path);
@@ -44,6 +53,7 @@ class ChannelTable {
     const OpenFile& file(int channel, long long offset) const;
 
     std::map<int, OpenFile> open_;
+    AccessCounts counts_;
 };
 
 } // namespace kavrell

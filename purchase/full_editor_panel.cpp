@@ -99,10 +99,10 @@ void FullEditor::addUnit() {
 // Entry k of "Created units:" is unit k + 1; the search goes up to the equipment file's count.
 std::optional<int> FullEditor::selectedUnitToAdd() {
     const int count = readCount(channels_, kNamesChannel);
-    for (int entry = 0; entry <= count; ++entry)
-        if (window_.isSelected({"UNITlist"}, entry))
-            return entry + 1;
-    return std::nullopt;
+    const int entry = window_.selectedIndex({"UNITlist"});
+    if (entry < 0 || entry > count)
+        return std::nullopt;
+    return entry + 1;
 }
 
 // The first 255, 255 slot among slots 1 to 199, so that the new terminator stays within the

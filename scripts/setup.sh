@@ -3,7 +3,8 @@
 set -euo pipefail
 
 packages=(build-essential cmake ninja-build qt6-base-dev libgl-dev libgtest-dev
-          fonts-liberation2 desktop-file-utils appstream clang libclang-rt-14-dev)
+          fonts-liberation2 desktop-file-utils appstream clang libclang-rt-14-dev
+          libbenchmark-dev)
 
 missing=()
 for package in "${packages[@]}"; do

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "app/program.h"
+#include "window/view/main_window.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace kavrell::bench {
+
+// A drive of test data: an equipment file and a game executable.
+struct Drive {
+    std::string name;
+    std::filesystem::path units;
+    std::filesystem::path game;
+};
+
+// The demo drive (401 units) and the largest data the formats allow (32767 units, a table
+// whose 168 lists fill the 620 slots), written once into a temporary folder.
+const Drive& demoDrive();
+const Drive& maximalDrive();
+
+class SilentReporter : public Reporter {
+  public:
+    void fatal(const std::string& message) override;
+    void notice(const std::string&) override {}
+};
+
+// The editor on its own copy of a drive, in a folder of its own that is the current
+// directory, optionally with the Qt window drawing it.
+class Session {
+  public:
+    Session(const Drive& drive, bool withView);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    void click(std::string_view button) { program.dispatcher.click({button}); }
+    void clickItem(std::string_view list, int row) { program.dispatcher.clickItem({list}, row); }
+    void clickOption(std::string_view group, int member) {
+        program.dispatcher.clickOption(group, member);
+    }
+    void type(std::string_view box, const std::string& text) {
+        program.window.setText({box}, text);
+    }
+    [[nodiscard]] const std::filesystem::path& folder() const { return folder_; }
+
+    SilentReporter reporter;
+    Program program{reporter};
+
+  private:
+    std::filesystem::path folder_;
+    std::filesystem::path previous_;
+    std::unique_ptr<MainWindow> view_;
+};
+
+} // namespace kavrell::bench
