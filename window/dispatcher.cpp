@@ -57,18 +57,21 @@ void Dispatcher::clickItem(ControlId list, int index) {
 }
 
 void Dispatcher::run(const Handler& handler) {
+    running_ = true;
     try {
         handler();
     } catch (const Failure& failure) {
         channels_.closeAll();
+        ended_ = true;
         redraw();
         reporter_.fatal(failure.what());
         finish(1);
     }
+    running_ = false;
 }
 
 void Dispatcher::end() {
-    if (ended_)
+    if (ended_ || running_)
         return;
     channels_.closeAll();
     finish(0);

@@ -55,6 +55,7 @@ class Dispatcher {
     EndHandler onEnd_;
     Handler afterClick_;
     bool ended_ = false;
+    bool running_ = false;
     int exitStatus_ = 0;
 };
 
