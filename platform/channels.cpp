@@ -33,6 +33,14 @@ long long writeAt(int fd, const void* byte, long long offset) {
 void closeFile(int fd) {
     _close(fd);
 }
+bool statFile(int fd, long long& size, bool& folder) {
+    struct _stat64 info {};
+    if (_fstat64(fd, &info) != 0)
+        return false;
+    size = info.st_size;
+    folder = (info.st_mode & _S_IFDIR) != 0;
+    return true;
+}
 #else
 int openFile(const char* path, int flags) {
     return ::open(path, flags | O_CLOEXEC, 0666);
@@ -45,6 +53,14 @@ long long writeAt(int fd, const void* byte, long long offset) {
 }
 void closeFile(int fd) {
     ::close(fd);
+}
+bool statFile(int fd, long long& size, bool& folder) {
+    struct stat info {};
+    if (fstat(fd, &info) != 0)
+        return false;
+    size = info.st_size;
+    folder = S_ISDIR(info.st_mode);
+    return true;
 }
 #endif
 
@@ -73,8 +89,9 @@ void ChannelTable::open(int channel, std::string_view path) {
     if (fd < 0)
         throw Failure("Cannot open \"" + text + "\" on channel " + std::to_string(channel) + ": " +
                       (resolved.empty() ? "the path is empty" : std::strerror(errno)));
-    struct stat info {};
-    if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    long long size = 0;
+    bool folder = false;
+    if (statFile(fd, size, folder) && folder) {
         closeFile(fd);
         throw Failure("Cannot open \"" + text + "\": it is a folder");
     }
@@ -124,10 +141,11 @@ void ChannelTable::writeText(int channel, long long offset, std::string_view tex
 
 long long ChannelTable::size(int channel) {
     const OpenFile& f = file(channel, 0);
-    struct stat info {};
-    if (fstat(f.descriptor, &info) != 0)
+    long long size = 0;
+    bool folder = false;
+    if (!statFile(f.descriptor, size, folder))
         throw Failure("Cannot measure " + describe(channel, f.path));
-    return info.st_size;
+    return size;
 }
 
 void ChannelTable::close(int channel) {
