@@ -2,26 +2,27 @@
 
 #include "platform/channels.h"
 
-#include <filesystem>
+#include <map>
 #include <vector>
 
 namespace kavrell::bench {
 
-// The bare cost of file access: opens and closes, single-byte positioned reads and writes on
-// a scratch copy of a file, with nothing else around them.
+// The bare cost of a click's file access: its trace of opens, single-byte positioned reads and
+// writes and closes, replayed on the same files with nothing else around them.
 class Floor {
   public:
-    explicit Floor(const std::filesystem::path& file);
+    // `standing`: the channels open before the click, which the trace uses without opening.
+    Floor(std::vector<Access> trace, const std::map<int, std::string>& standing);
     ~Floor();
     Floor(const Floor&) = delete;
     Floor& operator=(const Floor&) = delete;
 
-    void run(const AccessCounts& counts);
+    void run();
+    [[nodiscard]] long long count(Access::Kind kind) const;
 
   private:
-    std::filesystem::path scratch_;
-    int descriptor_;
-    long long size_;
+    std::vector<Access> trace_;
+    std::map<int, int> standing_;
 };
 
 } // namespace kavrell::bench

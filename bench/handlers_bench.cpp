@@ -1,6 +1,7 @@
 // How long every click takes, through the window model as a click runs it, on the demo drive
-// and on the largest data the formats allow; beside each, the floor: the same number of file
-// opens and single-byte positioned reads and writes in a bare loop on the same data.
+// and on the largest data the formats allow; beside each, the floor: the same file opens,
+// single-byte positioned reads and writes, at the same places of the same files, in a bare
+// loop.
 
 #include "bench_session.h"
 #include "floor.h"
@@ -8,6 +9,7 @@
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -19,12 +21,15 @@ namespace {
 using Step = std::function<void(Session&)>;
 
 // One click to measure: what comes before it, the click, and what undoes it between runs.
+// An undo that only closes a file or sets a box is timed with the click (the floor's open
+// includes its close); an undo that is a click of its own is left out of the time.
 struct ClickCase {
     std::string name;
     Step prepare;
     Step click;
     Step undo = [](Session&) {};
     bool onMaximal = true;
+    bool undoIsAClick = false;
 };
 
 // A list of the full editor with units in it on both drives: Germany, Tank.
@@ -67,7 +72,7 @@ std::vector<ClickCase> clickCases() {
          [](Session& s) { s.click("Command10"); }},
         {"Refresh", showGermanTanks, [](Session& s) { s.click("UNrefresh"); }},
         {"Remove a unit", showGermanTanks, [](Session& s) { s.clickItem("UNITkavr", 0); },
-         [](Session& s) { s.clickItem("UNITlist", 99); }},
+         [](Session& s) { s.clickItem("UNITlist", 99); }, true, true},
         {"Add a unit",
          [](Session& s) {
              showGermanTanks(s);
@@ -94,34 +99,54 @@ std::vector<ClickCase> clickCases() {
     };
 }
 
-// Runs the click once and counts its file operations.
-AccessCounts countAccess(const ClickCase& c, const Drive& drive) {
-    Session session(drive, false);
-    c.prepare(session);
-    const AccessCounts before = session.program.channels.counts();
-    c.click(session);
-    const AccessCounts after = session.program.channels.counts();
-    return {after.opens - before.opens, after.reads - before.reads, after.writes - before.writes};
-}
-
 void measureClick(benchmark::State& state, const ClickCase& c, const Drive& drive, bool withView) {
     Session session(drive, withView);
     c.prepare(session);
+    // Timed by hand, so that an undo left out of the time costs no timer calls inside it.
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         c.click(session);
-        state.PauseTiming();
-        c.undo(session);
-        state.ResumeTiming();
+        if (!c.undoIsAClick)
+            c.undo(session);
+        const auto stop = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
+        if (c.undoIsAClick)
+            c.undo(session);
     }
 }
 
-void measureFloor(benchmark::State& state, const Drive& drive, AccessCounts counts) {
-    Floor floor(drive.game);
-    for (auto _ : state)
-        floor.run(counts);
-    state.counters["opens"] = static_cast<double>(counts.opens);
-    state.counters["reads"] = static_cast<double>(counts.reads);
-    state.counters["writes"] = static_cast<double>(counts.writes);
+// Runs a step with the channels' file access traced.
+std::vector<Access> traced(Session& session, const Step& step) {
+    std::vector<Access> trace;
+    session.program.channels.traceInto(&trace);
+    step(session);
+    session.program.channels.traceInto(nullptr);
+    return trace;
+}
+
+// Runs the click once with its file access traced, then replays the trace in a bare loop,
+// timed as the click is: an undo that is a click of its own is replayed too, untimed, so that
+// the floor runs under the same conditions as the click.
+void measureFloor(benchmark::State& state, const ClickCase& c, const Drive& drive) {
+    Session session(drive, false);
+    c.prepare(session);
+    const std::map<int, std::string> beforeClick = session.program.channels.openFiles();
+    std::vector<Access> clickTrace = traced(session, c.click);
+    const std::map<int, std::string> beforeUndo = session.program.channels.openFiles();
+    std::vector<Access> undoTrace =
+        c.undoIsAClick ? traced(session, c.undo) : std::vector<Access>{};
+    Floor floor(std::move(clickTrace), beforeClick);
+    Floor undo(std::move(undoTrace), beforeUndo);
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        floor.run();
+        const auto stop = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
+        undo.run();
+    }
+    state.counters["opens"] = static_cast<double>(floor.count(Access::Kind::Open));
+    state.counters["reads"] = static_cast<double>(floor.count(Access::Kind::Read));
+    state.counters["writes"] = static_cast<double>(floor.count(Access::Kind::Write));
 }
 
 void measureStart(benchmark::State& state) {
@@ -141,7 +166,6 @@ void registerAll() {
         for (const ClickCase& c : clickCases()) {
             if (drive == &maximalDrive() && !c.onMaximal)
                 continue;
-            const AccessCounts counts = countAccess(c, *drive);
             const std::string name = c.name + "/" + drive->name;
             benchmark::RegisterBenchmark((name + "/model").c_str(), measureClick, c, *drive, false)
                 ->Unit(benchmark::kMillisecond)
@@ -149,7 +173,7 @@ void registerAll() {
             benchmark::RegisterBenchmark((name + "/view").c_str(), measureClick, c, *drive, true)
                 ->Unit(benchmark::kMillisecond)
                 ->MinTime(0.2);
-            benchmark::RegisterBenchmark((name + "/floor").c_str(), measureFloor, *drive, counts)
+            benchmark::RegisterBenchmark((name + "/floor").c_str(), measureFloor, c, *drive)
                 ->Unit(benchmark::kMillisecond)
                 ->MinTime(0.2);
         }

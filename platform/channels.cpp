@@ -8,7 +8,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <sys/stat.h>
 
 #ifdef _WIN32
 #include <io.h>
@@ -33,14 +32,6 @@ long long writeAt(int fd, const void* byte, long long offset) {
 void closeFile(int fd) {
     _close(fd);
 }
-bool statFile(int fd, long long& size, bool& folder) {
-    struct _stat64 info {};
-    if (_fstat64(fd, &info) != 0)
-        return false;
-    size = info.st_size;
-    folder = (info.st_mode & _S_IFDIR) != 0;
-    return true;
-}
 #else
 int openFile(const char* path, int flags) {
     return ::open(path, flags | O_CLOEXEC, 0666);
@@ -53,14 +44,6 @@ long long writeAt(int fd, const void* byte, long long offset) {
 }
 void closeFile(int fd) {
     ::close(fd);
-}
-bool statFile(int fd, long long& size, bool& folder) {
-    struct stat info {};
-    if (fstat(fd, &info) != 0)
-        return false;
-    size = info.st_size;
-    folder = S_ISDIR(info.st_mode);
-    return true;
 }
 #endif
 
@@ -82,6 +65,7 @@ void ChannelTable::open(int channel, std::string_view path) {
     const std::string resolved = resolvePath(path);
     int fd = -1;
     if (!resolved.empty()) {
+        // A folder fails here too: it cannot be opened for writing.
         fd = openFile(resolved.c_str(), O_RDWR | O_CREAT);
         if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
             fd = openFile(resolved.c_str(), O_RDONLY);
@@ -89,14 +73,8 @@ void ChannelTable::open(int channel, std::string_view path) {
     if (fd < 0)
         throw Failure("Cannot open \"" + text + "\" on channel " + std::to_string(channel) + ": " +
                       (resolved.empty() ? "the path is empty" : std::strerror(errno)));
-    long long size = 0;
-    bool folder = false;
-    if (statFile(fd, size, folder) && folder) {
-        closeFile(fd);
-        throw Failure("Cannot open \"" + text + "\": it is a folder");
-    }
-    open_[channel] = OpenFile{fd, text};
-    ++counts_.opens;
+    open_[channel] = OpenFile{fd, text, resolved};
+    record({Access::Kind::Open, channel, 0, 0, resolved});
 }
 
 const ChannelTable::OpenFile& ChannelTable::file(int channel, long long offset) const {
@@ -110,19 +88,25 @@ const ChannelTable::OpenFile& ChannelTable::file(int channel, long long offset) 
 }
 
 std::uint8_t ChannelTable::readByte(int channel, long long offset) {
+    return readByteIfAny(channel, offset).value_or(0);
+}
+
+std::optional<std::uint8_t> ChannelTable::readByteIfAny(int channel, long long offset) {
     const OpenFile& f = file(channel, offset);
     unsigned char byte = 0;
     const long long got = readAt(f.descriptor, &byte, offset);
-    ++counts_.reads;
+    record({Access::Kind::Read, channel, offset, 0, {}});
     if (got < 0)
         throw Failure("Cannot read offset " + std::to_string(offset) + " of " +
                       describe(channel, f.path) + ": " + std::strerror(errno));
-    return got == 1 ? byte : 0;
+    if (got == 0)
+        return std::nullopt;
+    return byte;
 }
 
 void ChannelTable::writeByte(int channel, long long offset, std::uint8_t byte) {
     const OpenFile& f = file(channel, offset);
-    ++counts_.writes;
+    record({Access::Kind::Write, channel, offset, byte, {}});
     if (writeAt(f.descriptor, &byte, offset) != 1)
         throw Failure("Cannot write offset " + std::to_string(offset) + " of " +
                       describe(channel, f.path) + ": " + std::strerror(errno));
@@ -139,13 +123,11 @@ void ChannelTable::writeText(int channel, long long offset, std::string_view tex
         writeByte(channel, offset++, byte);
 }
 
-long long ChannelTable::size(int channel) {
-    const OpenFile& f = file(channel, 0);
-    long long size = 0;
-    bool folder = false;
-    if (!statFile(f.descriptor, size, folder))
-        throw Failure("Cannot measure " + describe(channel, f.path));
-    return size;
+std::map<int, std::string> ChannelTable::openFiles() const {
+    std::map<int, std::string> files;
+    for (const auto& [channel, f] : open_)
+        files[channel] = f.resolved;
+    return files;
 }
 
 void ChannelTable::close(int channel) {
@@ -154,11 +136,14 @@ void ChannelTable::close(int channel) {
         return;
     closeFile(found->second.descriptor);
     open_.erase(found);
+    record({Access::Kind::Close, channel, 0, 0, {}});
 }
 
 void ChannelTable::closeAll() {
-    for (const auto& [channel, f] : open_)
+    for (const auto& [channel, f] : open_) {
         closeFile(f.descriptor);
+        record({Access::Kind::Close, channel, 0, 0, {}});
+    }
     open_.clear();
 }
 

@@ -2,17 +2,22 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kavrell {
 
-// How many file operations the channels have made, for measuring a handler against the bare
-// cost of its file access.
-struct AccessCounts {
-    long long opens = 0;
-    long long reads = 0;
-    long long writes = 0;
+// One file operation of the channels, as a trace records it: the benchmarks replay a
+// handler's trace in a bare loop to measure the floor of its file access.
+struct Access {
+    enum class Kind { Open, Read, Write, Close };
+    Kind kind;
+    int channel;
+    long long offset = 0;
+    std::uint8_t byte = 0;
+    std::string path; // of an open, as resolved
 };
 
 // The numbered file channels shared by all handlers. Every read and write is one positioned
@@ -29,17 +34,21 @@ class ChannelTable {
     // that may only be read is opened for reading, and its writes then fail.
     void open(int channel, std::string_view path);
     [[nodiscard]] std::uint8_t readByte(int channel, long long offset);
+    // The byte at the offset, or nothing at or past the end of the file.
+    [[nodiscard]] std::optional<std::uint8_t> readByteIfAny(int channel, long long offset);
     void writeByte(int channel, long long offset, std::uint8_t byte);
     // Low byte at the offset, high byte after it, two's complement.
     void writeInt16(int channel, long long offset, int value);
     // One Windows-1252 byte per character, no length, no terminator.
     void writeText(int channel, long long offset, std::string_view text);
-    [[nodiscard]] long long size(int channel);
     void close(int channel);
     void closeAll();
     [[nodiscard]] bool isOpen(int channel) const { return open_.count(channel) != 0; }
     [[nodiscard]] std::size_t openCount() const { return open_.size(); }
-    [[nodiscard]] const AccessCounts& counts() const { return counts_; }
+    // Records every following operation into `trace`, until it is given nullptr.
+    void traceInto(std::vector<Access>* trace) { trace_ = trace; }
+    // The open channels, and the file each is open on as resolved.
+    [[nodiscard]] std::map<int, std::string> openFiles() const;
 
     // Deletes a file by name; a name that matches no file is a failure.
     static void remove(std::string_view path);
@@ -49,11 +58,16 @@ class ChannelTable {
     struct OpenFile {
         int descriptor;
         std::string path;
+        std::string resolved;
     };
+    void record(Access access) {
+        if (trace_)
+            trace_->push_back(std::move(access));
+    }
     const OpenFile& file(int channel, long long offset) const;
 
     std::map<int, OpenFile> open_;
-    AccessCounts counts_;
+    std::vector<Access>* trace_ = nullptr;
 };
 
 } // namespace kavrell

@@ -162,6 +162,12 @@ std::string toText(double value) {
     if (value == std::floor(value)) {
         if (value == 0)
             return "0";
+        if (std::fabs(value) < 1e18) {
+            char digits[24];
+            const auto end =
+                std::to_chars(digits, digits + sizeof digits, static_cast<long long>(value)).ptr;
+            return std::string(digits, end);
+        }
         char whole[400];
         std::snprintf(whole, sizeof whole, "%.0f", value);
         return whole;

@@ -141,11 +141,14 @@ void FullEditor::removeUnit() {
 
 // The first slot whose high byte is 255, searched up to the end of the file.
 std::optional<long long> FullEditor::endSlotForRemove() {
-    const long long size = channels_.size(kListChannel);
-    for (long long k = 1; listSlotOffset(k) < size; ++k)
-        if (readSlot(kListChannel, listSlotOffset(k)).isTerminator())
+    for (long long k = 1;; ++k) {
+        const std::optional<std::uint8_t> low =
+            channels_.readByteIfAny(kListChannel, listSlotOffset(k));
+        if (!low)
+            return std::nullopt;
+        if (channels_.readByte(kListChannel, listSlotOffset(k) + 1) == kTerminatorByte)
             return k;
-    return std::nullopt;
+    }
 }
 
 // The slot that entry k of "Available Units" shows: the (k + 1)-th non-zero slot.

@@ -21,7 +21,11 @@ WindowModel::WindowModel() {
         control.enabled = spec.enabled;
         control.visible = spec.visible;
         control.value = spec.value;
-        positions_[keyOf(spec.name, spec.index)] = static_cast<int>(controls_.size());
+        std::vector<int>& members = positions_[std::string(spec.name)];
+        const std::size_t slot = spec.index < 0 ? 0 : static_cast<std::size_t>(spec.index);
+        if (members.size() <= slot)
+            members.resize(slot + 1, -1);
+        members[slot] = static_cast<int>(controls_.size());
         controls_.push_back(std::move(control));
     }
     for (std::string_view note : notesItems())
@@ -30,10 +34,11 @@ WindowModel::WindowModel() {
 }
 
 int WindowModel::position(ControlId id) const {
-    const auto found = positions_.find(keyOf(id.name, id.index));
-    if (found == positions_.end())
+    const auto found = positions_.find(id.name);
+    const std::size_t slot = id.index < 0 ? 0 : static_cast<std::size_t>(id.index);
+    if (found == positions_.end() || slot >= found->second.size() || found->second[slot] < 0)
         throw std::logic_error("no control " + keyOf(id.name, id.index));
-    return found->second;
+    return found->second[slot];
 }
 
 const Control& WindowModel::at(ControlId id) const {
@@ -72,17 +77,16 @@ void WindowModel::setValue(ControlId id, int value) {
 }
 
 int WindowModel::selectedMember(std::string_view array) const {
-    for (int index = 0;; ++index) {
-        const auto found = positions_.find(keyOf(array, index));
-        if (found == positions_.end())
-            return 0;
-        if (controls_[found->second].value != 0)
-            return index;
-    }
+    const std::vector<int>& members = positions_.find(array)->second;
+    for (std::size_t index = 0; index < members.size(); ++index)
+        if (controls_[members[index]].value != 0)
+            return static_cast<int>(index);
+    return 0;
 }
 
 void WindowModel::selectOption(std::string_view array, int index) {
-    for (int member = 0; positions_.count(keyOf(array, member)) != 0; ++member)
+    const int count = static_cast<int>(positions_.find(array)->second.size());
+    for (int member = 0; member < count; ++member)
         if (value({array, member}) != (member == index ? 1 : 0))
             setValue({array, member}, member == index ? 1 : 0);
 }

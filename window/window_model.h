@@ -76,8 +76,17 @@ class WindowModel {
   private:
     Control& change(ControlId id);
 
+    // Looks names up without building a string for them.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const {
+            return std::hash<std::string_view>{}(name);
+        }
+    };
+
     std::vector<Control> controls_;
-    std::unordered_map<std::string, int> positions_;
+    // By name: the position of a single control, or of each member of an array by index.
+    std::unordered_map<std::string, std::vector<int>, NameHash, std::equal_to<>> positions_;
     std::vector<int> changed_;
     std::vector<bool> isChanged_;
 };

@@ -25,7 +25,7 @@ TEST_F(Channels, OpenCreatesAMissingFileThatReadsAsZeros) {
     EXPECT_TRUE(std::filesystem::exists("new.bin"));
     EXPECT_EQ(channels.readByte(1, 0), 0);
     EXPECT_EQ(channels.readByte(1, 5000), 0);
-    EXPECT_EQ(channels.size(1), 0);
+    EXPECT_FALSE(channels.readByteIfAny(1, 0).has_value()) << "the file is empty";
 }
 
 TEST_F(Channels, WritesAreSingleBytesThatNeverShortenAFile) {
@@ -55,6 +55,8 @@ TEST_F(Channels, AWritePastTheEndLengthensTheFileWithZeros) {
     channels.writeByte(1, 2, 3);
     channels.writeByte(1, 5, 6);
     EXPECT_EQ(readFile("f"), (Bytes{1, 2, 3, 0, 0, 6}));
+    EXPECT_EQ(channels.readByteIfAny(1, 5), std::optional<std::uint8_t>{6});
+    EXPECT_FALSE(channels.readByteIfAny(1, 6).has_value());
 }
 
 TEST_F(Channels, TwoChannelsOnOneFileAgree) {
