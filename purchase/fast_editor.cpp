@@ -48,13 +48,12 @@ void FastEditor::listUnitsInGame() {
     window_.setVisible({"GMULIST"}, true);
     window_.clear({"GMLIST"});
     for (int j = 1; j <= kGameListSlots; ++j) {
-        const std::uint8_t low = channels_.readByte(kGameChannel, tableSlotOffset(j));
-        const std::uint8_t high = channels_.readByte(kGameChannel, tableSlotOffset(j) + 1);
-        if (high == kTerminatorByte)
+        const Slot slot = readSlot(channels_, kGameChannel, tableSlotOffset(j));
+        if (slot.isTerminator())
             window_.addItem({"GMLIST"}, std::string(kTerminatorEntry));
         else
-            window_.addItem({"GMLIST"}, readUnitName(channels_, kEquipmentChannel,
-                                                     decodeSlot(Slot{low, high})));
+            window_.addItem({"GMLIST"},
+                            readUnitName(channels_, kEquipmentChannel, decodeSlot(slot)));
     }
 }
 
@@ -74,13 +73,10 @@ void FastEditor::writeSlot() {
     const long long offset = tableSlotOffset(entry + 1);
     if (toDouble(window_.text({"COUNTER1"}), "Unit Number") != 0) {
         const std::int32_t unit = toLong(window_.text({"COUNTER1"}), "Unit Number");
-        const Slot slot = encodeSlot(unit);
-        channels_.writeByte(kGameChannel, offset, slot.low);
-        channels_.writeByte(kGameChannel, offset + 1, slot.high);
+        kavrell::writeSlot(channels_, kGameChannel, offset, encodeSlot(unit));
     }
     if (toDouble(window_.text({"COUNTER1"}), "Unit Number") == 0) {
-        channels_.writeByte(kGameChannel, offset, kTerminatorByte);
-        channels_.writeByte(kGameChannel, offset + 1, kTerminatorByte);
+        kavrell::writeSlot(channels_, kGameChannel, offset, kTerminator);
     }
     window_.clear({"GMLIST"});
     listUnitsInGame();

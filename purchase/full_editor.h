@@ -40,8 +40,6 @@ class FullEditor {
   private:
     using List = std::vector<Slot>;
 
-    [[nodiscard]] Slot readSlot(int channel, long long offset);
-    void writeSlot(int channel, long long offset, Slot slot);
     [[nodiscard]] double budget() const;
     void setBudget(double value);
     [[nodiscard]] std::optional<int> selectedUnitToAdd();

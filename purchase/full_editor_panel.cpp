@@ -24,16 +24,6 @@ void FullEditor::bindTo(Dispatcher& dispatcher) {
     dispatcher.bindOptions("Upan", [this](int) { refresh(); });
 }
 
-Slot FullEditor::readSlot(int channel, long long offset) {
-    const std::uint8_t low = channels_.readByte(channel, offset);
-    return Slot{low, channels_.readByte(channel, offset + 1)};
-}
-
-void FullEditor::writeSlot(int channel, long long offset, Slot slot) {
-    channels_.writeByte(channel, offset, slot.low);
-    channels_.writeByte(channel, offset + 1, slot.high);
-}
-
 double FullEditor::budget() const {
     return toDouble(window_.text({"ESLOTS"}), "Empty Slots");
 }
@@ -60,7 +50,7 @@ void FullEditor::refresh() {
     channels_.open(kListChannel, listFileName(currentListNumber(window_)));
     window_.clear({"UNITkavr"});
     for (int k = 1; k <= kListWindow; ++k) {
-        const Slot slot = readSlot(kListChannel, listSlotOffset(k));
+        const Slot slot = readSlot(channels_, kListChannel, listSlotOffset(k));
         if (slot.isTerminator())
             break;
         if (const int unit = decodeSlot(slot); unit != 0)
@@ -90,8 +80,8 @@ void FullEditor::addUnit() {
         return;
     }
     setBudget(slotsLeft - 1);
-    writeSlot(kListChannel, listSlotOffset(*end), encodeSlot(*unit));
-    writeSlot(kListChannel, listSlotOffset(*end + 1), kTerminator);
+    writeSlot(channels_, kListChannel, listSlotOffset(*end), encodeSlot(*unit));
+    writeSlot(channels_, kListChannel, listSlotOffset(*end + 1), kTerminator);
     closeEveryChannel(window_, channels_, units_);
     refresh();
 }
@@ -109,7 +99,7 @@ std::optional<int> FullEditor::selectedUnitToAdd() {
 // 200 slots that every reader looks at.
 std::optional<int> FullEditor::endSlotForAdd() {
     for (int k = 1; k < kListWindow; ++k)
-        if (readSlot(kListChannel, listSlotOffset(k)).isFullTerminator())
+        if (readSlot(channels_, kListChannel, listSlotOffset(k)).isFullTerminator())
             return k;
     return std::nullopt;
 }
@@ -134,7 +124,8 @@ void FullEditor::removeUnit() {
     }
     setBudget(slotsLeft + 1);
     for (long long k = *removed + 1; k <= *end; ++k)
-        writeSlot(kListChannel, listSlotOffset(k - 1), readSlot(kListChannel, listSlotOffset(k)));
+        writeSlot(channels_, kListChannel, listSlotOffset(k - 1),
+                  readSlot(channels_, kListChannel, listSlotOffset(k)));
     channels_.close(kListChannel);
     refresh();
 }
@@ -155,7 +146,7 @@ std::optional<long long> FullEditor::endSlotForRemove() {
 std::optional<long long> FullEditor::shownSlot(int entry, long long end) {
     int seen = 0;
     for (long long k = 1; k < end; ++k) {
-        if (readSlot(kListChannel, listSlotOffset(k)).isZero())
+        if (readSlot(channels_, kListChannel, listSlotOffset(k)).isZero())
             continue;
         if (seen++ == entry)
             return k;

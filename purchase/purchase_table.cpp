@@ -1,5 +1,6 @@
 #include "purchase_table.h"
 
+#include "platform/channels.h"
 #include "platform/convert.h"
 #include "window/window_model.h"
 
@@ -17,6 +18,16 @@ Slot encodeSlot(double unit) {
     const std::uint8_t high = toByte(integerPart(unit / 256), "the unit number of a slot");
     const int base = checked16(256LL * high, "the unit number of a slot");
     return Slot{toByte(unit - base, "the unit number of a slot"), high};
+}
+
+Slot readSlot(ChannelTable& channels, int channel, long long offset) {
+    const std::uint8_t low = channels.readByte(channel, offset);
+    return Slot{low, channels.readByte(channel, offset + 1)};
+}
+
+void writeSlot(ChannelTable& channels, int channel, long long offset, Slot slot) {
+    channels.writeByte(channel, offset, slot.low);
+    channels.writeByte(channel, offset + 1, slot.high);
 }
 
 int decodeSlot(Slot slot) {

@@ -5,6 +5,7 @@
 
 namespace kavrell {
 
+class ChannelTable;
 class WindowModel;
 
 // The purchase-list table inside the game executable: 620 slots of two bytes, low byte first,
@@ -50,6 +51,10 @@ inline constexpr Slot kTerminator{kTerminatorByte, kTerminatorByte};
 // A unit number as a slot: high byte the integer part of u / 256, low byte the rest. Fails
 // for numbers that do not fit.
 [[nodiscard]] Slot encodeSlot(double unit);
+
+// A slot at an offset of a channel, low byte first, one byte per access.
+[[nodiscard]] Slot readSlot(ChannelTable& channels, int channel, long long offset);
+void writeSlot(ChannelTable& channels, int channel, long long offset, Slot slot);
 
 // The unit number of a slot, in 16-bit arithmetic: a high byte of 128 or more fails.
 [[nodiscard]] int decodeSlot(Slot slot);

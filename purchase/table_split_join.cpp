@@ -36,15 +36,15 @@ void FullEditor::splitTable() {
     int offset = 0;
     channels_.open(channel, listFileName(file));
     for (int j = 1; j <= kSlotCount; ++j) {
-        const Slot slot = readSlot(kSplitGameChannel, tableSlotOffset(j));
+        const Slot slot = readSlot(channels_, kSplitGameChannel, tableSlotOffset(j));
         if (slot.isTerminator()) {
-            writeSlot(channel, offset, kTerminator);
+            writeSlot(channels_, channel, offset, kTerminator);
             file = checked16(file + 1LL, "the list file number");
             channel = checked16(channel + 1LL, "the list channel");
             channels_.open(channel, listFileName(file));
             offset = 0;
         } else {
-            writeSlot(channel, offset, slot);
+            writeSlot(channels_, channel, offset, slot);
             offset = checked16(offset + 2LL, "the list file offset");
         }
     }
@@ -99,7 +99,7 @@ std::optional<FullEditor::List> FullEditor::readListToJoin(int list) {
     channels_.open(kListChannel, name);
     List slots;
     for (int k = 1; k <= kListWindow; ++k) {
-        slots.push_back(readSlot(kListChannel, listSlotOffset(k)));
+        slots.push_back(readSlot(channels_, kListChannel, listSlotOffset(k)));
         if (slots.back().isFullTerminator()) {
             channels_.close(kListChannel);
             return slots;
@@ -116,7 +116,7 @@ void FullEditor::writeTable(const std::vector<List>& lists) {
     int slotNumber = 0;
     for (const List& list : lists)
         for (const Slot& slot : list)
-            writeSlot(kJoinGameChannel, tableSlotOffset(++slotNumber), slot);
+            writeSlot(channels_, kJoinGameChannel, tableSlotOffset(++slotNumber), slot);
     channels_.close(kJoinGameChannel);
 }
 
