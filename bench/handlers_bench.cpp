@@ -169,12 +169,15 @@ void registerAll() {
             const std::string name = c.name + "/" + drive->name;
             benchmark::RegisterBenchmark((name + "/model").c_str(), measureClick, c, *drive, false)
                 ->Unit(benchmark::kMillisecond)
+                ->UseManualTime()
                 ->MinTime(0.2);
             benchmark::RegisterBenchmark((name + "/view").c_str(), measureClick, c, *drive, true)
                 ->Unit(benchmark::kMillisecond)
+                ->UseManualTime()
                 ->MinTime(0.2);
             benchmark::RegisterBenchmark((name + "/floor").c_str(), measureFloor, c, *drive)
                 ->Unit(benchmark::kMillisecond)
+                ->UseManualTime()
                 ->MinTime(0.2);
         }
     }

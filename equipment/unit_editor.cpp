@@ -56,7 +56,7 @@ void UnitEditor::showFileClosed() {
 
 void UnitEditor::openFile() {
     setFileBoundButtons(true);
-    channels_.open(kEquipmentChannel, window_.text({"filepath"}));
+    channels_.open(kEquipmentChannel, window_.text({"filepath"}), kEquipmentFile);
     if (window_.value({"MAXCHK"}) == 1) {
         const int count = readCount(channels_, kEquipmentChannel);
         window_.setText({"MAXUN"}, toText(checked16(count - 1LL, "the unit count")));

@@ -2,6 +2,8 @@
 
 #include "record_format.h"
 
+#include <string_view>
+
 namespace kavrell {
 
 class ChannelTable;
@@ -10,6 +12,8 @@ class WindowModel;
 
 // The channel on which the unit editor holds the equipment file from Open File to Close File.
 inline constexpr int kEquipmentChannel = 1;
+// How messages name the file.
+inline constexpr std::string_view kEquipmentFile = "the equipment file";
 
 // The unit editor: shows one unit record of the equipment file at a time in the boxes of the
 // window, pages through the units, and writes, appends and copies records.

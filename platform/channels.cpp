@@ -47,8 +47,17 @@ void closeFile(int fd) {
 }
 #endif
 
-std::string describe(int channel, const std::string& path) {
-    return "channel " + std::to_string(channel) + " (\"" + path + "\")";
+// "the game executable "c:\kv\exe\kavrell.exe" (on disk "/home/.../kavrell.exe")": the path
+// on disk is named only where it differs from the typed one, as under a Wine prefix.
+std::string describe(std::string_view what, const std::string& path, const std::string& resolved) {
+    std::string text = std::string(what) + " \"" + path + "\"";
+    if (!resolved.empty() && resolved != path)
+        text += " (on disk \"" + resolved + "\")";
+    return text;
+}
+
+[[noreturn]] void fail(std::string_view doing, const std::string& file, const std::string& reason) {
+    throw Failure("Cannot " + std::string(doing) + " " + file + ": " + reason + ".");
 }
 
 } // namespace
@@ -57,33 +66,44 @@ ChannelTable::~ChannelTable() {
     closeAll();
 }
 
-void ChannelTable::open(int channel, std::string_view path) {
+void ChannelTable::open(int channel, std::string_view path, std::string_view what) {
     const std::string text(path);
-    if (isOpen(channel))
-        throw Failure("Cannot open \"" + text + "\": " + describe(channel, open_[channel].path) +
-                      " is already open");
     const std::string resolved = resolvePath(path);
-    int fd = -1;
-    if (!resolved.empty()) {
-        // A folder fails here too: it cannot be opened for writing.
-        fd = openFile(resolved.c_str(), O_RDWR | O_CREAT);
-        if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
-            fd = openFile(resolved.c_str(), O_RDONLY);
+    const std::string file = describe(what, text, resolved);
+    if (const auto found = open_.find(channel); found != open_.end()) {
+        const FileName& other = found->second.name;
+        fail("open", file, describe(other.what, other.path, other.resolved) + " is still open");
+    }
+    if (resolved.empty())
+        fail("open", file, "the path is empty");
+    // A folder fails here too: it cannot be opened for writing.
+    int fd = openFile(resolved.c_str(), O_RDWR | O_CREAT);
+    bool readOnly = false;
+    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+        fd = openFile(resolved.c_str(), O_RDONLY);
+        readOnly = true;
     }
     if (fd < 0)
-        throw Failure("Cannot open \"" + text + "\" on channel " + std::to_string(channel) + ": " +
-                      (resolved.empty() ? "the path is empty" : std::strerror(errno)));
-    open_[channel] = OpenFile{fd, text, resolved};
+        fail("open", file, std::strerror(errno));
+    FileName name{std::string(what), text, resolved};
+    lastOpened_[channel] = name;
+    open_[channel] = OpenFile{fd, readOnly, std::move(name)};
     record({Access::Kind::Open, channel, 0, 0, resolved});
 }
 
-const ChannelTable::OpenFile& ChannelTable::file(int channel, long long offset) const {
+const ChannelTable::OpenFile& ChannelTable::file(int channel, long long offset,
+                                                 std::string_view doing) const {
     const auto found = open_.find(channel);
-    if (found == open_.end())
-        throw Failure("Channel " + std::to_string(channel) + " is not open");
+    if (found == open_.end()) {
+        const auto last = lastOpened_.find(channel);
+        if (last == lastOpened_.end())
+            fail(doing, "a file", "no file is open for it");
+        const FileName& name = last->second;
+        fail(doing, describe(name.what, name.path, name.resolved), "it is not open");
+    }
     if (offset < 0)
-        throw Failure("Offset " + std::to_string(offset) + " on " +
-                      describe(channel, found->second.path) + " is below 0");
+        fail(doing, describe(found->second.name.what, found->second.name.path, found->second.name.resolved),
+             "the place " + std::to_string(offset) + " lies before the start of the file");
     return found->second;
 }
 
@@ -92,24 +112,25 @@ std::uint8_t ChannelTable::readByte(int channel, long long offset) {
 }
 
 std::optional<std::uint8_t> ChannelTable::readByteIfAny(int channel, long long offset) {
-    const OpenFile& f = file(channel, offset);
+    const OpenFile& f = file(channel, offset, "read");
     unsigned char byte = 0;
     const long long got = readAt(f.descriptor, &byte, offset);
     record({Access::Kind::Read, channel, offset, 0, {}});
     if (got < 0)
-        throw Failure("Cannot read offset " + std::to_string(offset) + " of " +
-                      describe(channel, f.path) + ": " + std::strerror(errno));
+        fail("read", describe(f.name.what, f.name.path, f.name.resolved),
+             std::string(std::strerror(errno)) + " at byte " + std::to_string(offset));
     if (got == 0)
         return std::nullopt;
     return byte;
 }
 
 void ChannelTable::writeByte(int channel, long long offset, std::uint8_t byte) {
-    const OpenFile& f = file(channel, offset);
+    const OpenFile& f = file(channel, offset, "write");
     record({Access::Kind::Write, channel, offset, byte, {}});
     if (writeAt(f.descriptor, &byte, offset) != 1)
-        throw Failure("Cannot write offset " + std::to_string(offset) + " of " +
-                      describe(channel, f.path) + ": " + std::strerror(errno));
+        fail("write", describe(f.name.what, f.name.path, f.name.resolved),
+             f.readOnly ? "the file may only be read"
+                        : std::string(std::strerror(errno)) + " at byte " + std::to_string(offset));
 }
 
 void ChannelTable::writeInt16(int channel, long long offset, int value) {
@@ -126,7 +147,7 @@ void ChannelTable::writeText(int channel, long long offset, std::string_view tex
 std::map<int, std::string> ChannelTable::openFiles() const {
     std::map<int, std::string> files;
     for (const auto& [channel, f] : open_)
-        files[channel] = f.resolved;
+        files[channel] = f.name.resolved;
     return files;
 }
 
@@ -147,11 +168,12 @@ void ChannelTable::closeAll() {
     open_.clear();
 }
 
-void ChannelTable::remove(std::string_view path) {
+void ChannelTable::remove(std::string_view path, std::string_view what) {
+    const std::string resolved = resolvePath(path);
     std::error_code error;
-    if (!std::filesystem::remove(resolvePath(path), error))
-        throw Failure("Cannot delete \"" + std::string(path) +
-                      "\": " + (error ? error.message() : "no such file"));
+    if (!std::filesystem::remove(resolved, error))
+        fail("delete", describe(what, std::string(path), resolved),
+             error ? error.message() : "there is no such file");
 }
 
 bool ChannelTable::exists(std::string_view path) {

@@ -31,8 +31,9 @@ class ChannelTable {
     ~ChannelTable();
 
     // Opens for reading and writing; creates a missing file and never shortens one. A file
-    // that may only be read is opened for reading, and its writes then fail.
-    void open(int channel, std::string_view path);
+    // that may only be read is opened for reading, and its writes then fail. `what` names the
+    // file for the player in every failure on the channel: "the equipment file", "list file 50".
+    void open(int channel, std::string_view path, std::string_view what = "the file");
     [[nodiscard]] std::uint8_t readByte(int channel, long long offset);
     // The byte at the offset, or nothing at or past the end of the file.
     [[nodiscard]] std::optional<std::uint8_t> readByteIfAny(int channel, long long offset);
@@ -51,22 +52,30 @@ class ChannelTable {
     [[nodiscard]] std::map<int, std::string> openFiles() const;
 
     // Deletes a file by name; a name that matches no file is a failure.
-    static void remove(std::string_view path);
+    static void remove(std::string_view path, std::string_view what = "the file");
     [[nodiscard]] static bool exists(std::string_view path);
 
   private:
-    struct OpenFile {
-        int descriptor;
+    // A file as the player knows it: what it is, the path as typed, the path on disk.
+    struct FileName {
+        std::string what;
         std::string path;
         std::string resolved;
+    };
+    struct OpenFile {
+        int descriptor;
+        bool readOnly;
+        FileName name;
     };
     void record(Access access) {
         if (trace_)
             trace_->push_back(std::move(access));
     }
-    const OpenFile& file(int channel, long long offset) const;
+    [[nodiscard]] const OpenFile& file(int channel, long long offset, std::string_view doing) const;
 
     std::map<int, OpenFile> open_;
+    // The file each channel was last opened on, to name it when it is used after its close.
+    std::map<int, FileName> lastOpened_;
     std::vector<Access>* trace_ = nullptr;
 };
 

@@ -32,7 +32,7 @@ void FastEditor::bindTo(Dispatcher& dispatcher) {
 void FastEditor::openOrCloseExe() {
     const std::string caption = window_.text({"Openkavr"});
     if (caption == kOpenExeCaption) {
-        channels_.open(kGameChannel, window_.text({"KAVREXE"}));
+        channels_.open(kGameChannel, window_.text({"KAVREXE"}), kGameFile);
         window_.setText({"Openkavr"}, std::string(kCloseExeCaption));
         if (units_.fileOpen())
             window_.setEnabled({"Command3"}, true);

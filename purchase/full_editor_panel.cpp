@@ -46,8 +46,9 @@ void FullEditor::leavePanel() {
 // Shows the list of the selected country and type: one entry per non-zero slot before the
 // terminator, among the first 200 slots.
 void FullEditor::refresh() {
-    channels_.open(kNamesChannel, window_.text({"filepath"}));
-    channels_.open(kListChannel, listFileName(currentListNumber(window_)));
+    channels_.open(kNamesChannel, window_.text({"filepath"}), kEquipmentFile);
+    const int list = currentListNumber(window_);
+    channels_.open(kListChannel, listFileName(list), listFileTitle(list));
     window_.clear({"UNITkavr"});
     for (int k = 1; k <= kListWindow; ++k) {
         const Slot slot = readSlot(channels_, kListChannel, listSlotOffset(k));
@@ -67,8 +68,8 @@ void FullEditor::addUnit() {
     if (slotsLeft <= 0)
         return;
     const int list = currentListNumber(window_);
-    channels_.open(kListChannel, listFileName(list));
-    channels_.open(kNamesChannel, window_.text({"filepath"}));
+    channels_.open(kListChannel, listFileName(list), listFileTitle(list));
+    channels_.open(kNamesChannel, window_.text({"filepath"}), kEquipmentFile);
     const std::optional<int> unit = selectedUnitToAdd();
     const std::optional<int> end = unit ? endSlotForAdd() : std::nullopt;
     if (!end) {
@@ -112,7 +113,7 @@ void FullEditor::removeUnit() {
         return;
     const double slotsLeft = budget();
     const int list = currentListNumber(window_);
-    channels_.open(kListChannel, listFileName(list));
+    channels_.open(kListChannel, listFileName(list), listFileTitle(list));
     const std::optional<long long> end = endSlotForRemove();
     const std::optional<long long> removed = end ? shownSlot(entry, *end) : std::nullopt;
     if (!removed) {

@@ -10,6 +10,10 @@ std::string listFileName(int list) {
     return toText(list);
 }
 
+std::string listFileTitle(int list) {
+    return "list file " + listFileName(list);
+}
+
 int currentListNumber(const WindowModel& window) {
     return 1 + window.selectedMember("Uopc") + kTypeCount * window.selectedMember("Upan");
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace kavrell {
 
@@ -42,8 +43,13 @@ inline constexpr Slot kTerminator{kTerminatorByte, kTerminatorByte};
     return 2 * (slot - 1);
 }
 
+// How messages name the game executable.
+inline constexpr std::string_view kGameFile = "the game executable";
+
 // The work file of a list: its number in decimal, in the current folder.
 [[nodiscard]] std::string listFileName(int list);
+// How messages name it: "list file 50".
+[[nodiscard]] std::string listFileTitle(int list);
 
 // 1 + type index + 12 x country index, from the selected options of Uopc and Upan.
 [[nodiscard]] int currentListNumber(const WindowModel& window);

@@ -1,7 +1,7 @@
 #include "full_editor.h"
 
 #include "close_all.h"
-#include "equipment/record_format.h"
+#include "equipment/unit_editor.h"
 #include "platform/channels.h"
 #include "platform/convert.h"
 #include "window/reporter.h"
@@ -21,8 +21,8 @@ const std::string kTailFile = listFileName(kListCount + 1);
 void FullEditor::readFiles() {
     window_.setEnabled({"Command11"}, true);
     window_.setEnabled({"UNrefresh"}, true);
-    channels_.open(kSplitGameChannel, window_.text({"KAVREXE"}));
-    channels_.open(kSplitEquipmentChannel, window_.text({"filepath"}));
+    channels_.open(kSplitGameChannel, window_.text({"KAVREXE"}), kGameFile);
+    channels_.open(kSplitEquipmentChannel, window_.text({"filepath"}), kEquipmentFile);
     window_.clear({"UNITkavr"});
     splitTable();
     listCreatedUnits();
@@ -34,14 +34,14 @@ void FullEditor::splitTable() {
     int file = 1;
     int channel = kFirstSplitListChannel;
     int offset = 0;
-    channels_.open(channel, listFileName(file));
+    channels_.open(channel, listFileName(file), listFileTitle(file));
     for (int j = 1; j <= kSlotCount; ++j) {
         const Slot slot = readSlot(channels_, kSplitGameChannel, tableSlotOffset(j));
         if (slot.isTerminator()) {
             writeSlot(channels_, channel, offset, kTerminator);
             file = checked16(file + 1LL, "the list file number");
             channel = checked16(channel + 1LL, "the list channel");
-            channels_.open(channel, listFileName(file));
+            channels_.open(channel, listFileName(file), listFileTitle(file));
             offset = 0;
         } else {
             writeSlot(channels_, channel, offset, slot);
@@ -67,7 +67,7 @@ void FullEditor::saveChanges() {
         return;
     writeTable(*lists);
     if (ChannelTable::exists(kTailFile))
-        ChannelTable::remove(kTailFile);
+        ChannelTable::remove(kTailFile, listFileTitle(kListCount + 1));
 }
 
 std::optional<std::vector<FullEditor::List>> FullEditor::readListsToJoin() {
@@ -96,7 +96,7 @@ std::optional<FullEditor::List> FullEditor::readListToJoin(int list) {
     const std::string name = listFileName(list);
     if (!ChannelTable::exists(name))
         return std::nullopt;
-    channels_.open(kListChannel, name);
+    channels_.open(kListChannel, name, listFileTitle(list));
     List slots;
     for (int k = 1; k <= kListWindow; ++k) {
         slots.push_back(readSlot(channels_, kListChannel, listSlotOffset(k)));
@@ -112,7 +112,7 @@ std::optional<FullEditor::List> FullEditor::readListToJoin(int list) {
 // Every slot is written, zero slots too, so no byte of an earlier arrangement stays inside
 // the lists.
 void FullEditor::writeTable(const std::vector<List>& lists) {
-    channels_.open(kJoinGameChannel, window_.text({"KAVREXE"}));
+    channels_.open(kJoinGameChannel, window_.text({"KAVREXE"}), kGameFile);
     int slotNumber = 0;
     for (const List& list : lists)
         for (const Slot& slot : list)

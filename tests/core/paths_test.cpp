@@ -1,5 +1,6 @@
 #include "platform/channels.h"
 #include "platform/paths.h"
+#include "support/scoped_env.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -12,25 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Sets an environment variable for the life of a test, then puts back the old value.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name))
-            old_ = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (old_)
-            ::setenv(name_, old_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-
-  private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using test::ScopedEnv;
 
 class Paths : public ::testing::Test {
   protected:
@@ -72,13 +55,9 @@ TEST_F(Paths, ChannelsOpenTheResolvedFileAndCreateNewOnesWithTheTypedCase) {
 TEST(PathsWithoutPrefix, UseTheHomeWineFolder) {
     test::TempFolder home;
     ScopedEnv homeEnv("HOME", home.path().string());
-    const char* old = std::getenv("WINEPREFIX");
-    const std::string saved = old ? old : "";
-    ::unsetenv("WINEPREFIX");
+    ScopedEnv noPrefix("WINEPREFIX", std::nullopt);
     EXPECT_EQ(fs::path(resolvePath("d:\\game")),
               home.path() / ".wine" / "dosdevices" / "d:" / "game");
-    if (old)
-        ::setenv("WINEPREFIX", saved.c_str(), 1);
 }
 
 } // namespace

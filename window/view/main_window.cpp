@@ -1,6 +1,7 @@
 #include "main_window.h"
 
-#include "list_clicks.h"
+#include "click_list.h"
+#include "end_key.h"
 
 #include "icons/kavrell_16.xpm"
 #include "icons/kavrell_32.xpm"
@@ -79,6 +80,7 @@ void MainWindow::buildMenu() {
     end->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     end->setShortcutContext(Qt::ApplicationShortcut);
     connect(end, &QAction::triggered, this, [this] { dispatcher_.end(); });
+    new EndKey(this, [this] { dispatcher_.end(); });
 }
 
 // The controls keep their places whatever the window's size: a smaller window shows less.
@@ -140,19 +142,31 @@ QWidget* MainWindow::createWidget(const Control& control, QWidget* parent) {
     case Kind::Option:
         made = new QRadioButton(parent);
         break;
-    case Kind::List: {
-        auto* list = new QListWidget(parent);
-        list->setSelectionMode(spec.extendedSelection ? QAbstractItemView::ExtendedSelection
-                                                      : QAbstractItemView::SingleSelection);
-        made = list;
+    case Kind::List:
+        made = createList(control, parent);
         break;
-    }
     }
     const std::string name = spec.index < 0
                                  ? std::string(spec.name)
                                  : std::string(spec.name) + "(" + std::to_string(spec.index) + ")";
     made->setObjectName(qText(name));
     return made;
+}
+
+QListWidget* MainWindow::createList(const Control& control, QWidget* parent) {
+    if (!control.spec->extendedSelection) {
+        const ControlId id = idOf(control);
+        return new ClickList(parent, [this, id](int row) { dispatcher_.clickItem(id, row); });
+    }
+    auto* list = new QListWidget(parent);
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    connect(list, &QListWidget::itemSelectionChanged, this, [this, id = idOf(control), list] {
+        std::set<int> selection;
+        for (const QModelIndex& index : list->selectionModel()->selectedRows())
+            selection.insert(index.row());
+        window_.setSelection(id, std::move(selection));
+    });
+    return list;
 }
 
 void MainWindow::connectControl(const Control& control, QWidget* made) {
@@ -175,26 +189,10 @@ void MainWindow::connectControl(const Control& control, QWidget* made) {
                 [this, id] { dispatcher_.clickOption(id.name, id.index); });
         break;
     case Kind::List:
-        connectList(control, static_cast<QListWidget*>(made));
-        break;
     case Kind::Frame:
     case Kind::Label:
         break;
     }
-}
-
-void MainWindow::connectList(const Control& control, QListWidget* list) {
-    const ControlId id = idOf(control);
-    if (control.spec->extendedSelection) {
-        connect(list, &QListWidget::itemSelectionChanged, this, [this, id, list] {
-            std::set<int> selection;
-            for (const QModelIndex& index : list->selectionModel()->selectedRows())
-                selection.insert(index.row());
-            window_.setSelection(id, std::move(selection));
-        });
-        return;
-    }
-    new ListClicks(list, [this, id](int row) { dispatcher_.clickItem(id, row); });
 }
 
 // Within each container the table runs from the top of the stacking order down, so raising
@@ -247,8 +245,12 @@ void MainWindow::draw(int position) {
         static_cast<QLabel*>(drawn)->setText(text);
         break;
     case Kind::TextBox:
-        if (auto* box = static_cast<QLineEdit*>(drawn); box->text() != text)
+        // A text set by a handler is shown from its first character, as a typed one is not
+        // disturbed: the box only changes when the model holds another text.
+        if (auto* box = static_cast<QLineEdit*>(drawn); box->text() != text) {
             box->setText(text);
+            box->setCursorPosition(0);
+        }
         break;
     case Kind::CheckBox:
         static_cast<QCheckBox*>(drawn)->setText(text);

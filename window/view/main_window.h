@@ -41,7 +41,7 @@ class MainWindow : public QMainWindow {
     void buildControls();
     QWidget* createWidget(const Control& control, QWidget* parent);
     void connectControl(const Control& control, QWidget* widget);
-    void connectList(const Control& control, QListWidget* list);
+    QListWidget* createList(const Control& control, QWidget* parent);
     void applyStacking();
     void applyTabOrder();
     [[nodiscard]] bool takesTabFocus(QWidget* candidate) const;

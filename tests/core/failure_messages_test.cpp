@@ -1,0 +1,83 @@
+#include "support/program_fixture.h"
+#include "support/scoped_env.h"
+
+#include "platform/failure.h"
+
+#include <filesystem>
+
+namespace kavrell::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fatal failure names the game's file as the player knows it, the path as typed, the path on
+// disk where that differs, and the reason; never a channel number.
+class FailureMessages : public ProgramTest {
+  protected:
+    [[nodiscard]] std::string onlyFatal() const {
+        EXPECT_EQ(reporter.fatals.size(), 1u);
+        return reporter.fatals.empty() ? "" : reporter.fatals[0];
+    }
+};
+
+TEST_F(FailureMessages, AFileUnderTheWinePrefixIsNamedAsTypedAndAsLookedFor) {
+    const fs::path prefix = folder.path() / "prefix";
+    fs::create_directories(prefix / "dosdevices" / "c:");
+    ScopedEnv wine("WINEPREFIX", prefix.string());
+    type("filepath", "c:\\kv\\dat\\kavrequp.eqp");
+    click("openfile");
+    const std::string onDisk = (prefix / "dosdevices" / "c:" / "kv" / "dat" / "kavrequp.eqp").string();
+    EXPECT_EQ(onlyFatal(), "Cannot open the equipment file \"c:\\kv\\dat\\kavrequp.eqp\" (on disk \"" +
+                               onDisk + "\"): No such file or directory.");
+}
+
+TEST_F(FailureMessages, AListFileIsNamedByItsNumber) {
+    writeFile("units.eqp", namedUnits(10));
+    writeFile("game.exe", gameWithLists(fullTableLists()));
+    fs::create_directory("50");
+    click("Command8");
+    click("Command10");
+    EXPECT_EQ(onlyFatal(), "Cannot open list file 50 \"50\": Is a directory.");
+    EXPECT_EQ(exitStatus, 1);
+}
+
+TEST_F(FailureMessages, AFileUsedAfterItsCloseIsNamedToo) {
+    ChannelTable channels;
+    channels.open(5, "game.exe", "the game executable");
+    channels.close(5);
+    const std::pair<std::function<void()>, std::string> cases[] = {
+        {[&] { (void)channels.readByte(5, 0); },
+         "Cannot read the game executable \"game.exe\": it is not open."},
+        {[&] { channels.writeByte(7, 0, 1); }, "Cannot write a file: no file is open for it."},
+        {[&] {
+             channels.open(1, "units.eqp", "the equipment file");
+             (void)channels.readByte(1, -48);
+         },
+         "Cannot read the equipment file \"units.eqp\": the place -48 lies before the start of the "
+         "file."},
+        {[&] { channels.open(1, "other.eqp", "the equipment file"); },
+         "Cannot open the equipment file \"other.eqp\": the equipment file \"units.eqp\" is still "
+         "open."},
+        {[&] { ChannelTable::remove("169", "list file 169"); },
+         "Cannot delete list file 169 \"169\": there is no such file."},
+    };
+    for (const auto& [failing, message] : cases) {
+        try {
+            failing();
+            ADD_FAILURE() << "no failure: " << message;
+        } catch (const Failure& failure) {
+            EXPECT_EQ(failure.what(), message);
+        }
+    }
+}
+
+TEST_F(FailureMessages, ANumberFailureNamesTheBoxAndTheValue) {
+    writeFile("units.eqp", namedUnits(10));
+    click("openfile");
+    type("WART", "abc", 7);
+    click("SAVEUN");
+    EXPECT_EQ(onlyFatal(), "\"abc\" in Soft Attack is not a number");
+}
+
+} // namespace
+} // namespace kavrell::test
