@@ -102,8 +102,10 @@ const ChannelTable::OpenFile& ChannelTable::file(int channel, long long offset,
         fail(doing, describe(name.what, name.path, name.resolved), "it is not open");
     }
     if (offset < 0)
-        fail(doing, describe(found->second.name.what, found->second.name.path, found->second.name.resolved),
-             "the place " + std::to_string(offset) + " lies before the start of the file");
+        fail(
+            doing,
+            describe(found->second.name.what, found->second.name.path, found->second.name.resolved),
+            "the place " + std::to_string(offset) + " lies before the start of the file");
     return found->second;
 }
 

@@ -26,9 +26,11 @@ TEST_F(FailureMessages, AFileUnderTheWinePrefixIsNamedAsTypedAndAsLookedFor) {
     ScopedEnv wine("WINEPREFIX", prefix.string());
     type("filepath", "c:\\kv\\dat\\kavrequp.eqp");
     click("openfile");
-    const std::string onDisk = (prefix / "dosdevices" / "c:" / "kv" / "dat" / "kavrequp.eqp").string();
-    EXPECT_EQ(onlyFatal(), "Cannot open the equipment file \"c:\\kv\\dat\\kavrequp.eqp\" (on disk \"" +
-                               onDisk + "\"): No such file or directory.");
+    const std::string onDisk =
+        (prefix / "dosdevices" / "c:" / "kv" / "dat" / "kavrequp.eqp").string();
+    EXPECT_EQ(onlyFatal(),
+              "Cannot open the equipment file \"c:\\kv\\dat\\kavrequp.eqp\" (on disk \"" + onDisk +
+                  "\"): No such file or directory.");
 }
 
 TEST_F(FailureMessages, AListFileIsNamedByItsNumber) {

@@ -89,15 +89,12 @@ TEST_P(CtrlEFromAnyControl, EndsTheProgramWithStatusZero) {
     EXPECT_EQ(program.channels.openCount(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keyboard, CtrlEFromAnyControl,
-                         ::testing::Values(EndCase{"start", "UNAME", -1},
-                                           EndCase{"start", "WART", 3},
-                                           EndCase{"start", "openfile", -1},
-                                           EndCase{"start", "MAXCHK", -1},
-                                           EndCase{"game list", "GMLIST", -1},
-                                           EndCase{"game list", "KAVREXE", -1},
-                                           EndCase{"panel", "Upan", 4},
-                                           EndCase{"panel", "UNITkavr", -1}));
+INSTANTIATE_TEST_SUITE_P(
+    Keyboard, CtrlEFromAnyControl,
+    ::testing::Values(EndCase{"start", "UNAME", -1}, EndCase{"start", "WART", 3},
+                      EndCase{"start", "openfile", -1}, EndCase{"start", "MAXCHK", -1},
+                      EndCase{"game list", "GMLIST", -1}, EndCase{"game list", "KAVREXE", -1},
+                      EndCase{"panel", "Upan", 4}, EndCase{"panel", "UNITkavr", -1}));
 
 TEST_F(KeyboardTest, AtStartTheFocusIsInATextBoxAndCtrlEEndsFromThere) {
     for (QLineEdit* box : view.findChildren<QLineEdit*>())

@@ -47,7 +47,8 @@ inline std::string firstDifference(const Snapshot& a, const Snapshot& b,
     for (std::size_t at = 0; at < a.controls.size(); ++at)
         if (!(a.controls[at] == b.controls[at])) {
             const ControlSpec& row = *window.controls()[at].spec;
-            return std::string(row.name) + (row.index >= 0 ? "(" + std::to_string(row.index) + ")" : "");
+            return std::string(row.name) +
+                   (row.index >= 0 ? "(" + std::to_string(row.index) + ")" : "");
         }
     if (a.files != b.files)
         return "a file";
