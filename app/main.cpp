@@ -1,7 +1,7 @@
-#include "app/program.h"
-#include "window/view/look.h"
-#include "window/view/main_window.h"
-#include "window/view/message_box_reporter.h"
+#include "editors/program.h"
+#include "view/look.h"
+#include "view/main_window.h"
+#include "view/message_box_reporter.h"
 
 #include <QApplication>
 

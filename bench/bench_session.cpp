@@ -6,7 +6,6 @@
 
 #include <cstdlib>
 #include <iostream>
-#include <random>
 
 namespace kavrell::bench {
 
@@ -14,23 +13,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path makeFolder(const std::string& stem) {
-    fs::path folder =
-        fs::temp_directory_path() / (stem + "-" + std::to_string(std::random_device{}()));
-    fs::create_directories(folder);
-    return folder;
-}
-
+// The drives of all sessions, written once and removed at the end.
 const fs::path& dataFolder() {
-    static const fs::path folder = [] {
-        fs::path made = makeFolder("kavrell-bench");
-        std::atexit([] {
-            std::error_code error;
-            fs::remove_all(dataFolder(), error);
-        });
-        return made;
-    }();
-    return folder;
+    static const test::TempFolder folder;
+    return folder.path();
 }
 
 Drive makeDrive(const std::string& name, const demo::DriveOptions& options) {
@@ -61,13 +47,11 @@ void SilentReporter::fatal(const std::string& message) {
     std::abort();
 }
 
-Session::Session(const Drive& drive, bool withView)
-    : folder_(makeFolder((dataFolder() / "session").string())), previous_(fs::current_path()) {
-    fs::copy_file(drive.units, folder_ / "units.eqp");
-    fs::copy_file(drive.game, folder_ / "game.exe");
-    fs::current_path(folder_);
-    program.window.setText({"filepath"}, (folder_ / "units.eqp").string());
-    program.window.setText({"KAVREXE"}, (folder_ / "game.exe").string());
+Session::Session(const Drive& drive, bool withView) {
+    fs::copy_file(drive.units, folder() / "units.eqp");
+    fs::copy_file(drive.game, folder() / "game.exe");
+    program.window.setText(controls::filepath, (folder() / "units.eqp").string());
+    program.window.setText(controls::KAVREXE, (folder() / "game.exe").string());
     if (withView) {
         view_ = std::make_unique<MainWindow>(program.window, program.dispatcher);
         view_->show();
@@ -78,9 +62,6 @@ Session::Session(const Drive& drive, bool withView)
 Session::~Session() {
     view_.reset();
     program.channels.closeAll();
-    std::error_code error;
-    fs::current_path(previous_, error);
-    fs::remove_all(folder_, error);
 }
 
 } // namespace kavrell::bench

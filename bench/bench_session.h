@@ -1,7 +1,8 @@
 #pragma once
 
-#include "app/program.h"
-#include "window/view/main_window.h"
+#include "editors/program.h"
+#include "support/temp_folder.h"
+#include "view/main_window.h"
 
 #include <filesystem>
 #include <memory>
@@ -39,19 +40,21 @@ class Session {
     void click(std::string_view button) { program.dispatcher.click({button}); }
     void clickItem(std::string_view list, int row) { program.dispatcher.clickItem({list}, row); }
     void clickOption(std::string_view group, int member) {
-        program.dispatcher.clickOption(group, member);
+        program.dispatcher.clickOption(ControlArray{group}, member);
     }
     void type(std::string_view box, const std::string& text) {
         program.window.setText({box}, text);
     }
-    [[nodiscard]] const std::filesystem::path& folder() const { return folder_; }
+    [[nodiscard]] const std::filesystem::path& folder() const { return folder_.path(); }
 
+  private:
+    test::TempFolder folder_;
+
+  public:
     SilentReporter reporter;
     Program program{reporter};
 
   private:
-    std::filesystem::path folder_;
-    std::filesystem::path previous_;
     std::unique_ptr<MainWindow> view_;
 };
 

@@ -5,24 +5,26 @@
 //   - a Save or Create that fails has changed the equipment file.
 // A crash, a hang or an exception other than the program's Failure is found by the fuzzer.
 
-#include "app/program.h"
+#include "editors/program.h"
+#include "formats/equipment_file.h"
+#include "formats/purchase_table.h"
 #include "platform/charset.h"
-#include "purchase/purchase_table.h"
+#include "support/recording_reporter.h"
+#include "support/temp_folder.h"
 
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
 namespace {
 
-namespace fs = std::filesystem;
-using Bytes = std::vector<std::uint8_t>;
+using kavrell::Bytes;
+using kavrell::test::readFile;
+using kavrell::test::writeFile;
 
-constexpr std::size_t kGameSize = 774176 + 64;
+// The table and a little of what follows it.
+constexpr std::size_t kGameSize = kavrell::kTableEnd + 64;
 constexpr int kMaxActions = 40;
 
 class Input {
@@ -38,55 +40,15 @@ class Input {
     std::size_t at_ = 0;
 };
 
-class Recorder : public kavrell::Reporter {
-  public:
-    void fatal(const std::string&) override {}
-    void notice(const std::string&) override {}
-};
-
 void check(bool holds) {
     if (!holds)
         std::abort();
 }
 
-void writeFile(const fs::path& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-}
-
-Bytes readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    Bytes bytes(fs::file_size(path));
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return bytes;
-}
-
-// One work folder per process, emptied for every input and removed at the end.
-class WorkFolder {
-  public:
-    WorkFolder()
-        : path_(fs::temp_directory_path() /
-                ("kavrell-fuzz-" + std::to_string(std::random_device{}()))) {
-        fs::create_directories(path_);
-        fs::current_path(path_);
-    }
-    ~WorkFolder() {
-        std::error_code error;
-        fs::current_path(path_.parent_path(), error);
-        fs::remove_all(path_, error);
-    }
-    void empty() const {
-        for (const auto& entry : fs::directory_iterator(path_))
-            fs::remove_all(entry.path());
-    }
-
-  private:
-    fs::path path_;
-};
-
+// One work folder per process, the current directory, emptied for every input and removed at
+// the end.
 void freshFolder() {
-    static const WorkFolder folder;
+    static const kavrell::test::TempFolder folder;
     folder.empty();
 }
 
@@ -96,7 +58,7 @@ Bytes equipmentFrom(Input& in) {
     Bytes file{static_cast<std::uint8_t>(records), 0};
     if (in.byte() % 8 == 0)
         file = {in.byte(), in.byte()};
-    for (int at = 0; at < records * 50; ++at)
+    for (int at = 0; at < records * kavrell::kRecordSize; ++at)
         file.push_back(in.byte());
     return file;
 }
@@ -183,9 +145,11 @@ void act(kavrell::Program& program, Input& in) {
         break;
     case 2:
         if (in.byte() % 2 == 0)
-            program.dispatcher.clickOption("Uopc", in.byte() % 12);
+            program.dispatcher.clickOption(kavrell::controls::Uopc,
+                                           in.byte() % kavrell::kTypeCount);
         else
-            program.dispatcher.clickOption("Upan", in.byte() % 14);
+            program.dispatcher.clickOption(kavrell::controls::Upan,
+                                           in.byte() % kavrell::kCountryCount);
         break;
     case 3: {
         const kavrell::ControlId box = boxFrom(in);
@@ -203,9 +167,8 @@ void act(kavrell::Program& program, Input& in) {
 void checkGameOutsideTable(const Bytes& before) {
     const Bytes after = readFile("game.exe");
     check(after.size() == before.size());
-    const std::size_t table = kavrell::kTableOffset;
     for (std::size_t at = 0; at < after.size(); ++at)
-        if (at < table || at >= table + 2 * kavrell::kSlotCount)
+        if (at < kavrell::kTableOffset || at >= kavrell::kTableEnd)
             check(after[at] == before[at]);
 }
 
@@ -218,7 +181,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Bytes game = gameFrom(in);
     writeFile("game.exe", game);
     listFilesFrom(in);
-    Recorder reporter;
+    kavrell::test::RecordingReporter reporter;
     kavrell::Program program(reporter);
     program.window.setText({"filepath"}, "units.eqp");
     program.window.setText({"KAVREXE"}, "game.exe");

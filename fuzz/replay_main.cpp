@@ -1,20 +1,18 @@
 // Runs a fuzz target once on each file named on the command line, or in each folder named
 // there: the regression inputs of the fuzzers, replayed by the ordinary test suite.
 
+#include "platform/whole_file.h"
+
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
-#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
 namespace {
 
 void replay(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    const std::vector<std::uint8_t> bytes(std::istreambuf_iterator<char>(in), {});
+    const kavrell::Bytes bytes = kavrell::readWholeFile(file).value();
     LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
 }
 

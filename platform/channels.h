@@ -79,4 +79,21 @@ class ChannelTable {
     std::vector<Access>* trace_ = nullptr;
 };
 
+// A channel open for one scope: opened at its start, closed at its end however the scope is
+// left. Closing a channel that something else closed first does nothing.
+class OpenChannel {
+  public:
+    OpenChannel(ChannelTable& channels, int channel, std::string_view path, std::string_view what)
+        : channels_(channels), channel_(channel) {
+        channels_.open(channel, path, what);
+    }
+    ~OpenChannel() { channels_.close(channel_); }
+    OpenChannel(const OpenChannel&) = delete;
+    OpenChannel& operator=(const OpenChannel&) = delete;
+
+  private:
+    ChannelTable& channels_;
+    int channel_;
+};
+
 } // namespace kavrell

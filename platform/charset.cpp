@@ -1,6 +1,7 @@
 #include "charset.h"
 
 #include <array>
+#include <optional>
 
 namespace kavrell {
 
@@ -19,13 +20,14 @@ char32_t codePointOf(std::uint8_t byte) {
     return byte;
 }
 
-std::uint8_t byteOf(char32_t codePoint) {
+// The byte of a code point, or nothing when the character set has none.
+std::optional<std::uint8_t> byteOf(char32_t codePoint) {
     if (codePoint < 0x80 || (codePoint >= 0xA0 && codePoint <= 0xFF))
         return static_cast<std::uint8_t>(codePoint);
     for (std::size_t i = 0; i < kHighControls.size(); ++i)
         if (kHighControls[i] == codePoint)
             return static_cast<std::uint8_t>(0x80 + i);
-    return '?';
+    return std::nullopt;
 }
 
 void appendUtf8(std::string& out, char32_t c) {
@@ -41,16 +43,26 @@ void appendUtf8(std::string& out, char32_t c) {
     }
 }
 
-// Reads one code point and advances; a malformed sequence yields U+FFFD for its first byte.
+constexpr char32_t kReplacement = 0xFFFD;
+
+bool isContinuation(char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+// Reads one code point and advances; a malformed sequence yields U+FFFD for its first byte,
+// which no byte of the character set stands for.
 char32_t nextCodePoint(std::string_view text, std::size_t& at) {
     const auto lead = static_cast<unsigned char>(text[at]);
-    const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    if (lead >= 0x80 && (lead < 0xC0 || at + length > text.size())) {
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    bool wellFormed = lead < 0x80 || (lead >= 0xC0 && lead < 0xF8 && at + length <= text.size());
+    for (std::size_t i = 1; wellFormed && i < length; ++i)
+        wellFormed = isContinuation(text[at + i]);
+    if (!wellFormed) {
         ++at;
-        return 0xFFFD;
+        return kReplacement;
     }
     char32_t c = length == 1 ? lead : lead & (0x3F >> (length - 1));
-    for (int i = 1; i < length; ++i)
+    for (std::size_t i = 1; i < length; ++i)
         c = (c << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3F);
     at += length;
     return c;
@@ -67,7 +79,18 @@ std::string byteCharacter(std::uint8_t byte) {
 std::vector<std::uint8_t> encodeText(std::string_view utf8) {
     std::vector<std::uint8_t> bytes;
     for (std::size_t at = 0; at < utf8.size();)
-        bytes.push_back(byteOf(nextCodePoint(utf8, at)));
+        bytes.push_back(byteOf(nextCodePoint(utf8, at)).value_or('?'));
+    return bytes;
+}
+
+std::optional<std::vector<std::uint8_t>> encodeTextExactly(std::string_view utf8) {
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t at = 0; at < utf8.size();) {
+        const std::optional<std::uint8_t> byte = byteOf(nextCodePoint(utf8, at));
+        if (!byte)
+            return std::nullopt;
+        bytes.push_back(*byte);
+    }
     return bytes;
 }
 

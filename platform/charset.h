@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,8 +14,11 @@ namespace kavrell {
 // The character that a byte stands for, as UTF-8.
 [[nodiscard]] std::string byteCharacter(std::uint8_t byte);
 
-// The bytes of a text, one per character; a character the set cannot hold becomes '?'.
+// The bytes of a text, one per character; a character the set cannot hold, and a malformed
+// UTF-8 sequence, becomes '?'.
 [[nodiscard]] std::vector<std::uint8_t> encodeText(std::string_view utf8);
+// The same, or nothing when a character cannot be held.
+[[nodiscard]] std::optional<std::vector<std::uint8_t>> encodeTextExactly(std::string_view utf8);
 
 // The number of characters in a UTF-8 text.
 [[nodiscard]] std::size_t characterCount(std::string_view utf8);

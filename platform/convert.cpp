@@ -181,12 +181,6 @@ int checked16(long long value, std::string_view what) {
     return static_cast<int>(value);
 }
 
-std::int32_t checked32(long long value, std::string_view what) {
-    if (value < -2147483648LL || value > 2147483647LL)
-        throw Failure(std::to_string(value) + in(what) + " overflows a 32-bit integer");
-    return static_cast<std::int32_t>(value);
-}
-
 double checkedDouble(double value, std::string_view what) {
     if (!std::isfinite(value))
         throw Failure("a result" + in(what) + " overflows the double range");

@@ -27,9 +27,9 @@ namespace kavrell {
 // The number rule: whole values as plain digits, others with at most 15 significant digits.
 [[nodiscard]] std::string toText(double value);
 
-// Checked 16-bit and 32-bit signed arithmetic: the result must fit, or it is an overflow.
+// Checked 16-bit signed arithmetic: the result must fit, or it is an overflow. (The 32-bit
+// sums of the handlers are formed in long long, where no value they produce can overflow.)
 [[nodiscard]] int checked16(long long value, std::string_view what = {});
-[[nodiscard]] std::int32_t checked32(long long value, std::string_view what = {});
 
 // Double arithmetic fails when a result leaves the double range.
 [[nodiscard]] double checkedDouble(double value, std::string_view what = {});

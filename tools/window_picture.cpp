@@ -1,10 +1,10 @@
 // Renders the editor's window as it is at start into a PNG file, for the documentation.
 // Usage: kavrell-window-picture <file.png>
 
-#include "app/program.h"
-#include "window/view/look.h"
-#include "window/view/main_window.h"
-#include "window/view/message_box_reporter.h"
+#include "editors/program.h"
+#include "view/look.h"
+#include "view/main_window.h"
+#include "view/message_box_reporter.h"
 
 #include <QApplication>
 #include <QPixmap>

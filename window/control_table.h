@@ -5,7 +5,7 @@
 
 namespace kavrell {
 
-enum class Kind { Frame, Button, Label, TextBox, CheckBox, Option, List };
+enum class ControlKind { Frame, Button, Label, TextBox, CheckBox, Option, List };
 enum class Align { Left, Center, Right };
 
 // Place and size in twips, relative to the container's top left corner.
@@ -18,10 +18,10 @@ struct Place {
 
 // One control of the main window as it is at start. Controls not marked otherwise start
 // enabled and visible, with an empty text and unchecked.
-struct ControlSpec {
+struct ControlRow {
     std::string_view name;
     int index = -1; // member index of a control array, -1 for a single control
-    Kind kind = Kind::Label;
+    ControlKind kind = ControlKind::Label;
     std::string_view container; // empty: directly in the window
     std::string_view text;      // caption or text
     bool enabled = true;
@@ -37,7 +37,7 @@ struct ControlSpec {
 
 // Every control of the window. Within one container the rows run from the top of the
 // stacking order downward: where two controls overlap, the earlier row is drawn above.
-[[nodiscard]] std::span<const ControlSpec> controlTable();
+[[nodiscard]] std::span<const ControlRow> controlTable();
 
 // The items of the notes list UNOTES, in order.
 [[nodiscard]] std::span<const std::string_view> notesItems();

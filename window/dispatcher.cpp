@@ -3,21 +3,37 @@
 #include "platform/channels.h"
 #include "platform/failure.h"
 
+#include <stdexcept>
+
 namespace kavrell {
+
+namespace {
+
+// Marks a handler as running for as long as it runs, however it leaves.
+class RunningGuard {
+  public:
+    explicit RunningGuard(bool& running) : running_(running) { running_ = true; }
+    ~RunningGuard() { running_ = false; }
+    RunningGuard(const RunningGuard&) = delete;
+    RunningGuard& operator=(const RunningGuard&) = delete;
+
+  private:
+    bool& running_;
+};
+
+} // namespace
 
 Dispatcher::Dispatcher(WindowModel& window, ChannelTable& channels, Reporter& reporter)
     : window_(window), channels_(channels), reporter_(reporter) {}
 
-std::string Dispatcher::keyOf(ControlId id) {
-    return std::string(id.name) + "/" + std::to_string(id.index);
-}
-
 void Dispatcher::bind(ControlId control, Handler handler) {
-    handlers_[keyOf(control)] = std::move(handler);
+    handlers_[window_.position(control)] = std::move(handler);
 }
 
-void Dispatcher::bindOptions(std::string_view array, OptionHandler handler) {
-    optionHandlers_[std::string(array)] = std::move(handler);
+void Dispatcher::bindOptions(ControlArray array, OptionHandler handler) {
+    if (!window_.has(array(0)))
+        throw std::logic_error("no control array " + std::string(array.name));
+    optionHandlers_[std::string(array.name)] = std::move(handler);
 }
 
 bool Dispatcher::accepts(ControlId control) const {
@@ -30,16 +46,16 @@ void Dispatcher::redraw() const {
 }
 
 void Dispatcher::click(ControlId button) {
-    const auto found = handlers_.find(keyOf(button));
+    const auto found = handlers_.find(window_.position(button));
     if (accepts(button) && found != handlers_.end())
         run(found->second);
     redraw();
 }
 
-void Dispatcher::clickOption(std::string_view array, int member) {
-    if (accepts({array, member})) {
+void Dispatcher::clickOption(ControlArray array, int member) {
+    if (accepts(array(member))) {
         window_.selectOption(array, member);
-        const auto found = optionHandlers_.find(array);
+        const auto found = optionHandlers_.find(array.name);
         if (found != optionHandlers_.end())
             run([&handler = found->second, member] { handler(member); });
     }
@@ -49,7 +65,7 @@ void Dispatcher::clickOption(std::string_view array, int member) {
 void Dispatcher::clickItem(ControlId list, int index) {
     if (accepts(list)) {
         window_.selectItem(list, index);
-        const auto found = handlers_.find(keyOf(list));
+        const auto found = handlers_.find(window_.position(list));
         if (found != handlers_.end())
             run(found->second);
     }
@@ -57,7 +73,7 @@ void Dispatcher::clickItem(ControlId list, int index) {
 }
 
 void Dispatcher::run(const Handler& handler) {
-    running_ = true;
+    const RunningGuard guard(running_);
     try {
         handler();
     } catch (const Failure& failure) {
@@ -67,7 +83,6 @@ void Dispatcher::run(const Handler& handler) {
         reporter_.fatal(failure.what());
         finish(1);
     }
-    running_ = false;
 }
 
 void Dispatcher::end() {
@@ -79,7 +94,6 @@ void Dispatcher::end() {
 
 void Dispatcher::finish(int status) {
     ended_ = true;
-    exitStatus_ = status;
     if (onEnd_)
         onEnd_(status);
 }

@@ -5,7 +5,6 @@
 
 #include <functional>
 #include <map>
-#include <string>
 
 namespace kavrell {
 
@@ -22,8 +21,9 @@ class Dispatcher {
 
     Dispatcher(WindowModel& window, ChannelTable& channels, Reporter& reporter);
 
+    // Binding a control that the window does not have fails at once, when the program starts.
     void bind(ControlId control, Handler handler);
-    void bindOptions(std::string_view array, OptionHandler handler);
+    void bindOptions(ControlArray array, OptionHandler handler);
     // Called once when the program ends, with its exit status.
     void onEnd(EndHandler handler) { onEnd_ = std::move(handler); }
     // Called after every click, whether its handler ran or not.
@@ -31,32 +31,29 @@ class Dispatcher {
 
     // What the user does. Each reaches its handler only while the control is usable.
     void click(ControlId button);
-    void clickOption(std::string_view array, int member);
+    void clickOption(ControlArray array, int member);
     void clickItem(ControlId list, int index);
     // End (the menu item, Ctrl+E, or the window's close box): closes every channel, asks
     // nothing, saves nothing.
     void end();
 
     [[nodiscard]] bool ended() const { return ended_; }
-    [[nodiscard]] int exitStatus() const { return exitStatus_; }
 
   private:
     [[nodiscard]] bool accepts(ControlId control) const;
     void run(const Handler& handler);
     void redraw() const;
     void finish(int status);
-    [[nodiscard]] static std::string keyOf(ControlId id);
 
     WindowModel& window_;
     ChannelTable& channels_;
     Reporter& reporter_;
-    std::map<std::string, Handler> handlers_;
+    std::map<int, Handler> handlers_; // by the control's position in the window
     std::map<std::string, OptionHandler, std::less<>> optionHandlers_;
     EndHandler onEnd_;
     Handler afterClick_;
     bool ended_ = false;
     bool running_ = false;
-    int exitStatus_ = 0;
 };
 
 } // namespace kavrell

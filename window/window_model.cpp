@@ -14,15 +14,15 @@ std::string keyOf(std::string_view name, int index) {
 } // namespace
 
 WindowModel::WindowModel() {
-    for (const ControlSpec& spec : controlTable()) {
+    for (const ControlRow& row : controlTable()) {
         Control control;
-        control.spec = &spec;
-        control.text = spec.text;
-        control.enabled = spec.enabled;
-        control.visible = spec.visible;
-        control.value = spec.value;
-        std::vector<int>& members = positions_[std::string(spec.name)];
-        const std::size_t slot = spec.index < 0 ? 0 : static_cast<std::size_t>(spec.index);
+        control.row = &row;
+        control.text = row.text;
+        control.enabled = row.enabled;
+        control.visible = row.visible;
+        control.value = row.value;
+        std::vector<int>& members = positions_[std::string(row.name)];
+        const std::size_t slot = row.index < 0 ? 0 : static_cast<std::size_t>(row.index);
         if (members.size() <= slot)
             members.resize(slot + 1, -1);
         members[slot] = static_cast<int>(controls_.size());
@@ -34,11 +34,9 @@ WindowModel::WindowModel() {
 }
 
 int WindowModel::position(ControlId id) const {
-    const auto found = positions_.find(id.name);
-    const std::size_t slot = id.index < 0 ? 0 : static_cast<std::size_t>(id.index);
-    if (found == positions_.end() || slot >= found->second.size() || found->second[slot] < 0)
+    if (!has(id))
         throw std::logic_error("no control " + keyOf(id.name, id.index));
-    return found->second[slot];
+    return positions_.find(id.name)->second[id.index < 0 ? 0 : id.index];
 }
 
 const Control& WindowModel::at(ControlId id) const {
@@ -76,19 +74,32 @@ void WindowModel::setValue(ControlId id, int value) {
     change(id).value = value;
 }
 
-int WindowModel::selectedMember(std::string_view array) const {
-    const std::vector<int>& members = positions_.find(array)->second;
+const std::vector<int>& WindowModel::members(ControlArray array) const {
+    const auto found = positions_.find(array.name);
+    if (found == positions_.end())
+        throw std::logic_error("no control array " + std::string(array.name));
+    return found->second;
+}
+
+bool WindowModel::has(ControlId id) const {
+    const auto found = positions_.find(id.name);
+    const std::size_t slot = id.index < 0 ? 0 : static_cast<std::size_t>(id.index);
+    return found != positions_.end() && slot < found->second.size() && found->second[slot] >= 0;
+}
+
+int WindowModel::selectedMember(ControlArray array) const {
+    const std::vector<int>& members = this->members(array);
     for (std::size_t index = 0; index < members.size(); ++index)
         if (controls_[members[index]].value != 0)
             return static_cast<int>(index);
     return 0;
 }
 
-void WindowModel::selectOption(std::string_view array, int index) {
-    const int count = static_cast<int>(positions_.find(array)->second.size());
+void WindowModel::selectOption(ControlArray array, int index) {
+    const int count = static_cast<int>(members(array).size());
     for (int member = 0; member < count; ++member)
-        if (value({array, member}) != (member == index ? 1 : 0))
-            setValue({array, member}, member == index ? 1 : 0);
+        if (value(array(member)) != (member == index ? 1 : 0))
+            setValue(array(member), member == index ? 1 : 0);
 }
 
 void WindowModel::clear(ControlId list) {
@@ -115,10 +126,6 @@ void WindowModel::removeItem(ControlId list, int index) {
         if (selected != index)
             moved.insert(selected > index ? selected - 1 : selected);
     control.selection = std::move(moved);
-}
-
-bool WindowModel::isSelected(ControlId list, int index) const {
-    return at(list).selection.count(index) != 0;
 }
 
 int WindowModel::selectedIndex(ControlId list) const {
@@ -151,9 +158,9 @@ void WindowModel::setSelection(ControlId list, std::set<int> selection) {
 }
 
 const Control* WindowModel::container(const Control& control) const {
-    if (control.spec->container.empty())
+    if (control.row->container.empty())
         return nullptr;
-    return &at({control.spec->container});
+    return &at({control.row->container});
 }
 
 bool WindowModel::usable(ControlId id) const {

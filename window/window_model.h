@@ -1,6 +1,7 @@
 #pragma once
 
 #include "control_table.h"
+#include "controls.h"
 
 #include <set>
 #include <string>
@@ -10,15 +11,9 @@
 
 namespace kavrell {
 
-// Names a control: `{"COUNTER1"}`, or a member of a control array: `{"WART", 3}`.
-struct ControlId {
-    std::string_view name;
-    int index = -1;
-};
-
 // The values of one control. Caption and text are one value.
 struct Control {
-    const ControlSpec* spec = nullptr;
+    const ControlRow* row = nullptr;
     std::string text;
     bool enabled = true;
     bool visible = true;
@@ -45,14 +40,13 @@ class WindowModel {
     void setValue(ControlId id, int value);
 
     // The index of the first member of an option array that is selected, searched from 0.
-    [[nodiscard]] int selectedMember(std::string_view array) const;
+    [[nodiscard]] int selectedMember(ControlArray array) const;
     // Selects one member of an option array and clears the other members of its group.
-    void selectOption(std::string_view array, int index);
+    void selectOption(ControlArray array, int index);
 
     void clear(ControlId list);
     void addItem(ControlId list, std::string text);
     void removeItem(ControlId list, int index);
-    [[nodiscard]] bool isSelected(ControlId list, int index) const;
     [[nodiscard]] std::string selectedText(ControlId list) const;
     [[nodiscard]] int selectedIndex(ControlId list) const;
     [[nodiscard]] int itemCount(ControlId list) const;
@@ -65,6 +59,8 @@ class WindowModel {
     // A control is usable while it and every frame around it are visible and enabled.
     [[nodiscard]] bool usable(ControlId id) const;
 
+    // Whether the window has such a control.
+    [[nodiscard]] bool has(ControlId id) const;
     [[nodiscard]] const Control& at(ControlId id) const;
     [[nodiscard]] const std::vector<Control>& controls() const { return controls_; }
     [[nodiscard]] int position(ControlId id) const;
@@ -75,6 +71,7 @@ class WindowModel {
 
   private:
     Control& change(ControlId id);
+    [[nodiscard]] const std::vector<int>& members(ControlArray array) const;
 
     // Looks names up without building a string for them.
     struct NameHash {

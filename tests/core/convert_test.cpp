@@ -62,7 +62,6 @@ TEST(Conversions, FollowTheTextRuleRoundingAndRanges) {
         {"16-bit 128*256", [] { return checked16(128 * 256); }, std::nullopt},
         {"16-bit 654*50+52", [] { return checked16(654 * 50 + 52); }, 32752},
         {"16-bit 655*50+32", [] { return checked16(655 * 50 + 32); }, std::nullopt},
-        {"32-bit overflow", [] { return checked32(2147483648LL); }, std::nullopt},
         {"loop bound -1", [] { return loopBound("-1"); }, -1},
         {"loop bound empty", [] { return loopBound(""); }, std::nullopt},
     };

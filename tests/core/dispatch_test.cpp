@@ -23,8 +23,8 @@ class Dispatch : public ::testing::Test {
 TEST_F(Dispatch, TheStartStateHasOnlyTheFiveStartButtonsUsable) {
     std::vector<std::string> usable;
     for (const Control& control : window.controls())
-        if (control.spec->kind == Kind::Button && window.usable({control.spec->name}))
-            usable.emplace_back(control.spec->name);
+        if (control.row->kind == ControlKind::Button && window.usable({control.row->name}))
+            usable.emplace_back(control.row->name);
     EXPECT_EQ(usable, (std::vector<std::string>{"openfile", "Command5", "Command7", "Command8",
                                                 "Openkavr"}));
     for (const char* frame : {"LISTU", "GMULIST", "Frame6"})
@@ -53,13 +53,13 @@ TEST_F(Dispatch, AClickRunsItsHandlerOnlyWhileTheControlIsUsable) {
 TEST_F(Dispatch, AnOptionClickSelectsWithinItsOwnGroupOnly) {
     window.setVisible({"Frame6"}, true);
     std::vector<int> members;
-    dispatcher.bindOptions("Uopc", [&](int member) { members.push_back(member); });
-    dispatcher.clickOption("Uopc", 4);
-    dispatcher.clickOption("Upan", 13);
+    dispatcher.bindOptions(controls::Uopc, [&](int member) { members.push_back(member); });
+    dispatcher.clickOption(controls::Uopc, 4);
+    dispatcher.clickOption(controls::Upan, 13);
     EXPECT_EQ(members, std::vector<int>{4});
-    EXPECT_EQ(window.selectedMember("Uopc"), 4);
+    EXPECT_EQ(window.selectedMember(controls::Uopc), 4);
     EXPECT_EQ(window.value({"Uopc", 0}), 0);
-    EXPECT_EQ(window.selectedMember("Upan"), 13);
+    EXPECT_EQ(window.selectedMember(controls::Upan), 13);
     EXPECT_EQ(window.value({"Upan", 0}), 0);
 }
 
@@ -71,7 +71,7 @@ TEST_F(Dispatch, AListClickSelectsTheItemBeforeItsHandlerRuns) {
     dispatcher.clickItem({"ULISTER"}, 1);
     EXPECT_EQ(ran, std::vector<std::string>{"b"});
     window.clear({"ULISTER"});
-    EXPECT_FALSE(window.isSelected({"ULISTER"}, 1));
+    EXPECT_EQ(window.selectedIndex({"ULISTER"}), -1);
     EXPECT_EQ(window.selectedText({"ULISTER"}), "");
 }
 

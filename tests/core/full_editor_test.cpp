@@ -1,4 +1,4 @@
-#include "support/program_fixture.h"
+#include "program_test.h"
 
 #include <filesystem>
 
@@ -16,7 +16,9 @@ class FullEditorTest : public ProgramTest {
     }
     void readFiles() { click("Command10"); }
     void saveChanges() { click("Command11"); }
-    void pick(std::string_view group, int member) { program.dispatcher.clickOption(group, member); }
+    void pick(std::string_view group, int member) {
+        program.dispatcher.clickOption(ControlArray{group}, member);
+    }
     std::vector<std::string> shown() { return window().items({"UNITkavr"}); }
 };
 

@@ -15,7 +15,7 @@ class DemoDriveViewTest : public ViewTest {
         demo::writeDrive(folder.path());
         // The paths as they are at start: the game's own drive-letter paths.
         for (const char* box : {"filepath", "KAVREXE"})
-            program.window.setText({box}, std::string(program.window.at({box}).spec->text));
+            program.window.setText({box}, std::string(program.window.at({box}).row->text));
         view.redraw();
     }
     ~DemoDriveViewTest() override {

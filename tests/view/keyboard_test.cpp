@@ -153,7 +153,7 @@ TEST_F(KeyboardTest, AnArrowKeyInAnOptionGroupIsOneClick) {
     widget("Upan", 4)->setFocus();
     key(Qt::Key_Down);
     EXPECT_TRUE(widget<QRadioButton>("Upan", 5)->isChecked());
-    EXPECT_EQ(program.window.selectedMember("Upan"), 5);
+    EXPECT_EQ(program.window.selectedMember(controls::Upan), 5);
     const std::vector<std::string> belgianTanks{"U62", "U1062"};
     EXPECT_EQ(program.window.items({"UNITkavr"}), belgianTanks) << "Refresh ran for list 62";
 }

@@ -25,13 +25,13 @@ class LayoutTest : public ViewTest {
 
 TEST_F(LayoutTest, EveryControlSitsInItsContainerAtItsPlace) {
     for (const Control& control : program.window.controls()) {
-        const ControlSpec& spec = *control.spec;
-        const QWidget* drawn = widget(spec.name, spec.index);
+        const ControlRow& row = *control.row;
+        const QWidget* drawn = widget(row.name, row.index);
         SCOPED_TRACE(drawn->objectName().toStdString());
-        const QWidget* parent = spec.container.empty() ? view.clientArea() : widget(spec.container);
+        const QWidget* parent = row.container.empty() ? view.clientArea() : widget(row.container);
         EXPECT_EQ(drawn->parentWidget(), parent);
-        EXPECT_EQ(drawn->geometry(), QRect(spec.place.left / 15, spec.place.top / 15,
-                                           spec.place.width / 15, spec.place.height / 15));
+        EXPECT_EQ(drawn->geometry(), QRect(row.place.left / 15, row.place.top / 15,
+                                           row.place.width / 15, row.place.height / 15));
     }
     EXPECT_EQ(view.clientArea()->size(), QSize(708, 442));
     EXPECT_EQ(view.clientArea()->mapToGlobal(QPoint(0, 0)), QPoint(34, 58));
@@ -81,8 +81,8 @@ TEST_F(LayoutTest, WithBothListsShownTheGamesUnitListCoversTheUnitList) {
 
 TEST_F(LayoutTest, EveryCaptionFitsItsControl) {
     for (const Control& control : program.window.controls()) {
-        const ControlSpec& spec = *control.spec;
-        QWidget* drawn = widget(spec.name, spec.index);
+        const ControlRow& row = *control.row;
+        QWidget* drawn = widget(row.name, row.index);
         const QFontMetrics metrics(drawn->font());
         int room = drawn->width();
         QString caption;

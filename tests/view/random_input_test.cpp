@@ -7,11 +7,11 @@
 // KAVRELL_RANDOM_SEED and KAVRELL_RANDOM_EVENTS (events per state) make a longer run;
 // scripts/random-input.sh runs one.
 
+#include "program_test.h"
 #include "snapshot.h"
-#include "support/program_fixture.h"
-#include "window/view/main_window.h"
+#include "view/main_window.h"
 
-#include "purchase/purchase_table.h"
+#include "formats/purchase_table.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -91,8 +91,8 @@ class RandomInput : public ::testing::Test {
         return -1;
     }
     [[nodiscard]] ControlId idAt(int position) const {
-        const ControlSpec& spec = *program->window.controls()[position].spec;
-        return {spec.name, spec.index};
+        const ControlRow& row = *program->window.controls()[position].row;
+        return {row.name, row.index};
     }
 
     Allowed pressKey(std::mt19937& random) {

@@ -46,7 +46,7 @@ inline std::string firstDifference(const Snapshot& a, const Snapshot& b,
                                    const WindowModel& window) {
     for (std::size_t at = 0; at < a.controls.size(); ++at)
         if (!(a.controls[at] == b.controls[at])) {
-            const ControlSpec& row = *window.controls()[at].spec;
+            const ControlRow& row = *window.controls()[at].row;
             return std::string(row.name) +
                    (row.index >= 0 ? "(" + std::to_string(row.index) + ")" : "");
         }

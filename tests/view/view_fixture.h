@@ -1,7 +1,7 @@
 #pragma once
 
-#include "support/program_fixture.h"
-#include "window/view/main_window.h"
+#include "program_test.h"
+#include "view/main_window.h"
 
 #include <QApplication>
 #include <QLineEdit>

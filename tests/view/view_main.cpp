@@ -1,4 +1,4 @@
-#include "window/view/look.h"
+#include "view/look.h"
 
 #include <QApplication>
 

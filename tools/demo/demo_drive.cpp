@@ -1,13 +1,15 @@
 #include "demo_drive.h"
 
-#include "equipment/record_format.h"
-#include "purchase/purchase_table.h"
+#include "formats/byte_source.h"
+#include "formats/equipment_file.h"
+#include "formats/purchase_table.h"
+#include "platform/failure.h"
+#include "platform/whole_file.h"
 
 #include <algorithm>
 #include <array>
-#include <fstream>
-#include <iterator>
 #include <random>
+#include <stdexcept>
 
 namespace kavrell::demo {
 
@@ -60,34 +62,39 @@ std::string unitName(int unit, int classCode, Dice& dice) {
 // Land units move far and hit soft targets; aircraft fly far with little fuel; ships are slow
 // and heavy. Values stay within a byte.
 Record unitRecord(int unit, Dice& dice) {
+    using namespace field;
     const int classCode = unit == 0 ? 14 : (unit - 1) % kClassCount;
     const bool air = classCode >= 8 && classCode <= 10;
     const bool sea = classCode >= 11 && classCode <= 13;
     Record record{};
+    const auto set = [&record](int offset, int value) {
+        record[offset] = static_cast<std::uint8_t>(value);
+    };
     encodeName(unit == 0 ? "Reserve" : unitName(unit, classCode, dice), record);
-    record[20] = static_cast<std::uint8_t>(classCode);
-    for (int r = 21; r <= 27; ++r)
-        record[r] = static_cast<std::uint8_t>(dice.roll(1, sea ? 30 : 18));
-    record[28] = static_cast<std::uint8_t>(dice.roll(0, 3)); // target type
-    record[29] = static_cast<std::uint8_t>(air ? dice.roll(0, 9) : 0);
-    record[30] = static_cast<std::uint8_t>(air ? dice.roll(0, 9) : 0);
-    record[31] = static_cast<std::uint8_t>(dice.roll(1, 12)); // initiative
-    record[32] = static_cast<std::uint8_t>(dice.roll(0, classCode == 4 ? 4 : 1));
-    record[33] = static_cast<std::uint8_t>(dice.roll(1, air ? 5 : 3));
-    record[34] = static_cast<std::uint8_t>(air ? 1 : sea ? 2 : 0);
-    record[35] = static_cast<std::uint8_t>(dice.roll(0, 3));
-    record[36] = static_cast<std::uint8_t>(air ? dice.roll(8, 14) : dice.roll(1, 8));
-    record[37] = static_cast<std::uint8_t>(air ? dice.roll(4, 12) : dice.roll(20, 90));
-    record[38] = static_cast<std::uint8_t>(dice.roll(4, 20));
-    record[39] = 10;
-    record[40] = 6;
-    record[41] = static_cast<std::uint8_t>(dice.roll(4, sea ? 255 : 70)); // cost / 12
-    record[42] = static_cast<std::uint8_t>(1 + unit % 250);               // image
-    record[44] = static_cast<std::uint8_t>(dice.roll(0, 30));             // animation
-    record[46] = static_cast<std::uint8_t>(dice.roll(1, 12));
-    record[47] = static_cast<std::uint8_t>(dice.roll(39, 44));
-    record[48] = static_cast<std::uint8_t>(std::max<int>(record[47], dice.roll(42, 45)));
-    record[49] = static_cast<std::uint8_t>(classCode <= 4 ? dice.roll(0, 2) : 0);
+    set(kClassCode, classCode);
+    for (int attack = kSoftAttack; attack <= kCloseDefence; ++attack)
+        set(attack, dice.roll(1, sea ? 30 : 18));
+    set(kTargetType, dice.roll(0, 3));
+    set(kBombersFirst, air ? dice.roll(0, 9) : 0);
+    set(kBombersSecond, air ? dice.roll(0, 9) : 0);
+    set(kInitiative, dice.roll(1, 12));
+    set(kRange, dice.roll(0, classCode == 4 ? 4 : 1));
+    set(kSpotting, dice.roll(1, air ? 5 : 3));
+    set(kLandAir, air ? 1 : sea ? 2 : 0);
+    set(kMove, dice.roll(0, 3));
+    set(kMovement, air ? dice.roll(8, 14) : dice.roll(1, 8));
+    set(kMaxFuel, air ? dice.roll(4, 12) : dice.roll(20, 90));
+    set(kMaxAmmo, dice.roll(4, 20));
+    for (const RecordField& hidden : recordFields())
+        if (hidden.rule == FieldRule::Hidden)
+            set(hidden.offset, hidden.constant); // as every save of the editor leaves them
+    set(kCost, dice.roll(4, sea ? 255 : 70));
+    set(kImage, 1 + unit % 250);
+    set(kAnimation, dice.roll(0, 30));
+    set(kFirstMonth, dice.roll(1, 12));
+    set(kFirstYear, dice.roll(39, 44));
+    set(kLastYear, std::max<int>(record[kFirstYear], dice.roll(42, 45)));
+    set(kTransport, classCode <= 4 ? dice.roll(0, 2) : 0);
     return record;
 }
 
@@ -121,27 +128,32 @@ std::vector<std::vector<int>> purchaseLists(const DriveOptions& options, int slo
 
 void writeFile(const std::filesystem::path& path, const Bytes& bytes) {
     std::filesystem::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
+    std::string error;
+    if (!writeWholeFile(path, bytes, &error))
+        throw std::runtime_error("cannot write " + path.string() + ": " + error);
 }
 
-Bytes readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+bool countMatchesRecords(MemoryBytes& units) {
+    const std::size_t size = units.bytes().size();
+    if (size < kFirstRecordOffset || (size - kFirstRecordOffset) % kRecordSize != 0)
+        return false;
+    try {
+        return static_cast<std::size_t>(readCount(units)) ==
+               (size - kFirstRecordOffset) / kRecordSize;
+    } catch (const Failure&) {
+        return false; // a count of 32768 or more
+    }
 }
 
 } // namespace
 
 Bytes equipmentFile(const DriveOptions& options) {
     Dice dice(options.seed);
-    Bytes file{static_cast<std::uint8_t>(options.units & 0xFF),
-               static_cast<std::uint8_t>(options.units >> 8)};
-    for (int unit = 0; unit < options.units; ++unit) {
-        const Record record = unitRecord(unit, dice);
-        file.insert(file.end(), record.begin(), record.end());
-    }
-    return file;
+    MemoryBytes file;
+    writeCount(file, options.units);
+    for (int unit = 0; unit < options.units; ++unit)
+        writeRecord(file, unit, unitRecord(unit, dice));
+    return file.bytes();
 }
 
 Bytes gameExecutable(const DriveOptions& options) {
@@ -153,17 +165,16 @@ Bytes gameExecutable(const DriveOptions& options) {
     game[0] = 'M';
     game[1] = 'Z';
     const int used = options.fillTable ? kSlotCount : kSlotCount - 24;
-    long long at = kTableOffset;
+    MemoryBytes table(std::move(game));
+    int slot = 1;
     for (const std::vector<int>& list : purchaseLists(options, used, dice)) {
-        for (int unit : list) {
-            game[at++] = static_cast<std::uint8_t>(unit & 0xFF);
-            game[at++] = static_cast<std::uint8_t>(unit >> 8);
-        }
-        game[at++] = kTerminatorByte;
-        game[at++] = kTerminatorByte;
+        for (int unit : list)
+            writeSlot(table, tableSlotOffset(slot++), encodeSlot(unit));
+        writeSlot(table, tableSlotOffset(slot++), kTerminator);
     }
-    std::fill(game.begin() + at, game.begin() + tableSlotOffset(kSlotCount) + 2, 0);
-    return game;
+    for (; slot <= kSlotCount; ++slot)
+        writeSlot(table, tableSlotOffset(slot), Slot{});
+    return table.bytes();
 }
 
 std::filesystem::path equipmentPath(const std::filesystem::path& prefix) {
@@ -181,18 +192,17 @@ void writeDrive(const std::filesystem::path& prefix, const DriveOptions& options
 
 std::vector<std::string> checkDrive(const std::filesystem::path& prefix) {
     std::vector<std::string> problems;
-    const Bytes units = readFile(equipmentPath(prefix));
-    const Bytes game = readFile(executablePath(prefix));
-    if (units.size() < 2 || (units.size() - 2) % kRecordSize != 0 ||
-        (units[0] + 256u * units[1]) != (units.size() - 2) / kRecordSize)
+    MemoryBytes units(readWholeFile(equipmentPath(prefix)).value_or(Bytes{}));
+    MemoryBytes game(readWholeFile(executablePath(prefix)).value_or(Bytes{}));
+    if (!countMatchesRecords(units))
         problems.push_back("the equipment file's count does not match its records");
-    if (game.size() <= static_cast<std::size_t>(tableSlotOffset(kSlotCount) + 1)) {
+    if (game.bytes().size() < static_cast<std::size_t>(kTableEnd)) {
         problems.push_back("the game executable is too short for the table");
         return problems;
     }
     int terminators = 0;
     for (int slot = 1; slot <= kSlotCount; ++slot)
-        terminators += game[tableSlotOffset(slot) + 1] == kTerminatorByte ? 1 : 0;
+        terminators += readSlot(game, tableSlotOffset(slot)).isTerminator() ? 1 : 0;
     if (terminators != kListCount)
         problems.push_back("the table holds " + std::to_string(terminators) + " terminators, not " +
                            std::to_string(kListCount));

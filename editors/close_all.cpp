@@ -1,0 +1,22 @@
+#include "close_all.h"
+
+#include "fast_editor.h"
+#include "platform/channels.h"
+#include "unit_editor.h"
+#include "window/window_model.h"
+
+namespace kavrell {
+
+using namespace controls;
+
+void closeEveryChannel(WindowModel& window, ChannelTable& channels, UnitEditor& units) {
+    channels.closeAll();
+    if (window.text(Openkavr) == kCloseExeCaption) {
+        window.setText(Openkavr, std::string(kOpenExeCaption));
+        window.setEnabled(Command3, false);
+    }
+    if (units.fileOpen())
+        units.showFileClosed();
+}
+
+} // namespace kavrell

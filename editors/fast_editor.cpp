@@ -1,0 +1,122 @@
+#include "fast_editor.h"
+
+#include "formats/byte_source.h"
+#include "formats/equipment_file.h"
+#include "formats/purchase_table.h"
+#include "platform/channels.h"
+#include "platform/convert.h"
+#include "unit_editor.h"
+#include "window/dispatcher.h"
+
+namespace kavrell {
+
+using namespace controls;
+
+namespace {
+
+// A unit named so is never overwritten by a click.
+constexpr std::string_view kProtectedEntry = "-------haha";
+
+} // namespace
+
+FastEditor::FastEditor(WindowModel& window, ChannelTable& channels, UnitEditor& units)
+    : window_(window), channels_(channels), units_(units) {}
+
+void FastEditor::bindTo(Dispatcher& dispatcher) {
+    dispatcher.bind(Openkavr, [this] { openOrCloseExe(); });
+    dispatcher.bind(Command3, [this] { listUnitsInGame(); });
+    dispatcher.bind(GMLIST, [this] { writeClickedSlot(); });
+    dispatcher.bind(Command6, [this] { separate(); });
+    dispatcher.bind(Command5, [this] { toggle(); });
+    dispatcher.bind(Command7, [this] { openAll(); });
+    dispatcher.bind(Command4, [this] { closeGameList(); });
+}
+
+// The caption decides: one click either opens or closes.
+void FastEditor::openOrCloseExe() {
+    const std::string caption = window_.text(Openkavr);
+    if (caption == kOpenExeCaption) {
+        channels_.open(kGameChannel, window_.text(KAVREXE), kGameFile);
+        window_.setText(Openkavr, std::string(kCloseExeCaption));
+        if (units_.fileOpen())
+            window_.setEnabled(Command3, true);
+    } else if (caption == kCloseExeCaption) {
+        channels_.close(kGameChannel);
+        window_.setText(Openkavr, std::string(kOpenExeCaption));
+        window_.setEnabled(Command3, false);
+    }
+}
+
+// Entry m shows slot m + 1: "-------" for a terminator, else the name of the slot's unit.
+void FastEditor::listUnitsInGame() {
+    window_.setVisible(GMULIST, true);
+    window_.clear(GMLIST);
+    ChannelBytes game(channels_, kGameChannel);
+    ChannelBytes units(channels_, kEquipmentChannel);
+    for (int j = 1; j <= kGameListSlots; ++j) {
+        const Slot slot = readSlot(game, tableSlotOffset(j));
+        if (slot.isTerminator())
+            window_.addItem(GMLIST, std::string(kTerminatorEntry));
+        else
+            window_.addItem(GMLIST, readUnitName(units, decodeSlot(slot)));
+    }
+}
+
+bool FastEditor::bothFilesOpen() const {
+    return units_.fileOpen() && window_.text(Openkavr) == kCloseExeCaption;
+}
+
+// Writes the current unit number into the clicked slot, or a terminator while the number is
+// 0, then lists the slots again from the file.
+void FastEditor::writeClickedSlot() {
+    const int entry = window_.selectedIndex(GMLIST);
+    if (!bothFilesOpen() || entry < 0 || entry >= kGameListSlots)
+        return;
+    if (window_.selectedText(GMLIST) == kProtectedEntry)
+        return;
+    window_.removeItem(GMLIST, entry);
+    const std::string& unitText = window_.text(COUNTER1);
+    const Slot slot = toDouble(unitText, "Unit Number") != 0
+                          ? encodeSlot(toLong(unitText, "Unit Number"))
+                          : kTerminator;
+    ChannelBytes game(channels_, kGameChannel);
+    writeSlot(game, tableSlotOffset(entry + 1), slot);
+    window_.clear(GMLIST);
+    listUnitsInGame();
+}
+
+// Separator mode is the unit number 0; the number it replaced waits in WART(0).
+void FastEditor::separate() {
+    if (toDouble(window_.text(COUNTER1), "Unit Number") != 0) {
+        window_.setEnabled(USTATS, false);
+        window_.setText(WART(0), window_.text(COUNTER1));
+        window_.setText(COUNTER1, toText(0));
+    } else {
+        window_.setText(COUNTER1, window_.text(WART(0)));
+        window_.setEnabled(USTATS, true);
+        if (units_.fileOpen())
+            units_.read();
+    }
+}
+
+void FastEditor::toggle() {
+    const bool gameListShown = window_.visible(GMULIST);
+    window_.setVisible(LISTU, gameListShown);
+    window_.setVisible(GMULIST, !gameListShown);
+}
+
+// Opens whichever of the two files is not open yet, then fills both unit lists.
+void FastEditor::openAll() {
+    if (!units_.fileOpen())
+        units_.openFile();
+    if (window_.text(Openkavr) == kOpenExeCaption)
+        openOrCloseExe();
+    units_.listEquipmentUnits();
+    listUnitsInGame();
+}
+
+void FastEditor::closeGameList() {
+    window_.setVisible(GMULIST, false);
+}
+
+} // namespace kavrell

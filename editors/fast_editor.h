@@ -1,0 +1,47 @@
+#pragma once
+
+#include <string_view>
+
+namespace kavrell {
+
+class ChannelTable;
+class Dispatcher;
+class UnitEditor;
+class WindowModel;
+
+// The channel on which the fast editor holds the game executable, from Open EXE file to
+// Close EXE file.
+inline constexpr int kGameChannel = 5;
+// The fast editor shows and writes slots 1 to 619; slot 620 is never listed.
+inline constexpr int kGameListSlots = 619;
+
+// The caption of "Openkavr" is the only record of whether the game executable is open.
+inline constexpr std::string_view kOpenExeCaption = "Open EXE file";
+inline constexpr std::string_view kCloseExeCaption = "Close EXE file";
+inline constexpr std::string_view kTerminatorEntry = "-------";
+
+// The fast purchase-list editor: lists the table's slots by unit name in "Game's Unit List"
+// and overwrites the clicked slot with the current unit number, or with a terminator in
+// separator mode (the unit number 0).
+class FastEditor {
+  public:
+    FastEditor(WindowModel& window, ChannelTable& channels, UnitEditor& units);
+    void bindTo(Dispatcher& dispatcher);
+
+    void openOrCloseExe();
+    void listUnitsInGame();
+    void writeClickedSlot();
+    void separate();
+    void toggle();
+    void openAll();
+    void closeGameList();
+
+  private:
+    [[nodiscard]] bool bothFilesOpen() const;
+
+    WindowModel& window_;
+    ChannelTable& channels_;
+    UnitEditor& units_;
+};
+
+} // namespace kavrell

@@ -1,0 +1,210 @@
+#include "full_editor.h"
+
+#include "close_all.h"
+#include "formats/byte_source.h"
+#include "formats/equipment_file.h"
+#include "platform/channels.h"
+#include "platform/convert.h"
+#include "split_join.h"
+#include "unit_editor.h"
+#include "window/dispatcher.h"
+
+namespace kavrell {
+
+using namespace controls;
+
+FullEditor::FullEditor(WindowModel& window, ChannelTable& channels, Reporter& reporter,
+                       UnitEditor& units)
+    : window_(window), channels_(channels), reporter_(reporter), units_(units) {}
+
+void FullEditor::bindTo(Dispatcher& dispatcher) {
+    dispatcher.bind(Command8, [this] { enterPanel(); });
+    dispatcher.bind(Command9, [this] { leavePanel(); });
+    dispatcher.bind(Command10, [this] { readFiles(); });
+    dispatcher.bind(Command11, [this] { saveChanges(); });
+    dispatcher.bind(UNrefresh, [this] { refresh(); });
+    dispatcher.bind(UNITlist, [this] { addUnit(); });
+    dispatcher.bind(UNITkavr, [this] { removeUnit(); });
+    dispatcher.bindOptions(Uopc, [this](int) { refresh(); });
+    dispatcher.bindOptions(Upan, [this](int) { refresh(); });
+}
+
+// 1 + type index + 12 x country index, from the selected options.
+int FullEditor::currentListNumber() const {
+    return listNumber(window_.selectedMember(Uopc), window_.selectedMember(Upan));
+}
+
+double FullEditor::budget() const {
+    return toDouble(window_.text(ESLOTS), "Empty Slots");
+}
+
+void FullEditor::setBudget(double value) {
+    window_.setText(ESLOTS, toText(checkedDouble(value, "Empty Slots")));
+}
+
+void FullEditor::enterPanel() {
+    if (units_.fileOpen())
+        units_.closeFile();
+    closeEveryChannel(window_, channels_, units_);
+    window_.setVisible(Frame6, true);
+}
+
+void FullEditor::leavePanel() {
+    window_.setVisible(Frame6, false);
+}
+
+// Shows the list of the selected country and type: one entry per non-zero slot before the
+// terminator, among the first 200 slots.
+void FullEditor::refresh() {
+    const OpenChannel names(channels_, kNamesChannel, window_.text(filepath), kEquipmentFile);
+    const int list = currentListNumber();
+    const OpenChannel listFile(channels_, kListChannel, listFileName(list), listFileTitle(list));
+    ChannelBytes slots(channels_, kListChannel);
+    ChannelBytes units(channels_, kNamesChannel);
+    window_.clear(UNITkavr);
+    for (int k = 1; k <= kListWindow; ++k) {
+        const Slot slot = readSlot(slots, listSlotOffset(k));
+        if (slot.isTerminator())
+            break;
+        if (const int unit = decodeSlot(slot); unit != 0)
+            window_.addItem(UNITkavr, readUnitName(units, unit));
+    }
+}
+
+// Puts the unit picked in "Created units:" into the terminator's slot, with a new terminator
+// after it, when the budget allows.
+void FullEditor::addUnit() {
+    const double slotsLeft = budget();
+    if (slotsLeft <= 0)
+        return;
+    const int list = currentListNumber();
+    {
+        const OpenChannel listFile(channels_, kListChannel, listFileName(list),
+                                   listFileTitle(list));
+        const OpenChannel names(channels_, kNamesChannel, window_.text(filepath), kEquipmentFile);
+        const std::optional<int> unit = selectedUnitToAdd();
+        const std::optional<int> end = unit ? endSlotForAdd() : std::nullopt;
+        if (!end) {
+            if (unit)
+                reporter_.notice("List file \"" + listFileName(list) +
+                                 "\" is full or has no end: the unit was not added.");
+            return;
+        }
+        setBudget(slotsLeft - 1);
+        ChannelBytes slots(channels_, kListChannel);
+        writeSlot(slots, listSlotOffset(*end), encodeSlot(*unit));
+        writeSlot(slots, listSlotOffset(*end + 1), kTerminator);
+        closeEveryChannel(window_, channels_, units_);
+    }
+    refresh();
+}
+
+// Entry k of "Created units:" is unit k + 1; the search goes up to the equipment file's count.
+std::optional<int> FullEditor::selectedUnitToAdd() {
+    ChannelBytes names(channels_, kNamesChannel);
+    const int count = readCount(names);
+    const int entry = window_.selectedIndex(UNITlist);
+    if (entry < 0 || entry > count)
+        return std::nullopt;
+    return entry + 1;
+}
+
+// The first 255, 255 slot among slots 1 to 199, so that the new terminator stays within the
+// 200 slots that every reader looks at.
+std::optional<int> FullEditor::endSlotForAdd() {
+    ChannelBytes slots(channels_, kListChannel);
+    for (int k = 1; k < kListWindow; ++k)
+        if (readSlot(slots, listSlotOffset(k)).isFullTerminator())
+            return k;
+    return std::nullopt;
+}
+
+// Takes the picked unit's slot out of the list: the later slots, the terminator last, move
+// up by one and leave a second copy of the terminator behind.
+void FullEditor::removeUnit() {
+    const int entry = window_.selectedIndex(UNITkavr);
+    if (entry < 0)
+        return;
+    const double slotsLeft = budget();
+    const int list = currentListNumber();
+    {
+        const OpenChannel listFile(channels_, kListChannel, listFileName(list),
+                                   listFileTitle(list));
+        const std::optional<long long> end = endSlotForRemove();
+        const std::optional<long long> removed = end ? shownSlot(entry, *end) : std::nullopt;
+        if (!removed) {
+            if (!end)
+                reporter_.notice("List file \"" + listFileName(list) +
+                                 "\" has no end: the unit was not removed.");
+            return;
+        }
+        setBudget(slotsLeft + 1);
+        ChannelBytes slots(channels_, kListChannel);
+        for (long long k = *removed + 1; k <= *end; ++k)
+            writeSlot(slots, listSlotOffset(k - 1), readSlot(slots, listSlotOffset(k)));
+    }
+    refresh();
+}
+
+// The first slot whose high byte is 255, searched up to the end of the file.
+std::optional<long long> FullEditor::endSlotForRemove() {
+    for (long long k = 1;; ++k) {
+        const std::optional<std::uint8_t> low =
+            channels_.readByteIfAny(kListChannel, listSlotOffset(k));
+        if (!low)
+            return std::nullopt;
+        if (channels_.readByte(kListChannel, listSlotOffset(k) + 1) == kTerminatorByte)
+            return k;
+    }
+}
+
+// The slot that entry k of "Available Units" shows: the (k + 1)-th non-zero slot.
+std::optional<long long> FullEditor::shownSlot(int entry, long long end) {
+    ChannelBytes slots(channels_, kListChannel);
+    int seen = 0;
+    for (long long k = 1; k < end; ++k) {
+        if (readSlot(slots, listSlotOffset(k)).isZero())
+            continue;
+        if (seen++ == entry)
+            return k;
+    }
+    return std::nullopt;
+}
+
+// Splits the table into list files "1", "2", ... (each kept open until the end), lists the
+// equipment file's units in "Created units:" and shows the selected list.
+void FullEditor::readFiles() {
+    window_.setEnabled(Command11, true);
+    window_.setEnabled(UNrefresh, true);
+    channels_.open(kSplitGameChannel, window_.text(KAVREXE), kGameFile);
+    channels_.open(kSplitEquipmentChannel, window_.text(filepath), kEquipmentFile);
+    window_.clear(UNITkavr);
+    splitIntoListFiles(channels_, kSplitGameChannel);
+    listCreatedUnits();
+    closeEveryChannel(window_, channels_, units_);
+    refresh();
+}
+
+// Entry k is unit k + 1; unit 0 is not listed.
+void FullEditor::listCreatedUnits() {
+    window_.clear(UNITlist);
+    ChannelBytes file(channels_, kSplitEquipmentChannel);
+    const int count = readCount(file);
+    for (int unit = 1; unit < count; ++unit)
+        window_.addItem(UNITlist, readUnitName(file, unit));
+}
+
+// Joins lists "1" to "168" back into the table. The lists are checked first: if one has no end
+// or they do not fit in the table, nothing is written and a message says why.
+void FullEditor::saveChanges() {
+    const ListsToJoin join = readListsToJoin(channels_);
+    if (!join.problem.empty()) {
+        reporter_.notice(join.problem);
+        return;
+    }
+    joinIntoTable(channels_, window_.text(KAVREXE), join.lists);
+    if (ChannelTable::exists(tailFileName()))
+        ChannelTable::remove(tailFileName(), listFileTitle(kListCount + 1));
+}
+
+} // namespace kavrell

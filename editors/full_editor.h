@@ -1,0 +1,51 @@
+#pragma once
+
+#include "formats/purchase_table.h"
+
+#include <optional>
+
+namespace kavrell {
+
+class ChannelTable;
+class Dispatcher;
+class Reporter;
+class UnitEditor;
+class WindowModel;
+
+// The channels on which the full editor reads and changes one list, within one handler.
+inline constexpr int kListChannel = 21;
+inline constexpr int kNamesChannel = 22;
+
+// The full purchase-list editor, the panel "Full Unit Purchase List Editor": splits the
+// table into list files, edits the list of one country and type at a time under the
+// empty-slot budget, and joins the lists back into the game executable.
+class FullEditor {
+  public:
+    FullEditor(WindowModel& window, ChannelTable& channels, Reporter& reporter, UnitEditor& units);
+    void bindTo(Dispatcher& dispatcher);
+
+    void enterPanel();
+    void leavePanel();
+    void refresh();
+    void addUnit();
+    void removeUnit();
+    void readFiles();
+    void saveChanges();
+
+  private:
+    [[nodiscard]] int currentListNumber() const;
+    [[nodiscard]] double budget() const;
+    void setBudget(double value);
+    [[nodiscard]] std::optional<int> selectedUnitToAdd();
+    [[nodiscard]] std::optional<int> endSlotForAdd();
+    [[nodiscard]] std::optional<long long> endSlotForRemove();
+    [[nodiscard]] std::optional<long long> shownSlot(int entry, long long end);
+    void listCreatedUnits();
+
+    WindowModel& window_;
+    ChannelTable& channels_;
+    Reporter& reporter_;
+    UnitEditor& units_;
+};
+
+} // namespace kavrell

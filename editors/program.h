@@ -1,0 +1,28 @@
+#pragma once
+
+#include "fast_editor.h"
+#include "full_editor.h"
+#include "platform/channels.h"
+#include "unit_editor.h"
+#include "window/dispatcher.h"
+#include "window/window_model.h"
+
+namespace kavrell {
+
+// The whole editor without its display: the window model, the channels, and the three
+// editors with their handlers bound to the controls.
+class Program {
+  public:
+    explicit Program(Reporter& reporter);
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    WindowModel window;
+    ChannelTable channels;
+    Dispatcher dispatcher;
+    UnitEditor units;
+    FullEditor full;
+    FastEditor fast;
+};
+
+} // namespace kavrell

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "formats/purchase_table.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kavrell {
+
+class ChannelTable;
+
+// The full editor's work files: the purchase-list table split into list files "1" to "168"
+// (and the tail file "169"), and joined back.
+
+// The channels of the split and the join, each opened and closed within one handler.
+inline constexpr int kSplitGameChannel = 10;
+inline constexpr int kSplitEquipmentChannel = 11;
+inline constexpr int kFirstSplitListChannel = 20; // list file k on channel 19 + k
+inline constexpr int kJoinGameChannel = 11;
+inline constexpr int kJoinListChannel = 21;
+
+// Splits the table of the game executable open on `gameChannel` into list files "1", "2", ...:
+// each list with its terminator as 255, 255, the next file begun after every terminator. Each
+// list file stays open on its channel until the caller closes every channel.
+void splitIntoListFiles(ChannelTable& channels, int gameChannel);
+
+// A list as read from its file: its slots up to and including its first 255, 255 slot.
+using ListSlots = std::vector<Slot>;
+
+// List files "1" to "168", each with an end within its first 200 slots, that together fit in
+// the table; otherwise `problem` says, in the player's words, why nothing can be saved.
+struct ListsToJoin {
+    std::vector<ListSlots> lists;
+    std::string problem;
+};
+[[nodiscard]] ListsToJoin readListsToJoin(ChannelTable& channels);
+
+// Writes the lists into the table one after another from slot 1, zero slots too, so that no
+// byte of an earlier arrangement stays inside the lists.
+void joinIntoTable(ChannelTable& channels, std::string_view gamePath,
+                   const std::vector<ListSlots>& lists);
+
+// The file the split writes after the last list: the table's tail. The join deletes it.
+[[nodiscard]] std::string tailFileName();
+
+} // namespace kavrell

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace kavrell {
+
+class ChannelTable;
+
+// Where the file formats read and write their bytes, one positioned byte at a time: a file open
+// on a channel (the editors), or a whole file held in memory (the command-line tools, the tests
+// and the demo drive generator).
+class ByteSource {
+  public:
+    virtual ~ByteSource() = default;
+    // The byte at an offset; 0 at or past the end.
+    [[nodiscard]] virtual std::uint8_t readByte(long long offset) = 0;
+    // A write at or past the end lengthens the bytes, with zeros in any gap.
+    virtual void writeByte(long long offset, std::uint8_t byte) = 0;
+};
+
+// The file open on one channel.
+class ChannelBytes final : public ByteSource {
+  public:
+    ChannelBytes(ChannelTable& channels, int channel) : channels_(channels), channel_(channel) {}
+    [[nodiscard]] std::uint8_t readByte(long long offset) override;
+    void writeByte(long long offset, std::uint8_t byte) override;
+
+  private:
+    ChannelTable& channels_;
+    int channel_;
+};
+
+// A whole file in memory. An offset below 0 fails as it does on a channel.
+class MemoryBytes final : public ByteSource {
+  public:
+    MemoryBytes() = default;
+    explicit MemoryBytes(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
+    [[nodiscard]] std::uint8_t readByte(long long offset) override;
+    void writeByte(long long offset, std::uint8_t byte) override;
+    [[nodiscard]] const std::vector<std::uint8_t>& bytes() const { return bytes_; }
+
+  private:
+    std::vector<std::uint8_t> bytes_;
+};
+
+} // namespace kavrell

@@ -1,0 +1,132 @@
+#include "equipment_file.h"
+
+#include "byte_source.h"
+#include "platform/charset.h"
+#include "platform/convert.h"
+
+namespace kavrell {
+
+namespace {
+
+using namespace field;
+
+// clang-format off
+constexpr RecordField kFields[] = {
+    {kClassCode,     FieldRule::ClassCode, false, "Unit Type"},
+    {kSoftAttack,    FieldRule::Byte,   true,  "Soft Attack"},
+    {kHardAttack,    FieldRule::Byte,   true,  "Hard Attack"},
+    {kAirAttack,     FieldRule::Byte,   true,  "Air Attack"},
+    {kNavalAttack,   FieldRule::Byte,   true,  "Naval Attack"},
+    {kGroundDefence, FieldRule::Byte,   true,  "Ground DEF"},
+    {kAirDefence,    FieldRule::Byte,   true,  "Air DEF"},
+    {kCloseDefence,  FieldRule::Byte,   true,  "Close DEF"},
+    {kTargetType,    FieldRule::Byte,   false, "Target Type"},
+    {kBombersFirst,  FieldRule::Byte,   false, "Bombers' Special (first)"},
+    {kBombersSecond, FieldRule::Byte,   false, "Bombers' Special (second)"},
+    {kInitiative,    FieldRule::Byte,   true,  "Initiative"},
+    {kRange,         FieldRule::Byte,   true,  "Range"},
+    {kSpotting,      FieldRule::Byte,   true,  "Spotting"},
+    {kLandAir,       FieldRule::Byte,   false, "Land/Air"},
+    {kMove,          FieldRule::Byte,   false, "Move"},
+    {kMovement,      FieldRule::Byte,   true,  "Movement"},
+    {kMaxFuel,       FieldRule::Byte,   true,  "Max Fuel"},
+    {kMaxAmmo,       FieldRule::Byte,   true,  "Max ammo"},
+    {kHidden39,      FieldRule::Hidden, false, "byte 39", 10},
+    {kHidden40,      FieldRule::Hidden, false, "byte 40", 6},
+    {kCost,          FieldRule::Cost,   true,  "Cost"},
+    {kImage,         FieldRule::Byte,   false, "Image"},
+    {kHidden43,      FieldRule::Hidden, false, "byte 43", 0},
+    {kAnimation,     FieldRule::Byte,   false, "Animation"},
+    {kHidden45,      FieldRule::Hidden, false, "byte 45", 0},
+    {kFirstMonth,    FieldRule::Byte,   false, "first month"},
+    {kFirstYear,     FieldRule::Byte,   false, "first year"},
+    {kLastYear,      FieldRule::Byte,   false, "last year"},
+    {kTransport,     FieldRule::Byte,   false, "Transport"},
+};
+
+constexpr std::string_view kClassTexts[] = {
+    "Infantry", "Tank", "Recon", "A-Tank", "Artillery", "A-aircraft", "A-defense", "Bunker",
+    "Fighter", "Tac Bomber", "Str Bomber", "Submarine", "Light Ship", "Heavy Ship", "",
+    "Land Trans", "Air Trans", "Sea Trans"};
+// clang-format on
+
+constexpr int kByteValues = 256;
+constexpr std::uint8_t kClearedByName = 1;
+
+} // namespace
+
+std::span<const RecordField> recordFields() {
+    return kFields;
+}
+
+std::string_view classText(int code) {
+    if (code < 0 || code >= static_cast<int>(std::size(kClassTexts)))
+        return {};
+    return kClassTexts[code];
+}
+
+int readCount(ByteSource& file) {
+    const int low = file.readByte(kCountOffset);
+    const int high = file.readByte(kCountOffset + 1);
+    return checked16(checked16(high * static_cast<long long>(kByteValues), "the unit count") + low,
+                     "the unit count");
+}
+
+void writeCount(ByteSource& file, int count) {
+    const int high = count / kByteValues;
+    file.writeByte(kCountOffset, static_cast<std::uint8_t>(count - kByteValues * high));
+    file.writeByte(kCountOffset + 1, 0);
+    file.writeByte(kCountOffset + 1, static_cast<std::uint8_t>(high));
+}
+
+std::string readUnitName(ByteSource& file, long long unit) {
+    std::string name;
+    const long long start = recordOffset(unit) + field::kName;
+    for (int r = 0; r < kNameLength; ++r) {
+        const std::uint8_t byte = file.readByte(start + r);
+        if (byte == 0)
+            break;
+        name += byteCharacter(byte);
+    }
+    return name;
+}
+
+std::string decodeName(const Record& record) {
+    std::string name;
+    for (int r = 0; r < kNameLength && record[field::kName + r] != 0; ++r)
+        name += byteCharacter(record[field::kName + r]);
+    return name;
+}
+
+void encodeName(std::string_view name, Record& record) {
+    const std::vector<std::uint8_t> bytes = encodeText(name);
+    for (int r = 0; r < kNameLength; ++r)
+        record[field::kName + r] = r < static_cast<int>(bytes.size()) ? bytes[r] : 0;
+    for (int r = 0; r < kNameLength; ++r) {
+        if (record[field::kName + r] == kClearedByName) {
+            record[field::kName + r] = 0;
+            record[field::kName + r + 1] = 0;
+        }
+    }
+}
+
+Record readRecord(ByteSource& file, long long unit) {
+    Record record{};
+    for (int r = 0; r < kRecordSize; ++r)
+        record[r] = file.readByte(recordOffset(unit) + r);
+    return record;
+}
+
+void writeRecord(ByteSource& file, long long unit, const Record& record) {
+    for (int r = 0; r < kRecordSize; ++r)
+        file.writeByte(recordOffset(unit) + r, record[r]);
+}
+
+std::optional<std::uint8_t> storedCost(double cost) {
+    const double stored = integerPart(cost / kCostUnit);
+    if (stored < 0 || stored >= kByteValues)
+        return std::nullopt;
+    return static_cast<std::uint8_t>(stored);
+}
+
+} // namespace kavrell

@@ -1,0 +1,121 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace kavrell {
+
+class ByteSource;
+
+// The equipment file: a 16-bit little-endian count of unit records, then the records of
+// 50 bytes each, unit 0 first.
+inline constexpr int kCountOffset = 0; // the low byte; the high byte follows
+inline constexpr int kFirstRecordOffset = 2;
+inline constexpr int kRecordSize = 50;
+inline constexpr int kNameLength = 20;
+// The highest count the 16-bit header can hold.
+inline constexpr int kMaxCount = 32767;
+// The cost is stored in units of 12: a byte of 255 shows 3060, and every cost up to 3071 stores
+// as 255.
+inline constexpr int kCostUnit = 12;
+inline constexpr int kMaxCost = 256 * kCostUnit - 1;
+
+// How messages name the file.
+inline constexpr std::string_view kEquipmentFile = "the equipment file";
+
+// The record offset of every field.
+namespace field {
+inline constexpr int kName = 0;
+inline constexpr int kClassCode = 20;
+inline constexpr int kSoftAttack = 21;
+inline constexpr int kHardAttack = 22;
+inline constexpr int kAirAttack = 23;
+inline constexpr int kNavalAttack = 24;
+inline constexpr int kGroundDefence = 25;
+inline constexpr int kAirDefence = 26;
+inline constexpr int kCloseDefence = 27;
+inline constexpr int kTargetType = 28;
+inline constexpr int kBombersFirst = 29;
+inline constexpr int kBombersSecond = 30;
+inline constexpr int kInitiative = 31;
+inline constexpr int kRange = 32;
+inline constexpr int kSpotting = 33;
+inline constexpr int kLandAir = 34;
+inline constexpr int kMove = 35;
+inline constexpr int kMovement = 36;
+inline constexpr int kMaxFuel = 37;
+inline constexpr int kMaxAmmo = 38;
+inline constexpr int kHidden39 = 39;
+inline constexpr int kHidden40 = 40;
+inline constexpr int kCost = 41;
+inline constexpr int kImage = 42;
+inline constexpr int kHidden43 = 43;
+inline constexpr int kAnimation = 44;
+inline constexpr int kHidden45 = 45;
+inline constexpr int kFirstMonth = 46;
+inline constexpr int kFirstYear = 47;
+inline constexpr int kLastYear = 48;
+inline constexpr int kTransport = 49;
+} // namespace field
+
+using Record = std::array<std::uint8_t, kRecordSize>;
+
+// How a record byte is shown and stored.
+enum class FieldRule {
+    Byte,      // the byte in decimal
+    Cost,      // the byte times 12; stored as the integer part of the shown cost / 12
+    ClassCode, // the code, beside its class text
+    Hidden,    // never shown; every save writes its constant
+};
+
+struct RecordField {
+    int offset;
+    FieldRule rule;
+    bool frozen;               // left alone by Read while "Freeze Stats" is checked
+    std::string_view caption;  // as the editor names the field
+    std::uint8_t constant = 0; // what a save writes into a hidden byte
+};
+
+// Every record byte after the name, in offset order.
+[[nodiscard]] std::span<const RecordField> recordFields();
+
+// The class text of a class code; empty for codes without one.
+[[nodiscard]] std::string_view classText(int code);
+
+// File offset of the record of a unit number, in 32-bit arithmetic so that every 16-bit unit
+// number has a place; a negative number gives an offset below 0, which every access refuses.
+[[nodiscard]] constexpr long long recordOffset(long long unit) {
+    return kFirstRecordOffset + static_cast<long long>(kRecordSize) * unit;
+}
+
+// The count from the header, formed in 16-bit arithmetic: a high byte of 128 or more fails.
+[[nodiscard]] int readCount(ByteSource& file);
+// Writes a count of 0 to 32767: the low value as a 16-bit integer at the count's offset (so
+// the high byte becomes 0 for a moment), then the high byte.
+void writeCount(ByteSource& file, int count);
+
+// A name: the bytes from the record's start up to the first 0, at most 20 of them, each
+// byte one character.
+[[nodiscard]] std::string readUnitName(ByteSource& file, long long unit);
+[[nodiscard]] std::string decodeName(const Record& record);
+
+// The 20 name bytes of a text: zeros, then the text, then each byte 1 and the byte after it
+// cleared (a byte 1 at the last place clears the class code too).
+void encodeName(std::string_view name, Record& record);
+
+[[nodiscard]] Record readRecord(ByteSource& file, long long unit);
+// One byte per write, from offset 0 of the record to its end.
+void writeRecord(ByteSource& file, long long unit, const Record& record);
+
+// The cost the editor shows for a stored byte, and the byte a shown cost stores: the integer
+// part of the cost / 12; nothing for a cost below 0 or above 3071.
+[[nodiscard]] constexpr int shownCost(std::uint8_t stored) {
+    return stored * kCostUnit;
+}
+[[nodiscard]] std::optional<std::uint8_t> storedCost(double cost);
+
+} // namespace kavrell

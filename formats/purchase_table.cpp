@@ -1,0 +1,45 @@
+#include "purchase_table.h"
+
+#include "byte_source.h"
+#include "platform/convert.h"
+
+namespace kavrell {
+
+namespace {
+
+constexpr int kByteValues = 256;
+
+} // namespace
+
+std::string listFileName(int list) {
+    return toText(list);
+}
+
+std::string listFileTitle(int list) {
+    return "list file " + listFileName(list);
+}
+
+Slot encodeSlot(double unit) {
+    const std::uint8_t high = toByte(integerPart(unit / kByteValues), "the unit number of a slot");
+    const int base =
+        checked16(static_cast<long long>(kByteValues) * high, "the unit number of a slot");
+    return Slot{toByte(unit - base, "the unit number of a slot"), high};
+}
+
+int decodeSlot(Slot slot) {
+    const int high =
+        checked16(slot.high * static_cast<long long>(kByteValues), "the unit number of a slot");
+    return checked16(high + static_cast<long long>(slot.low), "the unit number of a slot");
+}
+
+Slot readSlot(ByteSource& bytes, long long offset) {
+    const std::uint8_t low = bytes.readByte(offset);
+    return Slot{low, bytes.readByte(offset + 1)};
+}
+
+void writeSlot(ByteSource& bytes, long long offset, Slot slot) {
+    bytes.writeByte(offset, slot.low);
+    bytes.writeByte(offset + 1, slot.high);
+}
+
+} // namespace kavrell

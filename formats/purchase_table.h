@@ -1,0 +1,90 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kavrell {
+
+class ByteSource;
+
+// The purchase-list table inside the game executable: 620 slots of two bytes, low byte first,
+// holding the 168 lists (14 countries by 12 unit types) one after another, each ended by a
+// terminator, a slot whose high byte is 255. The slots after the last list are the tail.
+inline constexpr long long kTableOffset = 772936; // the low byte of slot 1
+inline constexpr int kSlotCount = 620;
+inline constexpr long long kTableEnd = kTableOffset + 2LL * kSlotCount; // just past slot 620
+inline constexpr int kTypeCount = 12;
+inline constexpr int kCountryCount = 14;
+inline constexpr int kListCount = kTypeCount * kCountryCount;
+// Refresh, adding and the join look at the first 200 slots of a list file and no further, so a
+// list holds at most 199 units.
+inline constexpr int kListWindow = 200;
+inline constexpr int kMaxListUnits = kListWindow - 1;
+inline constexpr std::uint8_t kTerminatorByte = 255;
+// The highest unit number that a slot can hold.
+inline constexpr int kMaxSlotUnit = 32767;
+
+// How messages name the game executable.
+inline constexpr std::string_view kGameFile = "the game executable";
+
+struct Slot {
+    std::uint8_t low = 0;
+    std::uint8_t high = 0;
+
+    [[nodiscard]] bool isTerminator() const { return high == kTerminatorByte; }
+    // The form in which every terminator is written.
+    [[nodiscard]] bool isFullTerminator() const { return isTerminator() && low == kTerminatorByte; }
+    [[nodiscard]] bool isZero() const { return low == 0 && high == 0; }
+    friend bool operator==(const Slot&, const Slot&) = default;
+};
+
+inline constexpr Slot kTerminator{kTerminatorByte, kTerminatorByte};
+
+// Offset of the low byte of table slot j, j from 1 to 620.
+[[nodiscard]] constexpr long long tableSlotOffset(int slot) {
+    return kTableOffset + 2LL * (slot - 1);
+}
+
+// Offset of the low byte of slot k of a list file, k from 1.
+[[nodiscard]] constexpr long long listSlotOffset(long long slot) {
+    return 2 * (slot - 1);
+}
+
+// 1 + type index + 12 x country index: from 1 (Norway, Infantry) to 168 (Greece, Transport).
+[[nodiscard]] constexpr int listNumber(int typeIndex, int countryIndex) {
+    return 1 + typeIndex + kTypeCount * countryIndex;
+}
+[[nodiscard]] constexpr int typeOfList(int list) {
+    return (list - 1) % kTypeCount;
+}
+[[nodiscard]] constexpr int countryOfList(int list) {
+    return (list - 1) / kTypeCount;
+}
+
+// The captions of the unit types and the countries, by index.
+inline constexpr std::array<std::string_view, kTypeCount> kTypeCaptions = {
+    "Infantry", "Tank", "Recon",   "A-Tank",   "Artillery", "Anti Air",
+    "Air Def",  "Fort", "Fighter", "Tac Bomb", "Lvl Bomb",  "Transport"};
+inline constexpr std::array<std::string_view, kCountryCount> kCountryCaptions = {
+    "Norway", "England", "Italy",      "Poland",   "Germany", "Belgium",   "France",
+    "Soviet", "USA",     "Yugoslavia", "Rumunien", "Hungary", "Bulgarien", "Greece"};
+
+// The work file of a list: its number in decimal, in the current folder.
+[[nodiscard]] std::string listFileName(int list);
+// How messages name it: "list file 50".
+[[nodiscard]] std::string listFileTitle(int list);
+
+// A unit number as a slot: high byte the integer part of u / 256, low byte the rest. Fails
+// for numbers that do not fit.
+[[nodiscard]] Slot encodeSlot(double unit);
+
+// The unit number of a slot, in 16-bit arithmetic: a high byte of 128 or more fails.
+[[nodiscard]] int decodeSlot(Slot slot);
+
+// A slot at an offset, low byte first, one byte per access.
+[[nodiscard]] Slot readSlot(ByteSource& bytes, long long offset);
+void writeSlot(ByteSource& bytes, long long offset, Slot slot);
+
+} // namespace kavrell

@@ -1,0 +1,78 @@
+#include "game_files.h"
+
+#include "formats/byte_source.h"
+#include "formats/equipment_file.h"
+
+namespace kavrell::test {
+
+Bytes unitRecord(const std::string& name, FieldBytes fields) {
+    Bytes record(kRecordSize, 0);
+    for (std::size_t i = 0; i < name.size() && i < static_cast<std::size_t>(kNameLength); ++i)
+        record[field::kName + i] = static_cast<std::uint8_t>(name[i]);
+    for (const auto& [offset, byte] : fields)
+        record[offset] = byte;
+    return record;
+}
+
+Bytes equipmentFile(int count, const std::vector<Bytes>& records) {
+    MemoryBytes file;
+    writeCount(file, count);
+    Bytes bytes = file.bytes();
+    for (const Bytes& record : records)
+        bytes.insert(bytes.end(), record.begin(), record.end());
+    return bytes;
+}
+
+Bytes namedUnits(int count) {
+    std::vector<Bytes> records;
+    for (int unit = 0; unit < count; ++unit)
+        records.push_back(
+            unitRecord("U" + std::to_string(unit), {{field::kClassCode, 1}, {field::kCost, 10}}));
+    return equipmentFile(count, records);
+}
+
+Bytes gameWithSlots(const std::vector<SlotBytes>& slots) {
+    Bytes game(kTableEnd);
+    for (std::size_t at = 0; at < game.size(); ++at)
+        game[at] = static_cast<std::uint8_t>((at * 7 + 3) % 251);
+    MemoryBytes table(std::move(game));
+    for (int slot = 1; slot <= kSlotCount; ++slot)
+        writeSlot(table, tableSlotOffset(slot),
+                  slot <= static_cast<int>(slots.size()) ? slots[slot - 1] : SlotBytes{});
+    return table.bytes();
+}
+
+SlotBytes unitSlot(int unit) {
+    return encodeSlot(unit);
+}
+
+Bytes gameWithLists(const std::vector<std::vector<int>>& lists) {
+    std::vector<SlotBytes> slots;
+    for (const auto& list : lists) {
+        for (int unit : list)
+            slots.push_back(unitSlot(unit));
+        slots.push_back(T);
+    }
+    return gameWithSlots(slots);
+}
+
+std::vector<std::vector<int>> fullTableLists() {
+    std::vector<std::vector<int>> lists;
+    for (int k = 1; k <= kListCount; ++k)
+        lists.push_back({k, k + 1000});
+    return lists;
+}
+
+SlotBytes tableSlot(const Bytes& game, int slot) {
+    const auto at = static_cast<std::size_t>(tableSlotOffset(slot));
+    return SlotBytes{game.at(at), game.at(at + 1)};
+}
+
+Bytes listFile(const std::vector<SlotBytes>& slots) {
+    MemoryBytes file;
+    for (std::size_t k = 0; k < slots.size(); ++k)
+        writeSlot(file, listSlotOffset(static_cast<long long>(k) + 1), slots[k]);
+    return file.bytes();
+}
+
+} // namespace kavrell::test

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "formats/purchase_table.h"
+#include "temp_folder.h"
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kavrell::test {
+
+using FieldBytes = std::initializer_list<std::pair<int, std::uint8_t>>;
+
+// A 50-byte unit record: the name's bytes from offset 0, then the given bytes at their
+// record offsets.
+[[nodiscard]] Bytes unitRecord(const std::string& name, FieldBytes fields = {});
+
+// An equipment file: the 16-bit count, then the records one after another.
+[[nodiscard]] Bytes equipmentFile(int count, const std::vector<Bytes>& records);
+// An equipment file whose count matches its records, each unit named "U<number>".
+[[nodiscard]] Bytes namedUnits(int count);
+
+using SlotBytes = Slot;
+inline constexpr SlotBytes T = kTerminator;
+
+// A game executable of filler bytes that ends with slot 620, whose table holds these slots from
+// slot 1 on; the slots after them are zero slots.
+[[nodiscard]] Bytes gameWithSlots(const std::vector<SlotBytes>& slots);
+// A game executable whose table holds these lists of unit numbers, each ended by 255, 255.
+[[nodiscard]] Bytes gameWithLists(const std::vector<std::vector<int>>& lists);
+// 168 lists: list k holds the units k and k + 1000 (so every slot is distinct).
+[[nodiscard]] std::vector<std::vector<int>> fullTableLists();
+
+// The bytes of table slot j of a game executable.
+[[nodiscard]] SlotBytes tableSlot(const Bytes& game, int slot);
+
+// A list file: the slots given, nothing else.
+[[nodiscard]] Bytes listFile(const std::vector<SlotBytes>& slots);
+[[nodiscard]] SlotBytes unitSlot(int unit);
+
+} // namespace kavrell::test

@@ -1,0 +1,35 @@
+#include "program_test.h"
+
+#include "window/controls.h"
+
+#include <stdexcept>
+
+namespace kavrell::test {
+namespace {
+
+TEST(Controls, EveryNamedControlIsInTheTable) {
+    const WindowModel window;
+    for (ControlId id : controls::named())
+        EXPECT_TRUE(window.has(id)) << id.name;
+    for (ControlArray array : controls::namedArrays())
+        EXPECT_TRUE(window.has(array(0))) << array.name;
+}
+
+TEST(Controls, BindingANameThatIsNotInTheTableFailsAtOnce) {
+    WindowModel window;
+    ChannelTable channels;
+    RecordingReporter reporter;
+    Dispatcher dispatcher(window, channels, reporter);
+    EXPECT_THROW(dispatcher.bind({"Comand3"}, [] {}), std::logic_error);
+    EXPECT_THROW(dispatcher.bind({"WART", 19}, [] {}), std::logic_error);
+    EXPECT_THROW(dispatcher.bindOptions(ControlArray{"Upon"}, [](int) {}), std::logic_error);
+    EXPECT_NO_THROW(dispatcher.bind(controls::Command3, [] {}));
+}
+
+// Building the program binds every handler: a mistyped name would throw here.
+TEST_F(ProgramTest, TheProgramBindsOnlyControlsOfTheTable) {
+    EXPECT_FALSE(program.dispatcher.ended());
+}
+
+} // namespace
+} // namespace kavrell::test
