@@ -1,5 +1,6 @@
 #pragma once
 
+#include "formats/equipment_file.h"
 #include "formats/purchase_table.h"
 #include "temp_folder.h"
 

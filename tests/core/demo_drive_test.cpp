@@ -14,7 +14,7 @@ TEST(DemoDrive, PassesItsOwnCheckAndCarries168Lists) {
     demo::writeDrive(folder.path() / "full", full);
     EXPECT_TRUE(demo::checkDrive(folder.path() / "full").empty());
     const Bytes game = readFile(demo::executablePath(folder.path() / "full"));
-    EXPECT_EQ(tableSlot(game, 620), T) << "a full table ends its last list in slot 620";
+    EXPECT_EQ(tableSlot(game, kSlotCount), T) << "a full table ends its last list in slot 620";
 }
 
 TEST(DemoDrive, ACheckFindsAWrongCountAndAMissingTerminator) {
@@ -24,9 +24,9 @@ TEST(DemoDrive, ACheckFindsAWrongCountAndAMissingTerminator) {
     units[0] ^= 1;
     writeFile(demo::equipmentPath(folder.path()), units);
     Bytes game = readFile(demo::executablePath(folder.path()));
-    for (int slot = 1; slot <= 620; ++slot)
+    for (int slot = 1; slot <= kSlotCount; ++slot)
         if (tableSlot(game, slot).high == 255) {
-            game[772936 + 2 * (slot - 1) + 1] = 0;
+            game[tableSlotOffset(slot) + 1] = 0;
             break;
         }
     writeFile(demo::executablePath(folder.path()), game);

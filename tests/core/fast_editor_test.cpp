@@ -17,12 +17,12 @@ class FastEditorTest : public ProgramTest {
 };
 
 TEST_F(FastEditorTest, ListsSlots1To619ByUnitName) {
-    std::vector<SlotBytes> slots(620, unitSlot(2));
+    std::vector<SlotBytes> slots(kSlotCount, unitSlot(2));
     slots[0] = {7, 255};
     slots[1] = {0, 0};
     slots[2] = {3, 1};
     slots[618] = unitSlot(5);
-    slots[619] = {0, 200}; // slot 620 would overflow: it is never read
+    slots[kSlotCount - 1] = {0, 200}; // slot 620 would overflow: it is never read
     openBoth(gameWithSlots(slots), 300);
     ASSERT_EQ(entries().size(), 619u);
     EXPECT_EQ(entries()[0], "-------");
@@ -38,7 +38,7 @@ TEST_F(FastEditorTest, AClickWritesTheCurrentUnitNumberIntoItsSlot) {
     type("COUNTER1", "300");
     clickItem("GMLIST", 5);
     const Bytes game = readFile("game.exe");
-    EXPECT_EQ(game[772946], 44);
+    EXPECT_EQ(game[tableSlotOffset(6)], 44);
     EXPECT_EQ(game[772947], 1);
     EXPECT_EQ(entries()[5], "U300");
     EXPECT_EQ(window().selectedIndex({"GMLIST"}), -1) << "the rebuilt list has no selection";

@@ -46,20 +46,20 @@ TEST_F(FullEditorTest, A168ListTableGivesFiles1To169WithTheTailIn169) {
     EXPECT_FALSE(fs::exists("170"));
     EXPECT_EQ(readFile("168"), listFile({unitSlot(168), unitSlot(1168), T}));
     const Bytes tail = readFile("169");
-    EXPECT_EQ(tail.size(), 2u * (620 - 3 * 168));
+    EXPECT_EQ(tail.size(), 2u * (kSlotCount - 3 * kListCount));
     EXPECT_TRUE(std::all_of(tail.begin(), tail.end(), [](auto b) { return b == 0; }));
     EXPECT_EQ(program.channels.openCount(), 0u);
 }
 
 TEST_F(FullEditorTest, WhenThe168thTerminatorIsSlot620File169IsEmpty) {
     std::vector<SlotBytes> slots;
-    for (int list = 1; list <= 168; ++list) {
+    for (int list = 1; list <= kListCount; ++list) {
         const int units = list <= 116 ? 3 : 2; // 116 * 4 + 52 * 3 = 620 slots
         for (int u = 0; u < units; ++u)
             slots.push_back(unitSlot(list));
         slots.push_back(T);
     }
-    ASSERT_EQ(slots.size(), 620u);
+    ASSERT_EQ(slots.size(), static_cast<std::size_t>(kSlotCount));
     enterWith(gameWithSlots(slots));
     readFiles();
     ASSERT_TRUE(fs::exists("169"));
@@ -166,7 +166,7 @@ TEST_F(FullEditorTest, ARemoveFromAListWithoutEndChangesNothingAndSaysSo) {
 
 TEST_F(FullEditorTest, SplitThenJoinWritesTheSameTableWithFullTerminators) {
     std::vector<SlotBytes> slots;
-    for (int list = 1; list <= 168; ++list) {
+    for (int list = 1; list <= kListCount; ++list) {
         slots.push_back(unitSlot(list));
         if (list % 3 == 0)
             slots.push_back({0, 0});
@@ -179,7 +179,7 @@ TEST_F(FullEditorTest, SplitThenJoinWritesTheSameTableWithFullTerminators) {
     Bytes expected = before;
     for (int j = 1; j <= static_cast<int>(slots.size()); ++j)
         if (slots[j - 1].high == 255)
-            expected[772936 + 2 * (j - 1)] = 255;
+            expected[tableSlotOffset(j)] = 255;
     EXPECT_EQ(readFile("game.exe"), expected);
     EXPECT_FALSE(fs::exists("169"));
     EXPECT_TRUE(fs::exists("168"));

@@ -10,7 +10,7 @@ namespace {
 std::vector<SlotBytes> randomTable(std::mt19937& random) {
     std::uniform_int_distribution<int> unit(0, 32767);
     std::uniform_int_distribution<int> anyByte(0, 255);
-    const int unitSlots = std::uniform_int_distribution<int>(0, 620 - 168)(random);
+    const int unitSlots = std::uniform_int_distribution<int>(0, kSlotCount - kListCount)(random);
     std::vector<int> lengths(168, 0);
     for (int placed = 0; placed < unitSlots; ++placed)
         ++lengths[std::uniform_int_distribution<int>(0, 167)(random)];
@@ -20,7 +20,7 @@ std::vector<SlotBytes> randomTable(std::mt19937& random) {
             slots.push_back(k % 5 == 4 ? SlotBytes{0, 0} : unitSlot(unit(random)));
         slots.push_back({static_cast<std::uint8_t>(anyByte(random)), 255});
     }
-    while (slots.size() < 620)
+    while (slots.size() < static_cast<std::size_t>(kSlotCount))
         slots.push_back(unitSlot(unit(random)));
     return slots;
 }
@@ -44,7 +44,7 @@ TEST(SplitAndJoin, LeaveEveryRandomValidTableAsItWasButForTerminatorLowBytes) {
         Bytes expected = before;
         for (std::size_t j = 0; j < slots.size(); ++j)
             if (slots[j].high == 255)
-                expected[772936 + 2 * j] = 255;
+                expected[tableSlotOffset(static_cast<int>(j) + 1)] = 255;
         ASSERT_EQ(readFile("game.exe"), expected);
     }
 }

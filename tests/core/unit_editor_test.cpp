@@ -1,16 +1,21 @@
 #include "program_test.h"
 
+#include "formats/equipment_file.h"
+
 namespace kavrell::test {
 namespace {
 
 // A record with a distinct byte at each shown offset, to catch a field read from or written
 // to the wrong place.
 Bytes distinctRecord(const std::string& name) {
-    return unitRecord(name, {{20, 3},  {21, 21}, {22, 22}, {23, 23}, {24, 24}, {25, 25},
-                             {26, 26}, {27, 27}, {28, 28}, {29, 29}, {30, 30}, {31, 31},
-                             {32, 32}, {33, 33}, {34, 34}, {35, 35}, {36, 36}, {37, 37},
-                             {38, 38}, {39, 99}, {40, 99}, {41, 25}, {42, 42}, {43, 99},
-                             {44, 44}, {45, 99}, {46, 46}, {47, 47}, {48, 48}, {49, 49}});
+    Bytes record = unitRecord(name);
+    for (int r = field::kClassCode; r < kRecordSize; ++r)
+        record[r] = static_cast<std::uint8_t>(r); // each byte tells its offset
+    record[field::kClassCode] = 3;
+    record[field::kCost] = 25;
+    for (int hidden : {field::kHidden39, field::kHidden40, field::kHidden43, field::kHidden45})
+        record[hidden] = 99;
+    return record;
 }
 
 struct BoxValue {
@@ -20,10 +25,10 @@ struct BoxValue {
 
 // A record as Save writes it: the four bytes that are never shown hold their constants.
 Bytes savedForm(Bytes record) {
-    record[39] = 10;
-    record[40] = 6;
-    record[43] = 0;
-    record[45] = 0;
+    record[field::kHidden39] = 10;
+    record[field::kHidden40] = 6;
+    record[field::kHidden43] = 0;
+    record[field::kHidden45] = 0;
     return record;
 }
 
@@ -46,7 +51,7 @@ class UnitEditorTest : public ProgramTest {
     }
     Bytes record(int unit) {
         const Bytes file = readFile("units.eqp");
-        return Bytes(file.begin() + 2 + 50 * unit, file.begin() + 2 + 50 * unit + 50);
+        return Bytes(file.begin() + recordOffset(unit), file.begin() + recordOffset(unit + 1));
     }
 };
 
@@ -82,9 +87,10 @@ TEST_F(UnitEditorTest, ACountWithHighByte128FailsAndLeavesMaxUnit) {
 }
 
 TEST_F(UnitEditorTest, ReadFollowsTheNameRuleAndTheClassTable) {
-    Bytes name20 = unitRecord("ABCDEFGHIJKLMNOPQRST", {{20, 14}});
-    openWith(equipmentFile(4, {unitRecord(""), unitRecord("ABC\0D", {{4, 68}, {20, 0}}), name20,
-                               unitRecord("X", {{20, 200}})}));
+    Bytes name20 = unitRecord("ABCDEFGHIJKLMNOPQRST", {{field::kClassCode, 14}});
+    openWith(
+        equipmentFile(4, {unitRecord(""), unitRecord("ABC\0D", {{4, 68}, {field::kClassCode, 0}}),
+                          name20, unitRecord("X", {{field::kClassCode, 200}})}));
     EXPECT_EQ(text("UNAME"), "ABC");
     EXPECT_EQ(text("WART", 14), "Infantry");
     type("COUNTER1", "2");
@@ -158,7 +164,7 @@ TEST_F(UnitEditorTest, SaveWritesEveryFieldAndTheConstants) {
     type("WART", "100", 0);
     click("SAVEUN");
     Bytes expected = savedForm(distinctRecord("Hi"));
-    expected[41] = 8;
+    expected[field::kCost] = 8;
     EXPECT_EQ(record(1), expected);
     EXPECT_EQ(text("WART", 0), "96");
     EXPECT_EQ(record(2), unitRecord("Two")) << "the next record is untouched";
@@ -175,7 +181,7 @@ TEST_F(UnitEditorTest, SaveClearsAByteOneAndTheByteAfterIt) {
     type("WART", "9", 15);
     click("SAVEUN");
     EXPECT_EQ(record(1)[19], 0);
-    EXPECT_EQ(record(1)[20], 9) << "the class code is written after the name";
+    EXPECT_EQ(record(1)[field::kClassCode], 9) << "the class code is written after the name";
     EXPECT_EQ(text("UNAME"), "ABCDEFGHIJKLMNOPQRS");
 }
 
@@ -185,10 +191,10 @@ TEST_F(UnitEditorTest, SaveWithFreezeStatsWritesTheShownStatisticsIntoTheOtherUn
     click("nextun");
     click("SAVEUN");
     const Bytes two = record(2);
-    EXPECT_EQ(two[21], 21);
-    EXPECT_EQ(two[38], 38);
-    EXPECT_EQ(two[41], 25);
-    EXPECT_EQ(two[29], 0) << "fields that are not statistics come from unit 2";
+    EXPECT_EQ(two[field::kSoftAttack], 21);
+    EXPECT_EQ(two[field::kMaxAmmo], 38);
+    EXPECT_EQ(two[field::kCost], 25);
+    EXPECT_EQ(two[field::kBombersFirst], 0) << "fields that are not statistics come from unit 2";
 }
 
 TEST_F(UnitEditorTest, ASaveThatFailsLeavesTheFileByteForByte) {

@@ -1,7 +1,6 @@
+#include "support/scoped_env.h"
 #include "tools/demo/demo_drive.h"
 #include "view_fixture.h"
-
-#include <cstdlib>
 
 namespace kavrell::test {
 namespace {
@@ -9,24 +8,14 @@ namespace {
 class DemoDriveViewTest : public ViewTest {
   protected:
     DemoDriveViewTest() {
-        if (const char* old = std::getenv("WINEPREFIX"))
-            oldPrefix_ = old;
-        ::setenv("WINEPREFIX", folder.path().c_str(), 1);
         demo::writeDrive(folder.path());
         // The paths as they are at start: the game's own drive-letter paths.
         for (const char* box : {"filepath", "KAVREXE"})
             program.window.setText({box}, std::string(program.window.at({box}).row->text));
         view.redraw();
     }
-    ~DemoDriveViewTest() override {
-        if (oldPrefix_)
-            ::setenv("WINEPREFIX", oldPrefix_->c_str(), 1);
-        else
-            ::unsetenv("WINEPREFIX");
-    }
 
-  private:
-    std::optional<std::string> oldPrefix_;
+    ScopedEnv wine{"WINEPREFIX", folder.path().string()};
 };
 
 TEST_F(DemoDriveViewTest, OpenAllFromTheStartStateListsBothUnitListsWithRealNames) {

@@ -28,8 +28,9 @@ TEST_F(WindowTest, StartsWithEveryControlInItsStartState) {
 }
 
 TEST_F(WindowTest, AClickOnOpenFileShowsTheUnitInTheBoxes) {
-    writeFile("units.eqp", equipmentFile(3, {unitRecord("Zero"), unitRecord("Lancer", {{41, 25}}),
-                                             unitRecord("Two")}));
+    writeFile("units.eqp",
+              equipmentFile(3, {unitRecord("Zero"), unitRecord("Lancer", {{field::kCost, 25}}),
+                                unitRecord("Two")}));
     widget<QLineEdit>("filepath")->setText("units.eqp");
     program.window.setText({"filepath"}, "units.eqp");
     clickOn("openfile");
