@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Installs what the editor and its tests need, on Debian, when it is missing.
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Installs what the editor, its tests and its Debian package need, on Debian, when it is missing.
 set -euo pipefail
 
 packages=(build-essential cmake ninja-build qt6-base-dev libgl-dev libgtest-dev
           fonts-liberation2 desktop-file-utils appstream clang libclang-rt-14-dev
-          libbenchmark-dev)
+          libbenchmark-dev help2man dpkg-dev file lintian)
 
 missing=()
 for package in "${packages[@]}"; do

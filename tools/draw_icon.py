@@ -1,5 +1,8 @@
 #!/usr/bin/env python3
-# Draws the editor's icon: a tank on a shield, in the 16 classic VGA colours.
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Draws the editor's window icons, pixel by pixel, as XPM: a tank on a shield, in the 16 classic
+# VGA colours. The desktop icons are drawn as vectors in data/icons/kavrell-editor.svg and
+# rendered by tools/render_icons.sh.
 palette = {
     '.': 'None', 'k': '#000000', 'r': '#800000', 'g': '#008000', 'o': '#808000',
     'n': '#000080', 'p': '#800080', 't': '#008080', 's': '#C0C0C0', 'd': '#808080',
@@ -38,34 +41,8 @@ def xpm(name, c):
     lines += [f'"{"".join(row)}",' for row in c]
     lines[-1] = lines[-1].rstrip(',')
     return '/* XPM */\n' + '\n'.join(lines) + '};\n'
-def rgba(ch):
-    colour = palette[ch]
-    if colour == 'None':
-        return (0, 0, 0, 0)
-    return (int(colour[1:3], 16), int(colour[3:5], 16), int(colour[5:7], 16), 255)
-
-def png(c):
-    import struct, zlib
-    rows = b''.join(b'\0' + bytes(v for ch in row for v in rgba(ch)) for row in c)
-    def chunk(kind, data):
-        return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data))
-    header = struct.pack('>IIBBBBB', len(c), len(c), 8, 6, 0, 0, 0)
-    return (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', header) +
-            chunk(b'IDAT', zlib.compress(rows, 9)) + chunk(b'IEND', b''))
-
-def svg(c):
-    n = len(c)
-    cells = ''.join(f'<rect x="{x}" y="{y}" width="1" height="1" fill="{palette[ch]}"/>'
-                    for y, row in enumerate(c) for x, ch in enumerate(row) if ch != '.')
-    return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{n}" height="{n}" '
-            f'viewBox="0 0 {n} {n}" shape-rendering="crispEdges">{cells}</svg>\n')
 
 import pathlib
 root = pathlib.Path(__file__).resolve().parent.parent
 for size in (32, 16):
     (root / 'window' / 'view' / 'icons' / f'kavrell_{size}.xpm').write_text(xpm(f'kavrell_{size}', draw(size)))
-data = root / 'data' / 'icons'
-data.mkdir(parents=True, exist_ok=True)
-for size in (16, 32, 48):
-    (data / f'kavrell-editor-{size}.png').write_bytes(png(draw(size)))
-(data / 'kavrell-editor.svg').write_text(svg(draw(32)))

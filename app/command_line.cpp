@@ -1,0 +1,22 @@
+#include "app/command_line.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+namespace kavrell {
+
+void describeCommandLine(QCommandLineParser& parser) {
+    parser.setApplicationDescription(QCoreApplication::translate(
+        "kavrell-editor",
+        "Edits the units of the equipment file and the purchase lists of the war game\n"
+        "Kavrell.\n"
+        "\n"
+        "Paths that begin with a drive letter, like c:\\kv\\dat\\kavrequp.eqp, are looked\n"
+        "up in the drive folders of a Wine prefix: under $WINEPREFIX/dosdevices/c:, or\n"
+        "under ~/.wine/dosdevices/c: when the environment variable WINEPREFIX is not set.\n"
+        "Folder and file names are matched without regard to case."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+}
+
+} // namespace kavrell
