@@ -6,7 +6,7 @@
 # user of this tree (see cmake/Packaging.cmake).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh package
 
 # Debian's compiler and linker flags, with all hardening, as Debian's own package builds use them.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
@@ -18,8 +18,7 @@ SOURCE_DATE_EPOCH="${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null ||
 export SOURCE_DATE_EPOCH
 
 # The build type of the tested build, on top of the flags above.
-cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKAVRELL_BUILD_TESTS=OFF \
-    -DKAVRELL_BUILD_BENCHMARKS=OFF >/dev/null
+cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
 cmake --build build-package
 rm -f build-package/kavrell-editor_*.deb
 (cd build-package && cpack -G DEB)

@@ -1,16 +1,28 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Installs what the editor, its tests and its Debian package need, on Debian, when it is missing.
+# Installs on Debian, when missing, what one job needs:
+#   scripts/setup.sh editor     to build and run the editor
+#   scripts/setup.sh package    to build the Debian package
+#   scripts/setup.sh bench      to build and run the benchmarks
+#   scripts/setup.sh            everything the tests need (the default)
 set -euo pipefail
 
-packages=(build-essential cmake ninja-build qt6-base-dev libgl-dev libgtest-dev
-          fonts-liberation2 desktop-file-utils appstream clang libclang-rt-14-dev
-          libbenchmark-dev help2man dpkg-dev file lintian)
+editor=(build-essential cmake ninja-build qt6-base-dev libgl-dev fonts-liberation2)
+package=("${editor[@]}" help2man dpkg-dev file lintian)
+tests=("${package[@]}" libgtest-dev desktop-file-utils appstream clang libclang-rt-dev)
+bench=("${editor[@]}" libbenchmark-dev)
+
+case "${1:-tests}" in
+    editor) packages=("${editor[@]}") ;;
+    package) packages=("${package[@]}") ;;
+    bench) packages=("${bench[@]}") ;;
+    tests) packages=("${tests[@]}") ;;
+    *) echo "usage: scripts/setup.sh [editor|package|bench|tests]" >&2; exit 2 ;;
+esac
 
 missing=()
-for package in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed" ||
-        missing+=("$package")
+for name in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$name" 2>/dev/null | grep -q "ok installed" || missing+=("$name")
 done
 
 if [ ${#missing[@]} -gt 0 ]; then

@@ -6,8 +6,8 @@
 # is created once and used; the list files of the full editor go to demo/work.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
-scripts/build.sh
+scripts/setup.sh editor
+scripts/build.sh -DBUILD_TESTING=OFF
 if [ -z "${WINEPREFIX:-}" ]; then
     export WINEPREFIX="$PWD/demo/wine"
     [ -f "$WINEPREFIX/dosdevices/c:/kv/exe/kavrell.exe" ] ||

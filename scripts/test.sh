@@ -8,7 +8,7 @@ scripts/setup.sh
 export QT_QPA_PLATFORM=offscreen
 
 echo "== The test suite"
-scripts/build.sh
+scripts/build.sh -DBUILD_TESTING=ON
 ctest --test-dir build --output-on-failure
 
 echo "== The test suite under AddressSanitizer and UndefinedBehaviorSanitizer"
