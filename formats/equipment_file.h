@@ -24,8 +24,9 @@ inline constexpr int kMaxCount = 32767;
 inline constexpr int kCostUnit = 12;
 inline constexpr int kMaxCost = 256 * kCostUnit - 1;
 
-// How messages name the file.
+// How messages name the file, and where the game keeps it.
 inline constexpr std::string_view kEquipmentFile = "the equipment file";
+inline constexpr std::string_view kDefaultEquipmentPath = "c:\\kv\\dat\\kavrequp.eqp";
 
 // The record offset of every field.
 namespace field {

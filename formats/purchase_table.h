@@ -26,8 +26,9 @@ inline constexpr std::uint8_t kTerminatorByte = 255;
 // The highest unit number that a slot can hold.
 inline constexpr int kMaxSlotUnit = 32767;
 
-// How messages name the game executable.
+// How messages name the game executable, and where the game keeps it.
 inline constexpr std::string_view kGameFile = "the game executable";
+inline constexpr std::string_view kDefaultGamePath = "c:\\kv\\exe\\kavrell.exe";
 
 struct Slot {
     std::uint8_t low = 0;

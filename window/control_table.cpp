@@ -1,5 +1,6 @@
 #include "control_table.h"
 
+#include "formats/equipment_file.h"
 #include "formats/purchase_table.h"
 
 #include <array>
@@ -96,11 +97,11 @@ constexpr ControlRow kControls[] = {
     {.name = "Label9", .kind = ControlKind::Label, .container = "ADDinfo", .text = "Land/Air", .place = {120, 720, 1095, 255}, .tabIndex = 57},
     {.name = "Label7", .kind = ControlKind::Label, .container = "ADDinfo", .text = "Target Type", .place = {120, 480, 1095, 255}, .tabIndex = 55},
     {.name = "Label8", .kind = ControlKind::Label, .container = "ADDinfo", .text = "Transport", .place = {120, 240, 735, 255}, .tabIndex = 53},
-    {.name = "filepath", .kind = ControlKind::TextBox, .container = "Frame5", .text = "c:\\kv\\dat\\kavrequp.eqp", .align = Align::Right, .place = {120, 1560, 3495, 285}, .tabIndex = 127},
+    {.name = "filepath", .kind = ControlKind::TextBox, .container = "Frame5", .text = kDefaultEquipmentPath, .align = Align::Right, .place = {120, 1560, 3495, 285}, .tabIndex = 127},
     {.name = "Command8", .kind = ControlKind::Button, .container = "Frame5", .text = "Full UPL Editor", .place = {2040, 720, 1575, 375}, .tabIndex = 87},
     {.name = "Command1", .kind = ControlKind::Button, .container = "Frame5", .text = "List Equipment Units", .enabled = false, .place = {120, 240, 1695, 375}, .tabIndex = 81},
     {.name = "Command3", .kind = ControlKind::Button, .container = "Frame5", .text = "List Units in Game", .enabled = false, .place = {120, 720, 1695, 375}, .tabIndex = 74},
-    {.name = "KAVREXE", .kind = ControlKind::TextBox, .container = "Frame5", .text = "c:\\kv\\exe\\kavrell.exe", .align = Align::Right, .place = {120, 1200, 3495, 285}, .tabIndex = 73},
+    {.name = "KAVREXE", .kind = ControlKind::TextBox, .container = "Frame5", .text = kDefaultGamePath, .align = Align::Right, .place = {120, 1200, 3495, 285}, .tabIndex = 73},
     {.name = "Openkavr", .kind = ControlKind::Button, .container = "Frame5", .text = "Open EXE file", .place = {2040, 240, 1575, 375}, .tabIndex = 72},
     {.name = "Command6", .kind = ControlKind::Button, .container = "GMULIST", .text = "Separate", .place = {1080, 5520, 975, 375}, .tabIndex = 79},
     {.name = "Command4", .kind = ControlKind::Button, .container = "GMULIST", .text = "Close", .place = {120, 5520, 855, 375}, .tabIndex = 77},

@@ -11,9 +11,9 @@ std::vector<SlotBytes> randomTable(std::mt19937& random) {
     std::uniform_int_distribution<int> unit(0, 32767);
     std::uniform_int_distribution<int> anyByte(0, 255);
     const int unitSlots = std::uniform_int_distribution<int>(0, kSlotCount - kListCount)(random);
-    std::vector<int> lengths(168, 0);
+    std::vector<int> lengths(kListCount, 0);
     for (int placed = 0; placed < unitSlots; ++placed)
-        ++lengths[std::uniform_int_distribution<int>(0, 167)(random)];
+        ++lengths[std::uniform_int_distribution<int>(0, kListCount - 1)(random)];
     std::vector<SlotBytes> slots;
     for (int length : lengths) {
         for (int k = 0; k < length; ++k)

@@ -1,0 +1,139 @@
+#include "check.h"
+
+#include "formats/byte_source.h"
+#include "formats/equipment_file.h"
+#include "platform/failure.h"
+#include "purchase_lists.h"
+
+#include <nlohmann/json.hpp>
+
+#include <map>
+
+namespace kavrell::data {
+
+namespace {
+
+constexpr const char* kEquipment = "equipment file";
+constexpr const char* kGame = "game executable";
+
+// The count of the equipment file, or nothing when it cannot be read.
+std::optional<int> checkEquipment(const GameFile& file, std::vector<Finding>& found) {
+    MemoryBytes bytes(file.bytes);
+    if (file.bytes.size() < static_cast<std::size_t>(kFirstRecordOffset)) {
+        found.push_back({true, kEquipment, "", "the file is too short to hold its count"});
+        return std::nullopt;
+    }
+    int count = 0;
+    try {
+        count = readCount(bytes);
+    } catch (const Failure&) {
+        found.push_back({true, kEquipment, "bytes 0 and 1",
+                         "the count's high byte is " + std::to_string(file.bytes[1]) +
+                             ": a count of 32768 or more cannot be read"});
+        return std::nullopt;
+    }
+    const auto needed = static_cast<std::size_t>(recordOffset(count));
+    if (file.bytes.size() < needed)
+        found.push_back({true, kEquipment, "",
+                         "the count says " + std::to_string(count) + " units, which need " +
+                             std::to_string(needed) + " bytes, but the file has " +
+                             std::to_string(file.bytes.size())});
+    return count;
+}
+
+std::string listWhere(int list) {
+    return "list " + std::to_string(list) + " (" + listTitle(list) + ")";
+}
+
+void checkList(int list, const std::vector<Slot>& slots, int firstSlot, std::optional<int> count,
+               std::vector<Finding>& found) {
+    if (slots.size() > static_cast<std::size_t>(kMaxListUnits))
+        found.push_back({true, kGame, listWhere(list),
+                         std::to_string(slots.size()) + " units, more than the " +
+                             std::to_string(kMaxListUnits) + " the editor can keep in a list"});
+    if (slots.empty())
+        found.push_back({false, kGame, listWhere(list), "the list is empty"});
+    std::map<int, int> seen;
+    for (std::size_t at = 0; at < slots.size(); ++at) {
+        const int unit = slotValue(slots[at]);
+        const std::string where = "slot " + std::to_string(firstSlot + static_cast<int>(at));
+        if (unit > kMaxSlotUnit)
+            found.push_back({true, kGame, where + " in " + listWhere(list),
+                             "unit " + std::to_string(unit) +
+                                 " is beyond the highest unit number " +
+                                 std::to_string(kMaxSlotUnit)});
+        else if (count && unit >= *count)
+            found.push_back({true, kGame, where + " in " + listWhere(list),
+                             "unit " + std::to_string(unit) +
+                                 " is not in the equipment file, which has " +
+                                 std::to_string(*count) + " units"});
+        if (unit != 0 && ++seen[unit] == 2)
+            found.push_back(
+                {false, kGame, listWhere(list),
+                 "unit " + std::to_string(unit) + " stands in the list more than once"});
+    }
+}
+
+void checkTable(const GameFile& file, std::optional<int> count, std::vector<Finding>& found) {
+    if (file.bytes.size() < static_cast<std::size_t>(kTableEnd))
+        found.push_back({true, kGame, "",
+                         "the file has " + std::to_string(file.bytes.size()) +
+                             " bytes and ends before the end of the purchase-list table at byte " +
+                             std::to_string(kTableEnd)});
+    const TableLists table = readTableLists(file.bytes);
+    if (table.lists.size() < static_cast<std::size_t>(kListCount))
+        found.push_back({true, kGame, "",
+                         "the table holds " + std::to_string(table.lists.size()) +
+                             " list ends within its " + std::to_string(kSlotCount) +
+                             " slots, not " + std::to_string(kListCount)});
+    for (std::size_t at = 0; at < table.lists.size(); ++at) {
+        const int list = static_cast<int>(at) + 1;
+        checkList(list, table.lists[at], table.firstSlots[at], count, found);
+        if (!table.terminators[at].isFullTerminator())
+            found.push_back(
+                {true, kGame,
+                 "slot " + std::to_string(table.firstSlots[at] + table.lists[at].size()),
+                 "the end of " + listWhere(list) + " is " +
+                     std::to_string(table.terminators[at].low) + ", 255, not 255, 255"});
+    }
+    int tailEnds = 0;
+    for (const Slot& slot : table.tail)
+        tailEnds += slot.isTerminator() ? 1 : 0;
+    found.push_back({false, kGame, "",
+                     std::to_string(table.tail.size()) + " free slots after the last list" +
+                         (tailEnds > 0 ? ", " + std::to_string(tailEnds) +
+                                             " of them holding list ends of an earlier arrangement"
+                                       : "")});
+}
+
+} // namespace
+
+std::vector<Finding> checkGameData(const std::optional<GameFile>& equipment,
+                                   const std::optional<GameFile>& game) {
+    std::vector<Finding> found;
+    std::optional<int> count;
+    if (equipment)
+        count = checkEquipment(*equipment, found);
+    if (game)
+        checkTable(*game, count, found);
+    return found;
+}
+
+std::string findingsAsText(const std::vector<Finding>& findings) {
+    std::string out;
+    for (const Finding& f : findings)
+        out += std::string(f.problem ? "problem: " : "note: ") + f.file +
+               (f.where.empty() ? "" : ", " + f.where) + ": " + f.message + "\n";
+    return out;
+}
+
+std::string findingsAsJson(const std::vector<Finding>& findings) {
+    nlohmann::ordered_json problems = nlohmann::ordered_json::array();
+    nlohmann::ordered_json notes = nlohmann::ordered_json::array();
+    for (const Finding& f : findings)
+        (f.problem ? problems : notes)
+            .push_back({{"file", f.file}, {"where", f.where}, {"message", f.message}});
+    return nlohmann::ordered_json{{"problems", problems}, {"notes", notes}}.dump(2) + "\n";
+}
+
+} // namespace kavrell::data

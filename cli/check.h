@@ -1,0 +1,25 @@
+#pragma once
+
+#include "game_file.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kavrell::data {
+
+// What `check` found: problems (the game may not load the data) and notes (worth knowing).
+struct Finding {
+    bool problem;
+    std::string file;  // "equipment file" or "game executable"
+    std::string where; // "unit 12", "slot 40", "list 50 (Germany / Tank)", or empty
+    std::string message;
+};
+
+[[nodiscard]] std::vector<Finding> checkGameData(const std::optional<GameFile>& equipment,
+                                                 const std::optional<GameFile>& game);
+
+[[nodiscard]] std::string findingsAsText(const std::vector<Finding>& findings);
+[[nodiscard]] std::string findingsAsJson(const std::vector<Finding>& findings);
+
+} // namespace kavrell::data

@@ -1,0 +1,171 @@
+#include "commands.h"
+
+#include "check.h"
+#include "csv.h"
+#include "diff.h"
+#include "formats/equipment_file.h"
+#include "formats/purchase_table.h"
+#include "game_file.h"
+#include "input_error.h"
+#include "list_import.h"
+#include "purchase_lists.h"
+#include "unit_import.h"
+#include "unit_table.h"
+
+#include <cstdio>
+#include <iostream>
+
+namespace kavrell::data {
+
+namespace {
+
+void write(const std::string& data) {
+    std::fwrite(data.data(), 1, data.size(), stdout);
+}
+
+GameFile equipmentFile(const std::string& typed) {
+    return readGameFile(typed, kEquipmentFile, kDefaultEquipmentPath);
+}
+
+GameFile gameFile(const std::string& typed) {
+    GameFile file = readGameFile(typed, kGameFile, kDefaultGamePath);
+    if (file.bytes.size() < static_cast<std::size_t>(kTableEnd))
+        std::cerr << "warning: " << file.describe() << " ends before its purchase-list table; "
+                  << "the missing slots read as 0\n";
+    return file;
+}
+
+void warnIfShort(const GameFile& file, int count) {
+    if (file.bytes.size() < static_cast<std::size_t>(recordOffset(count)))
+        std::cerr << "warning: " << file.describe() << " is shorter than its count of " << count
+                  << " units says; the missing bytes read as 0\n";
+}
+
+CsvTable readCsvFile(const std::string& path) {
+    std::string error;
+    const std::optional<Bytes> bytes = readWholeFile(path, &error);
+    if (!bytes)
+        throw InputError("Cannot read \"" + path + "\": " + error + ".");
+    return readCsv(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()),
+                   path);
+}
+
+void printLines(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& line : lines)
+        out += line + "\n";
+    write(out);
+}
+
+// Shows or writes an import's result; a dry run prints the changes in the diff's format.
+int finishImport(const ImportOptions& options, const GameFile& target, const Bytes& changed,
+                 const Differences& differences) {
+    if (options.dryRun) {
+        printLines(differences.lines);
+        return 0;
+    }
+    const std::size_t written = writeChangedBytes(target, changed, options.keepOriginals);
+    std::cerr << written << " bytes changed in " << target.describe() << "\n";
+    return 0;
+}
+
+} // namespace
+
+int listUnits(const std::string& equipment, Output output) {
+    const GameFile file = equipmentFile(equipment);
+    const UnitRecords units = readUnitRecords(file.bytes, file.describe());
+    warnIfShort(file, units.count);
+    write(output.json ? unitsAsJson(units) : unitsAsCsv(units));
+    return 0;
+}
+
+int listLists(const std::string& game, const std::optional<std::string>& equipment, Output output) {
+    const GameFile file = gameFile(game);
+    std::optional<UnitNames> names;
+    if (equipment) {
+        const GameFile units = equipmentFile(*equipment);
+        names = unitNames(units.bytes, units.describe());
+    }
+    const TableLists table = readTableLists(file.bytes);
+    if (table.lists.size() < static_cast<std::size_t>(kListCount))
+        std::cerr << "warning: the table of " << file.describe() << " ends only "
+                  << table.lists.size() << " lists; `kavrell-data check` says more\n";
+    const UnitNames* named = names ? &*names : nullptr;
+    write(output.json ? listsAsJson(table, named) : listsAsCsv(table, named));
+    return 0;
+}
+
+int checkData(const std::optional<std::string>& equipment, const std::optional<std::string>& game,
+              Output output) {
+    std::optional<GameFile> units;
+    std::optional<GameFile> executable;
+    if (equipment)
+        units = readGameFile(*equipment, kEquipmentFile, kDefaultEquipmentPath);
+    if (game)
+        executable = readGameFile(*game, kGameFile, kDefaultGamePath);
+    const std::vector<Finding> findings = checkGameData(units, executable);
+    write(output.json ? findingsAsJson(findings) : findingsAsText(findings));
+    for (const Finding& finding : findings)
+        if (finding.problem)
+            return 1;
+    return 0;
+}
+
+int diffData(const DiffFiles& files, Output output) {
+    std::vector<std::string> lines;
+    nlohmann::ordered_json json;
+    std::optional<UnitNames> oldNames;
+    std::optional<UnitNames> newNames;
+    if (files.equipment) {
+        const GameFile before = equipmentFile(files.equipment->first);
+        const GameFile after = equipmentFile(files.equipment->second);
+        const Differences units =
+            diffEquipment(before.bytes, after.bytes, before.describe(), after.describe());
+        lines = units.lines;
+        json["equipment"] = units.json;
+        oldNames = unitNames(before.bytes, before.describe());
+        newNames = unitNames(after.bytes, after.describe());
+    }
+    if (files.game) {
+        const GameFile before = gameFile(files.game->first);
+        const GameFile after = gameFile(files.game->second);
+        const Differences lists =
+            diffGame(before.bytes, after.bytes, oldNames ? &*oldNames : nullptr,
+                     newNames ? &*newNames : nullptr);
+        lines.insert(lines.end(), lists.lines.begin(), lists.lines.end());
+        json["game"] = lists.json;
+    }
+    if (output.json)
+        write(json.dump(2) + "\n");
+    else
+        printLines(lines);
+    return lines.empty() ? 0 : 1;
+}
+
+int importUnitsCommand(const ImportOptions& options) {
+    const CsvTable csv = readCsvFile(options.csv);
+    const GameFile target = equipmentFile(options.target);
+    const Bytes changed = importUnits(csv, options.csv, target.bytes, target.describe());
+    return finishImport(options, target, changed,
+                        diffEquipment(target.bytes, changed, target.describe(), target.describe()));
+}
+
+int importListsCommand(const ImportOptions& options) {
+    const CsvTable csv = readCsvFile(options.csv);
+    const GameFile target = readGameFile(options.target, kGameFile, kDefaultGamePath);
+    if (target.bytes.size() < static_cast<std::size_t>(kTableEnd))
+        throw InputError(target.describe() +
+                         " ends before its purchase-list table; nothing was imported.");
+    std::optional<int> unitCount;
+    std::optional<UnitNames> names;
+    if (options.equipment) {
+        const GameFile units = equipmentFile(*options.equipment);
+        names = unitNames(units.bytes, units.describe());
+        unitCount = static_cast<int>(names->names.size());
+    }
+    const Bytes changed = importLists(csv, options.csv, target.bytes, unitCount);
+    const UnitNames* named = names ? &*names : nullptr;
+    return finishImport(options, target, changed, diffGame(target.bytes, changed, named, named));
+}
+
+} // namespace kavrell::data

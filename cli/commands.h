@@ -1,0 +1,40 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace kavrell::data {
+
+// The commands of kavrell-data. Each returns the exit status: 0 done (or nothing found),
+// 1 something found (a problem, a difference), 2 could not do it. Data goes to standard
+// output, messages to standard error.
+
+struct Output {
+    bool json = false;
+};
+
+int listUnits(const std::string& equipment, Output output);
+int listLists(const std::string& game, const std::optional<std::string>& equipment, Output output);
+int checkData(const std::optional<std::string>& equipment, const std::optional<std::string>& game,
+              Output output);
+
+struct DiffFiles {
+    std::optional<std::pair<std::string, std::string>> equipment;
+    std::optional<std::pair<std::string, std::string>> game;
+};
+int diffData(const DiffFiles& files, Output output);
+
+struct ImportOptions {
+    std::string csv;
+    std::string target;
+    std::optional<std::string> equipment; // for import-lists: the unit count to check against
+    bool dryRun = false;
+    bool keepOriginals = true;
+};
+int importUnitsCommand(const ImportOptions& options);
+int importListsCommand(const ImportOptions& options);
+
+int drawPicture(const std::string& game, const std::optional<std::string>& equipment,
+                const std::string& output);
+
+} // namespace kavrell::data

@@ -1,0 +1,59 @@
+#include "game_file.h"
+
+#include "input_error.h"
+#include "platform/channels.h"
+#include "platform/failure.h"
+#include "platform/original_copy.h"
+#include "platform/paths.h"
+
+namespace kavrell::data {
+
+namespace {
+
+// The tool holds no channel of the editor's; any number does.
+constexpr int kWriteChannel = 1;
+
+} // namespace
+
+std::string GameFile::describe() const {
+    std::string text = what + " \"" + typed + "\"";
+    if (onDisk.string() != typed)
+        text += " (on disk \"" + onDisk.string() + "\")";
+    return text;
+}
+
+GameFile readGameFile(std::string_view typed, std::string_view what, std::string_view defaultPath) {
+    GameFile file;
+    file.what = what;
+    file.typed = typed.empty() ? defaultPath : typed;
+    file.onDisk = resolvePath(file.typed);
+    std::string error;
+    std::optional<Bytes> bytes = readWholeFile(file.onDisk, &error);
+    if (!bytes)
+        throw InputError("Cannot read " + file.describe() + ": " + error + ".");
+    file.bytes = std::move(*bytes);
+    return file;
+}
+
+std::size_t writeChangedBytes(const GameFile& file, const Bytes& changed, bool keepOriginals) {
+    std::vector<std::size_t> offsets;
+    for (std::size_t at = 0; at < changed.size(); ++at)
+        if (at >= file.bytes.size() || changed[at] != file.bytes[at])
+            offsets.push_back(at);
+    if (offsets.empty())
+        return 0;
+    if (keepOriginals)
+        if (const std::optional<std::string> why = keepOriginal(file.onDisk))
+            throw InputError("Nothing was written to " + file.describe() + ": " + *why);
+    try {
+        ChannelTable channels;
+        channels.open(kWriteChannel, file.onDisk.string(), file.what);
+        for (std::size_t at : offsets)
+            channels.writeByte(kWriteChannel, static_cast<long long>(at), changed[at]);
+    } catch (const Failure& failure) {
+        throw InputError(failure.what());
+    }
+    return offsets.size();
+}
+
+} // namespace kavrell::data

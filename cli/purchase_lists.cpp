@@ -1,0 +1,125 @@
+#include "purchase_lists.h"
+
+#include "csv.h"
+#include "formats/byte_source.h"
+#include "unit_table.h"
+
+#include <nlohmann/json.hpp>
+
+namespace kavrell::data {
+
+TableLists readTableLists(const Bytes& game) {
+    MemoryBytes bytes(game);
+    TableLists table;
+    std::vector<Slot> current;
+    int first = 1;
+    for (int slot = 1; slot <= kSlotCount; ++slot) {
+        const Slot read = readSlot(bytes, tableSlotOffset(slot));
+        if (static_cast<int>(table.lists.size()) == kListCount) {
+            table.tail.push_back(read);
+            continue;
+        }
+        if (!read.isTerminator()) {
+            current.push_back(read);
+            continue;
+        }
+        table.lists.push_back(std::move(current));
+        table.terminators.push_back(read);
+        table.firstSlots.push_back(first);
+        current.clear();
+        first = slot + 1;
+        if (static_cast<int>(table.lists.size()) == kListCount)
+            table.tailStart = slot + 1;
+    }
+    if (static_cast<int>(table.lists.size()) < kListCount)
+        table.unended = std::move(current);
+    return table;
+}
+
+std::optional<std::string> UnitNames::of(int unit) const {
+    if (unit < 0 || unit >= static_cast<int>(names.size()))
+        return std::nullopt;
+    return names[unit];
+}
+
+UnitNames unitNames(const Bytes& equipment, const std::string& described) {
+    const UnitRecords units = readUnitRecords(equipment, described);
+    UnitNames names;
+    for (const Record& record : units.records)
+        names.names.push_back(decodeName(record));
+    return names;
+}
+
+std::string listTitle(int list) {
+    return std::string(kCountryCaptions[countryOfList(list)]) + " / " +
+           std::string(kTypeCaptions[typeOfList(list)]);
+}
+
+namespace {
+
+std::string unitsText(const std::vector<Slot>& slots) {
+    std::string text;
+    for (const Slot& slot : slots) {
+        if (!text.empty())
+            text += ' ';
+        text += std::to_string(slotValue(slot));
+    }
+    return text;
+}
+
+std::string namesText(const std::vector<Slot>& slots, const UnitNames& names) {
+    std::string text;
+    for (const Slot& slot : slots) {
+        if (!text.empty())
+            text += "; ";
+        text += names.of(slotValue(slot)).value_or("?");
+    }
+    return text;
+}
+
+} // namespace
+
+std::string listsAsCsv(const TableLists& table, const UnitNames* names) {
+    std::string out;
+    CsvRow header{"List", "Country", "Type", "Units"};
+    if (names)
+        header.push_back("Names");
+    appendCsvRow(out, header);
+    for (std::size_t at = 0; at < table.lists.size(); ++at) {
+        const int list = static_cast<int>(at) + 1;
+        CsvRow row{std::to_string(list), std::string(kCountryCaptions[countryOfList(list)]),
+                   std::string(kTypeCaptions[typeOfList(list)]), unitsText(table.lists[at])};
+        if (names)
+            row.push_back(namesText(table.lists[at], *names));
+        appendCsvRow(out, row);
+    }
+    return out;
+}
+
+std::string listsAsJson(const TableLists& table, const UnitNames* names) {
+    nlohmann::ordered_json lists = nlohmann::ordered_json::array();
+    for (std::size_t at = 0; at < table.lists.size(); ++at) {
+        const int list = static_cast<int>(at) + 1;
+        nlohmann::ordered_json entry{{"list", list},
+                                     {"country", kCountryCaptions[countryOfList(list)]},
+                                     {"type", kTypeCaptions[typeOfList(list)]},
+                                     {"first slot", table.firstSlots[at]},
+                                     {"units", nlohmann::ordered_json::array()}};
+        for (const Slot& slot : table.lists[at])
+            entry["units"].push_back(slotValue(slot));
+        if (names) {
+            entry["names"] = nlohmann::ordered_json::array();
+            for (const Slot& slot : table.lists[at])
+                entry["names"].push_back(names->of(slotValue(slot)).value_or(""));
+        }
+        lists.push_back(std::move(entry));
+    }
+    nlohmann::ordered_json tail{{"first slot", table.tailStart},
+                                {"slots", nlohmann::ordered_json::array()}};
+    for (const Slot& slot : table.tail)
+        tail["slots"].push_back(slotValue(slot));
+    const nlohmann::ordered_json document{{"lists", lists}, {"tail", tail}};
+    return document.dump(2) + "\n";
+}
+
+} // namespace kavrell::data

@@ -1,0 +1,182 @@
+#include "unit_import.h"
+
+#include "formats/byte_source.h"
+#include "formats/equipment_file.h"
+#include "input_error.h"
+#include "platform/charset.h"
+#include "platform/convert.h"
+#include "platform/failure.h"
+#include "unit_table.h"
+
+#include <map>
+#include <optional>
+#include <set>
+
+namespace kavrell::data {
+
+namespace {
+
+// Collects the problems of a CSV, each with its place, so that all are reported at once.
+class Problems {
+  public:
+    explicit Problems(const std::string& source) : source_(source) {}
+    void add(int line, const std::string& column, const std::string& what) {
+        list_ += "\n  " + source_ + ", line " + std::to_string(line) + ", column \"" + column +
+                 "\": " + what;
+    }
+    void addGeneral(const std::string& what) { list_ += "\n  " + source_ + ": " + what; }
+    void throwIfAny() const {
+        if (!list_.empty())
+            throw InputError("Nothing was imported; the CSV has problems:" + list_);
+    }
+
+  private:
+    const std::string& source_;
+    std::string list_;
+};
+
+// The columns of the CSV, by position; nothing for a column that is not known.
+std::vector<const UnitColumn*> columnsOf(const CsvRow& header, Problems& problems) {
+    std::vector<const UnitColumn*> columns;
+    std::set<std::string> seen;
+    for (const std::string& name : header) {
+        const UnitColumn* found = nullptr;
+        for (const UnitColumn& column : unitColumns())
+            if (column.header == name)
+                found = &column;
+        if (!found)
+            problems.addGeneral("unknown column \"" + name + "\"");
+        else if (!seen.insert(name).second)
+            problems.addGeneral("column \"" + name + "\" given twice");
+        columns.push_back(found);
+    }
+    if (!seen.count("Unit"))
+        problems.addGeneral("the column \"Unit\" is missing");
+    return columns;
+}
+
+// The byte a cell stores, as Save would store the box's text; a failure says why not.
+std::uint8_t storedByte(const UnitColumn& column, const std::string& text) {
+    if (column.field->rule != FieldRule::Cost)
+        return toByte(text);
+    const std::optional<std::uint8_t> stored = storedCost(toDouble(text));
+    if (!stored)
+        throw Failure("\"" + text + "\" is out of the range 0 to " + std::to_string(kMaxCost));
+    return *stored;
+}
+
+// Sets the name as Save writes it, keeping the class code that the name rule may clear.
+void setName(Record& record, const std::string& name) {
+    if (name == decodeName(record))
+        return; // the bytes after the name's end stay as they are
+    const std::uint8_t classCode = record[field::kClassCode];
+    encodeName(name, record);
+    record[field::kClassCode] = classCode;
+}
+
+void checkName(const std::string& name) {
+    const std::optional<Bytes> bytes = encodeTextExactly(name);
+    if (!bytes)
+        throw Failure("\"" + name + "\" has a character the game's names cannot hold");
+    if (bytes->size() > static_cast<std::size_t>(kNameLength))
+        throw Failure("\"" + name + "\" is longer than " + std::to_string(kNameLength) +
+                      " characters");
+    for (std::uint8_t byte : *bytes)
+        if (byte == 0)
+            throw Failure("a name cannot hold the character 0");
+}
+
+// Applies one row's cells to its record; a bad cell is noted, not applied.
+void applyRow(Record& record, const CsvRow& row, const std::vector<const UnitColumn*>& columns,
+              int line, Problems& problems) {
+    std::optional<std::string> name;
+    for (std::size_t at = 0; at < row.size(); ++at) {
+        const UnitColumn* column = columns[at];
+        if (!column || column->kind == UnitColumn::Kind::Unit ||
+            column->kind == UnitColumn::Kind::ClassText)
+            continue;
+        try {
+            if (column->kind == UnitColumn::Kind::Name) {
+                checkName(row[at]);
+                name = row[at];
+            } else {
+                record[column->field->offset] = storedByte(*column, row[at]);
+            }
+        } catch (const Failure& failure) {
+            problems.add(line, column->header, failure.what());
+        }
+    }
+    if (name)
+        setName(record, *name);
+}
+
+// A new record as the editor's Create leaves one: zeros, and the constants of the hidden bytes.
+Record freshRecord() {
+    Record record{};
+    for (const RecordField& field : recordFields())
+        if (field.rule == FieldRule::Hidden)
+            record[field.offset] = field.constant;
+    return record;
+}
+
+} // namespace
+
+Bytes importUnits(const CsvTable& csv, const std::string& source, const Bytes& equipment,
+                  const std::string& described) {
+    Problems problems(source);
+    const std::vector<const UnitColumn*> columns = columnsOf(csv.header, problems);
+    problems.throwIfAny();
+    std::size_t unitAt = 0;
+    while (columns[unitAt]->kind != UnitColumn::Kind::Unit)
+        ++unitAt;
+
+    const UnitRecords units = readUnitRecords(equipment, described);
+    std::map<int, Record> changed;
+    std::map<int, int> lineOfUnit;
+    for (std::size_t r = 0; r < csv.rows.size(); ++r) {
+        const int line = csv.lines[r];
+        const std::string& cell = csv.rows[r][unitAt];
+        int unit = -1;
+        try {
+            unit = toInteger(cell);
+        } catch (const Failure& failure) {
+            problems.add(line, "Unit", failure.what());
+            continue;
+        }
+        if (unit < 0 || unit > kMaxCount - 1) {
+            problems.add(line, "Unit",
+                         "unit " + cell + " is outside 0 to " + std::to_string(kMaxCount - 1));
+            continue;
+        }
+        if (const auto [where, fresh] = lineOfUnit.emplace(unit, line); !fresh) {
+            problems.add(line, "Unit",
+                         "unit " + std::to_string(unit) + " is given twice (first on line " +
+                             std::to_string(where->second) + ")");
+            continue;
+        }
+        Record record = unit < units.count ? units.records[unit] : freshRecord();
+        applyRow(record, csv.rows[r], columns, line, problems);
+        changed[unit] = record;
+    }
+    int count = units.count;
+    for (const auto& [unit, line] : lineOfUnit) {
+        if (unit < count)
+            continue;
+        if (unit != count)
+            problems.add(line, "Unit",
+                         "unit " + std::to_string(unit) +
+                             " would leave a gap: the next new unit is " + std::to_string(count));
+        else
+            ++count;
+    }
+    problems.throwIfAny();
+
+    MemoryBytes file(equipment);
+    if (count != units.count)
+        writeCount(file, count);
+    for (const auto& [unit, record] : changed)
+        writeRecord(file, unit, record);
+    return file.bytes();
+}
+
+} // namespace kavrell::data

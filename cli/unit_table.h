@@ -1,0 +1,37 @@
+#pragma once
+
+#include "formats/equipment_file.h"
+#include "platform/whole_file.h"
+
+#include <string>
+#include <vector>
+
+namespace kavrell::data {
+
+// The columns of the units table, in order: the unit number, the name, the class code and its
+// text, every field the unit editor shows (headed by its caption, holding what the editor shows:
+// the cost times 12), then the four bytes the editor never shows.
+struct UnitColumn {
+    enum class Kind { Unit, Name, ClassCode, ClassText, Field };
+    std::string header;
+    Kind kind;
+    const RecordField* field = nullptr; // for Field, and for ClassCode
+};
+
+[[nodiscard]] const std::vector<UnitColumn>& unitColumns();
+
+// A unit's cell of a column, as text.
+[[nodiscard]] std::string unitCell(const UnitColumn& column, int unit, const Record& record);
+
+// Every unit record from 0 to count - 1 of an equipment file.
+struct UnitRecords {
+    int count = 0;
+    std::vector<Record> records;
+};
+// Throws InputError when the count cannot be read (a high byte of 128 or more).
+[[nodiscard]] UnitRecords readUnitRecords(const Bytes& equipment, const std::string& described);
+
+[[nodiscard]] std::string unitsAsCsv(const UnitRecords& units);
+[[nodiscard]] std::string unitsAsJson(const UnitRecords& units);
+
+} // namespace kavrell::data

@@ -1,0 +1,134 @@
+#include "cli/check.h"
+#include "cli/diff.h"
+#include "program_test.h"
+#include "tools/demo/demo_drive.h"
+
+namespace kavrell::test {
+namespace {
+
+using data::Finding;
+using data::GameFile;
+
+GameFile asFile(std::string what, Bytes bytes) {
+    return GameFile{std::move(what), "x", "x", std::move(bytes)};
+}
+
+std::vector<std::string> problemsOf(const std::optional<GameFile>& units,
+                                    const std::optional<GameFile>& game) {
+    std::vector<std::string> problems;
+    for (const Finding& finding : data::checkGameData(units, game))
+        if (finding.problem)
+            problems.push_back(finding.where + ": " + finding.message);
+    return problems;
+}
+
+std::vector<std::vector<int>> fullLists() {
+    std::vector<std::vector<int>> lists(kListCount, std::vector<int>{1});
+    return lists;
+}
+
+// Each fixture plants one problem; check finds it and says where.
+TEST(Check, FindsEachPlantedProblem) {
+    Bytes highCount = namedUnits(3);
+    highCount[1] = 128;
+    Bytes shortUnits = namedUnits(3);
+    shortUnits.resize(shortUnits.size() - 1);
+    std::vector<SlotBytes> oddEnd{unitSlot(1), {7, kTerminatorByte}};
+    for (int list = 2; list <= kListCount; ++list)
+        oddEnd.push_back(T);
+    std::vector<std::vector<int>> longList = fullLists();
+    longList[49] = std::vector<int>(kListWindow, 1);
+    longList.resize(kListCount);
+    std::vector<std::vector<int>> unknownUnit = fullLists();
+    unknownUnit[3] = {1, 3};
+    const std::vector<std::vector<int>> fewLists(kListCount - 1, std::vector<int>{1});
+
+    const struct {
+        const char* name;
+        Bytes units;
+        Bytes game;
+        const char* expected;
+    } cases[] = {
+        {"count high byte", highCount, gameWithLists(fullLists()), "a count of 32768 or more"},
+        {"short file", shortUnits, gameWithLists(fullLists()),
+         "the count says 3 units, which need 152 bytes"},
+        {"end not 255, 255", namedUnits(3), gameWithSlots(oddEnd),
+         "slot 2: the end of list 1 (Norway / Infantry) is 7, 255"},
+        {"long list", namedUnits(3), gameWithLists(longList),
+         "list 50 (Germany / Tank): 200 units"},
+        {"unit not in the file", namedUnits(3), gameWithLists(unknownUnit),
+         "slot 8 in list 4 (Norway / A-Tank): unit 3 is not in the equipment file, which has 3 "
+         "units"},
+        {"too few lists", namedUnits(3), gameWithLists(fewLists), "the table holds 167 list ends"},
+    };
+    for (const auto& c : cases) {
+        const std::vector<std::string> problems =
+            problemsOf(asFile("equipment file", c.units), asFile("game executable", c.game));
+        bool found = false;
+        for (const std::string& problem : problems)
+            found = found || problem.find(c.expected) != std::string::npos;
+        EXPECT_TRUE(found) << c.name << ": " << (problems.empty() ? "no problem" : problems[0]);
+    }
+    EXPECT_TRUE(problemsOf(asFile("equipment file", namedUnits(3)),
+                           asFile("game executable", gameWithLists(fullLists())))
+                    .empty());
+}
+
+TEST(Check, NotesEmptyListsTwinsAndFreeSlots) {
+    std::vector<std::vector<int>> lists = fullLists();
+    lists[0] = {};
+    lists[1] = {2, 2};
+    std::string notes;
+    for (const Finding& finding :
+         data::checkGameData(std::nullopt, asFile("game executable", gameWithLists(lists))))
+        notes +=
+            (finding.problem ? "PROBLEM " : "") + finding.where + ": " + finding.message + "\n";
+    EXPECT_NE(notes.find("list 1 (Norway / Infantry): the list is empty"), std::string::npos)
+        << notes;
+    EXPECT_NE(notes.find("list 2 (Norway / Tank): unit 2 stands in the list more than once"),
+              std::string::npos);
+    EXPECT_NE(notes.find(std::to_string(kSlotCount - 2 * kListCount) + " free slots"),
+              std::string::npos);
+    EXPECT_EQ(notes.find("PROBLEM"), std::string::npos);
+}
+
+TEST(Check, TheDemoDrivePasses) {
+    TempFolder folder;
+    demo::writeDrive(folder.path());
+    const auto units = readFile(demo::equipmentPath(folder.path()));
+    const auto game = readFile(demo::executablePath(folder.path()));
+    EXPECT_EQ(problemsOf(asFile("equipment file", units), asFile("game executable", game)),
+              std::vector<std::string>{});
+}
+
+TEST(Diff, AFileAgainstItselfIsEmpty) {
+    const Bytes units = namedUnits(5);
+    const Bytes game = gameWithLists(fullLists());
+    EXPECT_TRUE(data::diffEquipment(units, units, "a", "b").lines.empty());
+    EXPECT_TRUE(data::diffGame(game, game, nullptr, nullptr).lines.empty());
+}
+
+TEST(Diff, SaysWhatChangedUnitByUnitAndListByList) {
+    const Bytes before = namedUnits(3);
+    Bytes after = namedUnits(4);
+    after[static_cast<std::size_t>(recordOffset(1) + field::kSoftAttack)] = 9;
+    EXPECT_EQ(
+        data::diffEquipment(before, after, "a", "b").lines,
+        (std::vector<std::string>{"unit 1 \"U1\": Soft Attack 0 -> 9", "unit 3 \"U3\": added"}));
+
+    std::vector<std::vector<int>> oldLists = fullLists();
+    std::vector<std::vector<int>> newLists = fullLists();
+    oldLists[49] = {1, 2};
+    newLists[49] = {2, 3};
+    newLists[50] = {1};
+    Bytes newGame = gameWithLists(newLists);
+    newGame[100] ^= 1;
+    newGame[101] ^= 1;
+    const data::UnitNames names = data::unitNames(namedUnits(4), "units");
+    EXPECT_EQ(data::diffGame(gameWithLists(oldLists), newGame, &names, &names).lines,
+              (std::vector<std::string>{"Germany / Tank: -U1, +U3",
+                                        "outside the table: 2 bytes differ, at 100 to 101"}));
+}
+
+} // namespace
+} // namespace kavrell::test

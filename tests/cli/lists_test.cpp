@@ -1,0 +1,186 @@
+#include "cli/csv.h"
+#include "cli/input_error.h"
+#include "cli/list_import.h"
+#include "cli/purchase_lists.h"
+#include "program_test.h"
+
+#include <algorithm>
+#include <random>
+
+namespace kavrell::test {
+namespace {
+
+using data::CsvTable;
+using data::InputError;
+
+std::string errorOf(const std::function<void()>& run) {
+    try {
+        run();
+    } catch (const InputError& error) {
+        return error.what();
+    }
+    return "no error";
+}
+
+// A random table as a game may hold it: lists of random units with zero slots among them,
+// list ends with any low byte, and a tail.
+std::vector<SlotBytes> randomTable(std::mt19937& random) {
+    std::uniform_int_distribution<int> unit(1, kMaxSlotUnit);
+    std::vector<int> lengths(kListCount, 0);
+    const int unitSlots =
+        std::uniform_int_distribution<int>(0, kSlotCount - kListCount - 40)(random);
+    for (int placed = 0; placed < unitSlots; ++placed)
+        ++lengths[std::uniform_int_distribution<int>(0, kListCount - 1)(random)];
+    std::vector<SlotBytes> slots;
+    for (int length : lengths) {
+        for (int k = 0; k < length; ++k)
+            slots.push_back(k % 4 == 3 ? SlotBytes{0, 0} : unitSlot(unit(random)));
+        slots.push_back({static_cast<std::uint8_t>(random() % 256), kTerminatorByte});
+    }
+    while (slots.size() < static_cast<std::size_t>(kSlotCount))
+        slots.push_back(unitSlot(unit(random)));
+    return slots;
+}
+
+class ListsTest : public ProgramTest {};
+
+// The same edits, once by clicks in the full editor and once as a CSV: emptying a few lists of
+// their units (zero slots stay, as the editor does not show them) and adding others from the
+// budget that the removals freed. The two executables are the same byte for byte.
+TEST_F(ListsTest, ImportGivesTheSameExecutableAsTheFullEditor) {
+    constexpr int kUnits = 60;
+    std::mt19937 random(20261213);
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        folder.empty();
+        writeFile("units.eqp", namedUnits(kUnits));
+        const Bytes original = gameWithSlots(randomTable(random));
+        writeFile("game.exe", original);
+        // The zero slots of each list: the editor neither shows nor removes them.
+        std::vector<int> zeros;
+        for (const auto& list : data::readTableLists(original).lists)
+            zeros.push_back(static_cast<int>(std::count(list.begin(), list.end(), Slot{})));
+        click("Command8");
+        click("Command10");
+
+        std::string csv = "List,Units\n";
+        int budget = 0;
+        for (int edit = 0; edit < 6; ++edit) {
+            const int list = 1 + static_cast<int>(random() % kListCount);
+            program.dispatcher.clickOption(controls::Uopc, typeOfList(list));
+            program.dispatcher.clickOption(controls::Upan, countryOfList(list));
+            std::string units;
+            for (int zero = 0; zero < zeros[list - 1]; ++zero)
+                units += "0 ";
+            while (window().itemCount({"UNITkavr"}) > 0) {
+                clickItem("UNITkavr", 0);
+                ++budget;
+            }
+            for (int added = static_cast<int>(random() % (budget + 1)); added > 0;
+                 --added, --budget) {
+                const int unit = 1 + static_cast<int>(random() % (kUnits - 1));
+                clickItem("UNITlist", unit - 1);
+                units += std::to_string(unit) + " ";
+            }
+            csv += std::to_string(list) + "," + units + "\n";
+        }
+        click("Command11");
+        ASSERT_FALSE(failed());
+        ASSERT_TRUE(reporter.notices.empty()) << reporter.notices[0];
+        // A list edited twice appears twice in the CSV; the later row is what the editor left.
+        const CsvTable rows = data::readCsv(csv, "edits.csv");
+        CsvTable last{rows.header, {}, {}};
+        for (std::size_t r = 0; r < rows.rows.size(); ++r) {
+            bool later = false;
+            for (std::size_t s = r + 1; s < rows.rows.size(); ++s)
+                later = later || rows.rows[s][0] == rows.rows[r][0];
+            if (!later) {
+                last.rows.push_back(rows.rows[r]);
+                last.lines.push_back(rows.lines[r]);
+            }
+        }
+        EXPECT_EQ(data::importLists(last, "edits.csv", original, kUnits), readFile("game.exe"));
+    }
+}
+
+TEST_F(ListsTest, ExportThenImportChangesNoByteAndAnEmptyListStaysVisible) {
+    const Bytes game = gameWithLists({{12, 0, 40}, {}, {7}});
+    std::vector<std::vector<int>> lists{{12, 0, 40}, {}, {7}};
+    lists.resize(kListCount);
+    const Bytes full = gameWithLists(lists);
+    const std::string exported = data::listsAsCsv(data::readTableLists(full), nullptr);
+    EXPECT_NE(exported.find("1,Norway,Infantry,12 0 40\r\n2,Norway,Tank,\r\n"), std::string::npos);
+    EXPECT_EQ(data::importLists(data::readCsv(exported, "l.csv"), "l.csv", full, std::nullopt),
+              full);
+}
+
+TEST_F(ListsTest, EveryProblemIsReportedAndNothingIsImported) {
+    std::vector<std::vector<int>> lists(kListCount);
+    const Bytes game = gameWithLists(lists);
+    std::string longList;
+    for (int k = 0; k < kListWindow; ++k)
+        longList += "1 ";
+    std::string crowd;
+    for (int k = 0; k < kMaxListUnits; ++k)
+        crowd += "2 ";
+    const std::string csv = "List,Units,Country\n"
+                            "1,5 32768 x,\n"
+                            "2," +
+                            longList +
+                            ",\n"
+                            "3,70,\n"
+                            "3,4,\n"
+                            "169,1,\n"
+                            "4," +
+                            crowd +
+                            ",\n"
+                            "5," +
+                            crowd +
+                            ",\n"
+                            "6," +
+                            crowd + ",\n";
+    const std::string message =
+        errorOf([&] { (void)data::importLists(data::readCsv(csv, "l.csv"), "l.csv", game, 60); });
+    for (const char* expected :
+         {"line 2, column \"Units\": \"32768\" is not a unit number from 0 to 32767",
+          "line 2, column \"Units\": \"x\" is not a unit number",
+          "line 3, column \"Units\": 200 units, but a list holds at most 199",
+          "line 4, column \"Units\": unit 70 is not in the equipment file, which has 60 units",
+          "line 5, column \"List\": list 3 is given twice",
+          "line 6, column \"List\": \"169\" is not a list number from 1 to 168",
+          "the table has 620"})
+        EXPECT_NE(message.find(expected), std::string::npos) << expected << "\n" << message;
+    EXPECT_NE(errorOf([&] {
+                  (void)data::importLists(data::readCsv("List,Speed\n", "l.csv"), "l.csv", game,
+                                          {});
+              }).find("unknown column \"Speed\""),
+              std::string::npos);
+}
+
+TEST_F(ListsTest, ListsNotInTheCsvKeepTheirUnitsAndTheTailIsLeftAlone) {
+    std::vector<SlotBytes> slots;
+    for (int list = 1; list <= kListCount; ++list) {
+        slots.push_back(unitSlot(list));
+        slots.push_back({7, kTerminatorByte}); // an end that the table writes as 255, 255 again
+    }
+    slots.push_back(unitSlot(999)); // the tail
+    const Bytes game = gameWithSlots(slots);
+    const Bytes changed =
+        data::importLists(data::readCsv("List,Units\n2,5\n", "l.csv"), "l.csv", game, std::nullopt);
+    EXPECT_EQ(tableSlot(changed, 1), unitSlot(1));
+    EXPECT_EQ(tableSlot(changed, 2), T);
+    EXPECT_EQ(tableSlot(changed, 3), unitSlot(5));
+    EXPECT_EQ(tableSlot(changed, 4), T);
+    EXPECT_EQ(tableSlot(changed, 2 * kListCount - 1), unitSlot(kListCount));
+    EXPECT_EQ(tableSlot(changed, 2 * kListCount), T);
+    EXPECT_EQ(tableSlot(changed, 2 * kListCount + 1), unitSlot(999)) << "the tail keeps its bytes";
+    for (std::size_t at = 0; at < changed.size(); ++at) {
+        if (at < static_cast<std::size_t>(kTableOffset) ||
+            at >= static_cast<std::size_t>(kTableEnd)) {
+            ASSERT_EQ(changed[at], game[at]) << at;
+        }
+    }
+}
+
+} // namespace
+} // namespace kavrell::test
