@@ -10,11 +10,11 @@ root="$PWD"
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DKAVRELL_BUILD_FUZZERS=ON -DKAVRELL_BUILD_VIEW=OFF -DBUILD_TESTING=OFF >/dev/null
-cmake --build build-fuzz --target kavrell_conversions_fuzzer kavrell_clicks_fuzzer
+cmake --build build-fuzz --target kavrell_conversions_fuzzer kavrell_clicks_fuzzer kavrell_imports_fuzzer
 
 mkdir -p fuzz/findings
 status=0
-for target in conversions clicks; do
+for target in conversions clicks imports; do
     work=$(mktemp -d)
     echo "== $target: $seconds s"
     if ! build-fuzz/fuzz/kavrell_${target}_fuzzer -max_total_time="$seconds" -timeout=30 \

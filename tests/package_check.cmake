@@ -30,6 +30,7 @@ set(id org.kavrelleditor.editor)
 set(expected bin/kavrell-editor share/applications/${id}.desktop
              share/metainfo/${id}.metainfo.xml share/icons/hicolor/scalable/apps/${id}.svg
              share/man/man1/kavrell-editor.1.gz share/doc/kavrell-editor/copyright
+             bin/kavrell-data share/man/man1/kavrell-data.1.gz
              share/doc/kavrell-editor/changelog.gz)
 foreach(size 16 32 48 64 128 256)
   list(APPEND expected share/icons/hicolor/${size}x${size}/apps/${id}.png)
@@ -53,6 +54,11 @@ execute_process(COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ${root
                 RESULT_VARIABLE started OUTPUT_VARIABLE version ERROR_VARIABLE errors TIMEOUT 60)
 if(NOT started EQUAL 0 OR NOT version STREQUAL "kavrell-editor ${VERSION}\n")
   message(FATAL_ERROR "the packed program did not name version ${VERSION} (exit ${started}):\n${version}${errors}")
+endif()
+execute_process(COMMAND ${root}/usr/bin/kavrell-data --version
+                RESULT_VARIABLE started OUTPUT_VARIABLE version ERROR_VARIABLE errors TIMEOUT 60)
+if(NOT started EQUAL 0 OR NOT version STREQUAL "kavrell-data ${VERSION}\n")
+  message(FATAL_ERROR "the packed kavrell-data did not name version ${VERSION} (exit ${started}):\n${version}${errors}")
 endif()
 
 # The manual page is made from --help; it must carry what --help tells of the Wine prefix.

@@ -1,0 +1,74 @@
+// Feeds any bytes as a CSV to both imports of kavrell-data, on a small equipment file and game
+// executable in memory. Each must give a clean InputError or a valid result; a result may
+// change nothing but the unit records and the count (units), or the purchase-list table (lists).
+// A crash, a hang or any other exception is found by the fuzzer.
+
+#include "cli/csv.h"
+#include "cli/input_error.h"
+#include "cli/list_import.h"
+#include "cli/purchase_lists.h"
+#include "cli/unit_import.h"
+#include "formats/byte_source.h"
+#include "support/game_files.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+using namespace kavrell;
+
+constexpr int kUnits = 20;
+
+void check(bool holds) {
+    if (!holds)
+        std::abort();
+}
+
+const Bytes& equipment() {
+    static const Bytes file = test::namedUnits(kUnits);
+    return file;
+}
+
+const Bytes& game() {
+    static const Bytes file = [] {
+        std::vector<std::vector<int>> lists(kListCount, std::vector<int>{1, 2});
+        return test::gameWithLists(lists);
+    }();
+    return file;
+}
+
+void importUnitsFrom(const std::string& text) {
+    const Bytes changed = data::importUnits(data::readCsv(text, "f.csv"), "f.csv", equipment(), "units");
+    MemoryBytes file(changed);
+    const int count = readCount(file);
+    check(count >= kUnits);
+    check(changed.size() == std::max(equipment().size(), static_cast<std::size_t>(recordOffset(count))));
+}
+
+void importListsFrom(const std::string& text) {
+    const Bytes changed = data::importLists(data::readCsv(text, "f.csv"), "f.csv", game(), kUnits);
+    check(changed.size() == game().size());
+    for (std::size_t at = 0; at < changed.size(); ++at)
+        if (at < static_cast<std::size_t>(kTableOffset) || at >= static_cast<std::size_t>(kTableEnd))
+            check(changed[at] == game()[at]);
+    check(data::readTableLists(changed).lists.size() == static_cast<std::size_t>(kListCount));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0)
+        return 0;
+    const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
+    try {
+        if (data[0] % 2 == 0)
+            importUnitsFrom(text);
+        else
+            importListsFrom(text);
+    } catch (const data::InputError&) {
+        // a clean refusal
+    }
+    return 0;
+}
