@@ -1,5 +1,10 @@
 #pragma once
 
+#include "editors/program_settings.h"
+
+#include <QString>
+#include <QStringList>
+
 class QCommandLineParser;
 
 namespace kavrell {
@@ -8,5 +13,16 @@ namespace kavrell {
 // and the options. Options are added here and read in main() after the parser processed the
 // arguments.
 void describeCommandLine(QCommandLineParser& parser);
+
+// The editor's own folder for the list files: kavrell-editor/lists in the user's data folder
+// ($XDG_DATA_HOME, or ~/.local/share).
+[[nodiscard]] QString ownListFolder();
+
+// The parser takes no option whose value may be left out, so a "--list-folder" without a
+// folder after it is given the editor's own folder: "--list-folder=<ownListFolder()>".
+[[nodiscard]] QStringList withListFolderValue(QStringList arguments);
+
+// What the processed command line asks of the editor.
+[[nodiscard]] ProgramSettings settingsFrom(const QCommandLineParser& parser);
 
 } // namespace kavrell

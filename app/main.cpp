@@ -17,11 +17,11 @@ int main(int argc, char* argv[]) {
 
     QCommandLineParser commandLine;
     kavrell::describeCommandLine(commandLine);
-    commandLine.process(application);
+    commandLine.process(kavrell::withListFolderValue(QApplication::arguments()));
 
     kavrell::applyClassicLook(application);
     kavrell::MessageBoxReporter reporter;
-    kavrell::Program program(reporter);
+    kavrell::Program program(reporter, kavrell::settingsFrom(commandLine));
     kavrell::MainWindow window(program.window, program.dispatcher);
     reporter.setParent(&window);
     program.dispatcher.onEnd([](int status) { QApplication::exit(status); });

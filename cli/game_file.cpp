@@ -3,7 +3,7 @@
 #include "input_error.h"
 #include "platform/channels.h"
 #include "platform/failure.h"
-#include "platform/original_copy.h"
+#include "platform/keep_original.h"
 #include "platform/paths.h"
 
 namespace kavrell::data {

@@ -3,6 +3,7 @@
 #include "formats/byte_source.h"
 #include "formats/equipment_file.h"
 #include "formats/purchase_table.h"
+#include "originals.h"
 #include "platform/channels.h"
 #include "platform/convert.h"
 #include "unit_editor.h"
@@ -19,8 +20,9 @@ constexpr std::string_view kProtectedEntry = "-------haha";
 
 } // namespace
 
-FastEditor::FastEditor(WindowModel& window, ChannelTable& channels, UnitEditor& units)
-    : window_(window), channels_(channels), units_(units) {}
+FastEditor::FastEditor(WindowModel& window, ChannelTable& channels, UnitEditor& units,
+                       Originals& originals)
+    : window_(window), channels_(channels), units_(units), originals_(originals) {}
 
 void FastEditor::bindTo(Dispatcher& dispatcher) {
     dispatcher.bind(Openkavr, [this] { openOrCloseExe(); });
@@ -67,12 +69,15 @@ bool FastEditor::bothFilesOpen() const {
 }
 
 // Writes the current unit number into the clicked slot, or a terminator while the number is
-// 0, then lists the slots again from the file.
+// 0, then lists the slots again from the file. The original is kept before the clicked entry
+// leaves the list, so that a click that writes nothing leaves the list as it was.
 void FastEditor::writeClickedSlot() {
     const int entry = window_.selectedIndex(GMLIST);
     if (!bothFilesOpen() || entry < 0 || entry >= kGameListSlots)
         return;
     if (window_.selectedText(GMLIST) == kProtectedEntry)
+        return;
+    if (!originals_.keptBeforeWriting(kGameChannel, kGameFile))
         return;
     window_.removeItem(GMLIST, entry);
     const std::string& unitText = window_.text(COUNTER1);

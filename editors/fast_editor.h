@@ -6,6 +6,7 @@ namespace kavrell {
 
 class ChannelTable;
 class Dispatcher;
+class Originals;
 class UnitEditor;
 class WindowModel;
 
@@ -25,7 +26,8 @@ inline constexpr std::string_view kTerminatorEntry = "-------";
 // separator mode (the unit number 0).
 class FastEditor {
   public:
-    FastEditor(WindowModel& window, ChannelTable& channels, UnitEditor& units);
+    FastEditor(WindowModel& window, ChannelTable& channels, UnitEditor& units,
+               Originals& originals);
     void bindTo(Dispatcher& dispatcher);
 
     void openOrCloseExe();
@@ -42,6 +44,7 @@ class FastEditor {
     WindowModel& window_;
     ChannelTable& channels_;
     UnitEditor& units_;
+    Originals& originals_;
 };
 
 } // namespace kavrell

@@ -3,6 +3,7 @@
 #include "close_all.h"
 #include "formats/byte_source.h"
 #include "formats/equipment_file.h"
+#include "originals.h"
 #include "platform/channels.h"
 #include "platform/convert.h"
 #include "split_join.h"
@@ -14,8 +15,9 @@ namespace kavrell {
 using namespace controls;
 
 FullEditor::FullEditor(WindowModel& window, ChannelTable& channels, Reporter& reporter,
-                       UnitEditor& units)
-    : window_(window), channels_(channels), reporter_(reporter), units_(units) {}
+                       UnitEditor& units, Originals& originals, ListFolder lists)
+    : window_(window), channels_(channels), reporter_(reporter), units_(units),
+      originals_(originals), lists_(std::move(lists)) {}
 
 void FullEditor::bindTo(Dispatcher& dispatcher) {
     dispatcher.bind(Command8, [this] { enterPanel(); });
@@ -58,7 +60,7 @@ void FullEditor::leavePanel() {
 void FullEditor::refresh() {
     const OpenChannel names(channels_, kNamesChannel, window_.text(filepath), kEquipmentFile);
     const int list = currentListNumber();
-    const OpenChannel listFile(channels_, kListChannel, listFileName(list), listFileTitle(list));
+    const OpenChannel listFile(channels_, kListChannel, lists_.file(list), listFileTitle(list));
     ChannelBytes slots(channels_, kListChannel);
     ChannelBytes units(channels_, kNamesChannel);
     window_.clear(UNITkavr);
@@ -79,8 +81,7 @@ void FullEditor::addUnit() {
         return;
     const int list = currentListNumber();
     {
-        const OpenChannel listFile(channels_, kListChannel, listFileName(list),
-                                   listFileTitle(list));
+        const OpenChannel listFile(channels_, kListChannel, lists_.file(list), listFileTitle(list));
         const OpenChannel names(channels_, kNamesChannel, window_.text(filepath), kEquipmentFile);
         const std::optional<int> unit = selectedUnitToAdd();
         const std::optional<int> end = unit ? endSlotForAdd() : std::nullopt;
@@ -128,8 +129,7 @@ void FullEditor::removeUnit() {
     const double slotsLeft = budget();
     const int list = currentListNumber();
     {
-        const OpenChannel listFile(channels_, kListChannel, listFileName(list),
-                                   listFileTitle(list));
+        const OpenChannel listFile(channels_, kListChannel, lists_.file(list), listFileTitle(list));
         const std::optional<long long> end = endSlotForRemove();
         const std::optional<long long> removed = end ? shownSlot(entry, *end) : std::nullopt;
         if (!removed) {
@@ -179,7 +179,7 @@ void FullEditor::readFiles() {
     channels_.open(kSplitGameChannel, window_.text(KAVREXE), kGameFile);
     channels_.open(kSplitEquipmentChannel, window_.text(filepath), kEquipmentFile);
     window_.clear(UNITkavr);
-    splitIntoListFiles(channels_, kSplitGameChannel);
+    splitIntoListFiles(channels_, kSplitGameChannel, lists_);
     listCreatedUnits();
     closeEveryChannel(window_, channels_, units_);
     refresh();
@@ -197,14 +197,20 @@ void FullEditor::listCreatedUnits() {
 // Joins lists "1" to "168" back into the table. The lists are checked first: if one has no end
 // or they do not fit in the table, nothing is written and a message says why.
 void FullEditor::saveChanges() {
-    const ListsToJoin join = readListsToJoin(channels_);
+    const ListsToJoin join = readListsToJoin(channels_, lists_);
     if (!join.problem.empty()) {
         reporter_.notice(join.problem);
         return;
     }
-    joinIntoTable(channels_, window_.text(KAVREXE), join.lists);
-    if (ChannelTable::exists(tailFileName()))
-        ChannelTable::remove(tailFileName(), listFileTitle(kListCount + 1));
+    {
+        const OpenChannel game(channels_, kJoinGameChannel, window_.text(KAVREXE), kGameFile);
+        if (!originals_.keptBeforeWriting(kJoinGameChannel, kGameFile))
+            return;
+        joinIntoTable(channels_, kJoinGameChannel, join.lists);
+    }
+    const std::string tail = lists_.file(kTailFile);
+    if (ChannelTable::exists(tail))
+        ChannelTable::remove(tail, listFileTitle(kTailFile));
 }
 
 } // namespace kavrell

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "formats/purchase_table.h"
+#include "list_folder.h"
 
 #include <optional>
 
@@ -8,6 +9,7 @@ namespace kavrell {
 
 class ChannelTable;
 class Dispatcher;
+class Originals;
 class Reporter;
 class UnitEditor;
 class WindowModel;
@@ -18,10 +20,12 @@ inline constexpr int kNamesChannel = 22;
 
 // The full purchase-list editor, the panel "Full Unit Purchase List Editor": splits the
 // table into list files, edits the list of one country and type at a time under the
-// empty-slot budget, and joins the lists back into the game executable.
+// empty-slot budget, and joins the lists back into the game executable. The list files live in
+// the list folder.
 class FullEditor {
   public:
-    FullEditor(WindowModel& window, ChannelTable& channels, Reporter& reporter, UnitEditor& units);
+    FullEditor(WindowModel& window, ChannelTable& channels, Reporter& reporter, UnitEditor& units,
+               Originals& originals, ListFolder lists);
     void bindTo(Dispatcher& dispatcher);
 
     void enterPanel();
@@ -46,6 +50,8 @@ class FullEditor {
     ChannelTable& channels_;
     Reporter& reporter_;
     UnitEditor& units_;
+    Originals& originals_;
+    ListFolder lists_;
 };
 
 } // namespace kavrell

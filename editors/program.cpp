@@ -2,9 +2,11 @@
 
 namespace kavrell {
 
-Program::Program(Reporter& reporter)
-    : dispatcher(window, channels, reporter), units(window, channels),
-      full(window, channels, reporter, units), fast(window, channels, units) {
+Program::Program(Reporter& reporter, const ProgramSettings& settings)
+    : dispatcher(window, channels, reporter), originals(channels, reporter, settings.keepOriginals),
+      units(window, channels, originals),
+      full(window, channels, reporter, units, originals, ListFolder(settings.listFolder)),
+      fast(window, channels, units, originals) {
     units.bindTo(dispatcher);
     full.bindTo(dispatcher);
     fast.bindTo(dispatcher);

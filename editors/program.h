@@ -2,7 +2,9 @@
 
 #include "fast_editor.h"
 #include "full_editor.h"
+#include "originals.h"
 #include "platform/channels.h"
+#include "program_settings.h"
 #include "unit_editor.h"
 #include "window/dispatcher.h"
 #include "window/window_model.h"
@@ -13,13 +15,14 @@ namespace kavrell {
 // editors with their handlers bound to the controls.
 class Program {
   public:
-    explicit Program(Reporter& reporter);
+    explicit Program(Reporter& reporter, const ProgramSettings& settings = {});
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
     WindowModel window;
     ChannelTable channels;
     Dispatcher dispatcher;
+    Originals originals;
     UnitEditor units;
     FullEditor full;
     FastEditor fast;

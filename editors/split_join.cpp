@@ -1,6 +1,7 @@
 #include "split_join.h"
 
 #include "formats/byte_source.h"
+#include "list_folder.h"
 #include "platform/channels.h"
 #include "platform/convert.h"
 
@@ -11,11 +12,12 @@ namespace kavrell {
 namespace {
 
 // The slots of a list file up to and including its first 255, 255 slot.
-std::optional<ListSlots> readListToJoin(ChannelTable& channels, int list) {
-    const std::string name = listFileName(list);
-    if (!ChannelTable::exists(name))
+std::optional<ListSlots> readListToJoin(ChannelTable& channels, const ListFolder& folder,
+                                        int list) {
+    const std::string path = folder.file(list);
+    if (!ChannelTable::exists(path))
         return std::nullopt;
-    const OpenChannel open(channels, kJoinListChannel, name, listFileTitle(list));
+    const OpenChannel open(channels, kJoinListChannel, path, listFileTitle(list));
     ChannelBytes file(channels, kJoinListChannel);
     ListSlots slots;
     for (int k = 1; k <= kListWindow; ++k) {
@@ -28,16 +30,12 @@ std::optional<ListSlots> readListToJoin(ChannelTable& channels, int list) {
 
 } // namespace
 
-std::string tailFileName() {
-    return listFileName(kListCount + 1);
-}
-
-void splitIntoListFiles(ChannelTable& channels, int gameChannel) {
+void splitIntoListFiles(ChannelTable& channels, int gameChannel, const ListFolder& folder) {
     ChannelBytes game(channels, gameChannel);
     int file = 1;
     int channel = kFirstSplitListChannel;
     int offset = 0;
-    channels.open(channel, listFileName(file), listFileTitle(file));
+    channels.open(channel, folder.file(file), listFileTitle(file));
     for (int j = 1; j <= kSlotCount; ++j) {
         const Slot slot = readSlot(game, tableSlotOffset(j));
         ChannelBytes list(channels, channel);
@@ -45,7 +43,7 @@ void splitIntoListFiles(ChannelTable& channels, int gameChannel) {
             writeSlot(list, offset, kTerminator);
             file = checked16(file + 1LL, "the list file number");
             channel = checked16(channel + 1LL, "the list channel");
-            channels.open(channel, listFileName(file), listFileTitle(file));
+            channels.open(channel, folder.file(file), listFileTitle(file));
             offset = 0;
         } else {
             writeSlot(list, offset, slot);
@@ -54,11 +52,11 @@ void splitIntoListFiles(ChannelTable& channels, int gameChannel) {
     }
 }
 
-ListsToJoin readListsToJoin(ChannelTable& channels) {
+ListsToJoin readListsToJoin(ChannelTable& channels, const ListFolder& folder) {
     ListsToJoin join;
     std::size_t needed = 0;
     for (int list = 1; list <= kListCount; ++list) {
-        std::optional<ListSlots> slots = readListToJoin(channels, list);
+        std::optional<ListSlots> slots = readListToJoin(channels, folder, list);
         if (!slots) {
             join.problem = "List file \"" + listFileName(list) + "\" has no end within its first " +
                            std::to_string(kListWindow) + " slots: nothing was saved.";
@@ -73,10 +71,8 @@ ListsToJoin readListsToJoin(ChannelTable& channels) {
     return join;
 }
 
-void joinIntoTable(ChannelTable& channels, std::string_view gamePath,
-                   const std::vector<ListSlots>& lists) {
-    const OpenChannel open(channels, kJoinGameChannel, gamePath, kGameFile);
-    ChannelBytes game(channels, kJoinGameChannel);
+void joinIntoTable(ChannelTable& channels, int gameChannel, const std::vector<ListSlots>& lists) {
+    ChannelBytes game(channels, gameChannel);
     int slotNumber = 0;
     for (const ListSlots& list : lists)
         for (const Slot& slot : list)

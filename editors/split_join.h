@@ -3,15 +3,15 @@
 #include "formats/purchase_table.h"
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace kavrell {
 
 class ChannelTable;
+class ListFolder;
 
 // The full editor's work files: the purchase-list table split into list files "1" to "168"
-// (and the tail file "169"), and joined back.
+// (and the tail file "169") in the list folder, and joined back.
 
 // The channels of the split and the join, each opened and closed within one handler.
 inline constexpr int kSplitGameChannel = 10;
@@ -23,7 +23,7 @@ inline constexpr int kJoinListChannel = 21;
 // Splits the table of the game executable open on `gameChannel` into list files "1", "2", ...:
 // each list with its terminator as 255, 255, the next file begun after every terminator. Each
 // list file stays open on its channel until the caller closes every channel.
-void splitIntoListFiles(ChannelTable& channels, int gameChannel);
+void splitIntoListFiles(ChannelTable& channels, int gameChannel, const ListFolder& folder);
 
 // A list as read from its file: its slots up to and including its first 255, 255 slot.
 using ListSlots = std::vector<Slot>;
@@ -34,14 +34,14 @@ struct ListsToJoin {
     std::vector<ListSlots> lists;
     std::string problem;
 };
-[[nodiscard]] ListsToJoin readListsToJoin(ChannelTable& channels);
+[[nodiscard]] ListsToJoin readListsToJoin(ChannelTable& channels, const ListFolder& folder);
 
-// Writes the lists into the table one after another from slot 1, zero slots too, so that no
-// byte of an earlier arrangement stays inside the lists.
-void joinIntoTable(ChannelTable& channels, std::string_view gamePath,
-                   const std::vector<ListSlots>& lists);
+// Writes the lists into the table of the game executable open on `gameChannel`, one after
+// another from slot 1, zero slots too, so that no byte of an earlier arrangement stays inside
+// the lists.
+void joinIntoTable(ChannelTable& channels, int gameChannel, const std::vector<ListSlots>& lists);
 
-// The file the split writes after the last list: the table's tail. The join deletes it.
-[[nodiscard]] std::string tailFileName();
+// The list file the split writes after the last list: the table's tail. The join deletes it.
+inline constexpr int kTailFile = kListCount + 1;
 
 } // namespace kavrell

@@ -1,6 +1,7 @@
 #include "unit_editor.h"
 
 #include "formats/byte_source.h"
+#include "originals.h"
 #include "platform/channels.h"
 #include "platform/convert.h"
 #include "platform/failure.h"
@@ -31,8 +32,8 @@ void checkUnitHasPlace(int unit) {
 
 } // namespace
 
-UnitEditor::UnitEditor(WindowModel& window, ChannelTable& channels)
-    : window_(window), channels_(channels) {}
+UnitEditor::UnitEditor(WindowModel& window, ChannelTable& channels, Originals& originals)
+    : window_(window), channels_(channels), originals_(originals) {}
 
 void UnitEditor::bindTo(Dispatcher& dispatcher) {
     dispatcher.bind(openfile, [this] { openFile(); });
@@ -162,8 +163,11 @@ void UnitEditor::closeUnitList() {
 void UnitEditor::save() {
     const int unit = currentUnit();
     checkUnitHasPlace(unit);
+    const Record record = recordFromBoxes();
+    if (!originals_.keptBeforeWriting(kEquipmentChannel, kEquipmentFile))
+        return;
     ChannelBytes file(channels_, kEquipmentChannel);
-    writeRecord(file, unit, recordFromBoxes());
+    writeRecord(file, unit, record);
     read();
 }
 
@@ -190,7 +194,10 @@ std::uint8_t UnitEditor::storedByte(const RecordField& field, ControlId box) con
 }
 
 // Appends the unit shown in the boxes after the highest unit number and raises the count.
+// The original is kept before Max Unit is raised: a Create that writes nothing leaves it too.
 void UnitEditor::create() {
+    if (!originals_.keptBeforeWriting(kEquipmentChannel, kEquipmentFile))
+        return;
     const double highest = checkedDouble(toDouble(window_.text(MAXUN), "Max Unit") + 1);
     window_.setText(MAXUN, toText(highest));
     const int unit = toInteger(window_.text(MAXUN), "Max Unit");
@@ -209,6 +216,8 @@ void UnitEditor::create() {
 void UnitEditor::replace() {
     const int source = currentUnit();
     const int target = toInteger(window_.text(REPnr), "Unit (Replace)");
+    if (!originals_.keptBeforeWriting(kEquipmentChannel, kEquipmentFile))
+        return;
     ChannelBytes file(channels_, kEquipmentChannel);
     for (int r = 0; r < kRecordSize; ++r)
         file.writeByte(recordOffset(target) + r, file.readByte(recordOffset(source) + r));

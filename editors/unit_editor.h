@@ -6,6 +6,7 @@ namespace kavrell {
 
 class ChannelTable;
 class Dispatcher;
+class Originals;
 class WindowModel;
 struct RecordField;
 struct ControlId;
@@ -17,7 +18,7 @@ inline constexpr int kEquipmentChannel = 1;
 // window, pages through the units, and writes, appends and copies records.
 class UnitEditor {
   public:
-    UnitEditor(WindowModel& window, ChannelTable& channels);
+    UnitEditor(WindowModel& window, ChannelTable& channels, Originals& originals);
     void bindTo(Dispatcher& dispatcher);
 
     // "File Menu"
@@ -49,6 +50,7 @@ class UnitEditor {
 
     WindowModel& window_;
     ChannelTable& channels_;
+    Originals& originals_;
 };
 
 } // namespace kavrell

@@ -72,7 +72,7 @@ inline constexpr std::array<std::string_view, kCountryCount> kCountryCaptions = 
     "Norway", "England", "Italy",      "Poland",   "Germany", "Belgium",   "France",
     "Soviet", "USA",     "Yugoslavia", "Rumunien", "Hungary", "Bulgarien", "Greece"};
 
-// The work file of a list: its number in decimal, in the current folder.
+// The name of a list's work file: its number in decimal, "50".
 [[nodiscard]] std::string listFileName(int list);
 // How messages name it: "list file 50".
 [[nodiscard]] std::string listFileTitle(int list);

@@ -153,6 +153,13 @@ std::map<int, std::string> ChannelTable::openFiles() const {
     return files;
 }
 
+std::optional<std::string> ChannelTable::pathOnDisk(int channel) const {
+    const auto found = open_.find(channel);
+    if (found == open_.end())
+        return std::nullopt;
+    return found->second.name.resolved;
+}
+
 void ChannelTable::close(int channel) {
     const auto found = open_.find(channel);
     if (found == open_.end())

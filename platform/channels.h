@@ -50,6 +50,8 @@ class ChannelTable {
     void traceInto(std::vector<Access>* trace) { trace_ = trace; }
     // The open channels, and the file each is open on as resolved.
     [[nodiscard]] std::map<int, std::string> openFiles() const;
+    // The file open on a channel as resolved, or nothing when the channel is not open.
+    [[nodiscard]] std::optional<std::string> pathOnDisk(int channel) const;
 
     // Deletes a file by name; a name that matches no file is a failure.
     static void remove(std::string_view path, std::string_view what = "the file");

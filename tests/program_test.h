@@ -13,7 +13,7 @@ namespace kavrell::test {
 // "units.eqp" and "game.exe" there.
 class ProgramTest : public ::testing::Test {
   protected:
-    ProgramTest() {
+    explicit ProgramTest(const ProgramSettings& settings = {}) : program(reporter, settings) {
         program.window.setText({"filepath"}, "units.eqp");
         program.window.setText({"KAVREXE"}, "game.exe");
         program.dispatcher.onEnd([this](int status) { exitStatus = status; });
@@ -32,7 +32,7 @@ class ProgramTest : public ::testing::Test {
 
     TempFolder folder;
     RecordingReporter reporter;
-    Program program{reporter};
+    Program program;
     int exitStatus = -1;
 };
 

@@ -250,5 +250,54 @@ TEST_F(FullEditorTest, ReadFilesAfterReopeningTheUnitFileLeavesTheButtonsTruthfu
     EXPECT_FALSE(window().enabled({"SAVEUN"}));
 }
 
+// The list files in a folder of their own, away from the current folder, which stays empty.
+class ListFolderTest : public ::testing::Test {
+  protected:
+    ListFolderTest() {
+        writeFile("units.eqp", namedUnits(400));
+        writeFile("game.exe", gameWithLists(fullTableLists()));
+        program.window.setText({"filepath"}, (folder.path() / "units.eqp").string());
+        program.window.setText({"KAVREXE"}, (folder.path() / "game.exe").string());
+        fs::create_directory("current");
+        fs::current_path("current");
+        click("Command8");
+    }
+    void click(const char* button) { program.dispatcher.click({button}); }
+    void clickItem(const char* list, int row) { program.dispatcher.clickItem({list}, row); }
+
+    TempFolder folder;
+    fs::path lists = folder.path() / "data" / "lists";
+    RecordingReporter reporter;
+    Program program{reporter, ProgramSettings{.listFolder = lists}};
+};
+
+TEST_F(ListFolderTest, EveryListFileIsReadWrittenAndDeletedInTheListFolder) {
+    click("Command10");
+    for (int list = 1; list <= 169; ++list)
+        EXPECT_TRUE(fs::exists(lists / std::to_string(list))) << list;
+    EXPECT_EQ(program.window.items({"UNITkavr"}), (std::vector<std::string>{"U1", ""}));
+    clickItem("UNITkavr", 0);
+    clickItem("UNITlist", 4);
+    EXPECT_EQ(readFile(lists / "1"), listFile({unitSlot(1001), unitSlot(5), T}));
+    EXPECT_EQ(program.window.items({"UNITkavr"}), (std::vector<std::string>{"", "U5"}));
+    click("Command11");
+    const Bytes game = readFile(folder.path() / "game.exe");
+    EXPECT_EQ(tableSlot(game, 1), unitSlot(1001));
+    EXPECT_EQ(tableSlot(game, 2), unitSlot(5));
+    EXPECT_FALSE(fs::exists(lists / "169"));
+    EXPECT_TRUE(fs::is_empty(".")) << "nothing is written into the current folder";
+    EXPECT_TRUE(reporter.fatals.empty() && reporter.notices.empty());
+}
+
+TEST_F(ListFolderTest, AListFolderThatCannotBeMadeIsAFailureThatNamesIt) {
+    writeFile(folder.path() / "data", {});
+    click("Command10");
+    ASSERT_EQ(reporter.fatals.size(), 1u);
+    EXPECT_NE(reporter.fatals[0].find("Cannot make the folder for the list files \"" +
+                                      lists.string() + "\""),
+              std::string::npos)
+        << reporter.fatals[0];
+}
+
 } // namespace
 } // namespace kavrell::test

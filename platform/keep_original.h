@@ -6,9 +6,16 @@
 
 namespace kavrell {
 
+// The name of the copy that keeps a game file as it was: "<file>.orig" beside it.
+[[nodiscard]] std::filesystem::path originalCopyOf(const std::filesystem::path& file);
+
 // Before the first change to a game file: copies it to "<file>.orig" beside it unless that
 // copy exists. Nothing when the copy exists or was made; otherwise why it could not be made,
 // in the player's words.
+//
+// A file that does not exist has nothing to keep: nothing is copied. The copy is written under
+// a temporary name in the same folder and then renamed, so that a copy cut short is never
+// taken for a good one.
 [[nodiscard]] std::optional<std::string> keepOriginal(const std::filesystem::path& file);
 
 } // namespace kavrell

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace kavrell {
+
+// Where the full editor keeps its list files "1" to "169": the current folder, or the folder
+// the editor was given at start.
+class ListFolder {
+  public:
+    explicit ListFolder(std::filesystem::path folder = {}) : folder_(std::move(folder)) {}
+
+    // The path of list file `list`: its bare name ("50") in the current folder, else the name
+    // inside the folder, which is made first, with its parents, when it is missing. A folder
+    // that cannot be made is a failure.
+    [[nodiscard]] std::string file(int list) const;
+
+  private:
+    std::filesystem::path folder_;
+};
+
+} // namespace kavrell

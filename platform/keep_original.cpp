@@ -1,0 +1,68 @@
+#include "keep_original.h"
+
+#include <system_error>
+
+namespace kavrell {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string cannotCopy(const fs::path& file, const fs::path& copy, const std::string& reason) {
+    return "Cannot copy \"" + file.string() + "\" to \"" + copy.string() +
+           "\" to keep the original: " + reason + ".";
+}
+
+// Something that is not a file under a name the copy needs belongs to the player and stays.
+std::optional<std::string> inTheWay(const fs::path& name) {
+    std::error_code error;
+    const fs::file_status entry = fs::symlink_status(name, error);
+    if (!fs::exists(entry) || fs::is_regular_file(entry))
+        return std::nullopt;
+    const char* what = fs::is_directory(fs::status(name, error)) ? "a folder"
+                       : fs::is_symlink(entry)                   ? "a link that leads to no file"
+                                                                 : "not a file";
+    return "\"" + name.string() + "\" is in the way, and it is " + what;
+}
+
+// A half-made copy of an earlier attempt under the temporary name is overwritten.
+std::optional<std::string> copyThenRename(const fs::path& file, const fs::path& copy) {
+    fs::path partial = copy;
+    partial += ".tmp";
+    if (std::optional<std::string> reason = inTheWay(partial))
+        return cannotCopy(file, copy, *reason);
+    std::error_code error;
+    fs::copy_file(file, partial, fs::copy_options::overwrite_existing, error);
+    if (!error)
+        fs::rename(partial, copy, error);
+    if (!error)
+        return std::nullopt;
+    std::error_code ignored;
+    fs::remove(partial, ignored);
+    return cannotCopy(file, copy, error.message());
+}
+
+} // namespace
+
+fs::path originalCopyOf(const fs::path& file) {
+    fs::path copy = file;
+    copy += ".orig";
+    return copy;
+}
+
+std::optional<std::string> keepOriginal(const fs::path& file) {
+    const fs::path copy = originalCopyOf(file);
+    std::error_code error;
+    const bool present = fs::exists(file, error);
+    if (error)
+        return cannotCopy(file, copy, error.message());
+    if (!present)
+        return std::nullopt;
+    if (fs::is_regular_file(fs::status(copy, error)))
+        return std::nullopt;
+    if (std::optional<std::string> reason = inTheWay(copy))
+        return cannotCopy(file, copy, *reason);
+    return copyThenRename(file, copy);
+}
+
+} // namespace kavrell

@@ -1,0 +1,143 @@
+#include "platform/keep_original.h"
+#include "program_test.h"
+
+#include <filesystem>
+#include <tuple>
+
+namespace kavrell::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+void click(Program& program, const char* button) {
+    program.dispatcher.click({button});
+}
+
+// One of the writes into a game file: what leads up to it, the write, and the file it changes.
+struct GameWrite {
+    const char* name;
+    const char* file;
+    void (*prepare)(Program&);
+    void (*write)(Program&);
+};
+
+void PrintTo(const GameWrite& write, std::ostream* out) {
+    *out << write.name;
+}
+
+const GameWrite kWrites[] = {
+    {"Save", "units.eqp",
+     [](Program& p) {
+         click(p, "openfile");
+         p.window.setText({"UNAME"}, "Renamed");
+     },
+     [](Program& p) { click(p, "SAVEUN"); }},
+    {"Create", "units.eqp", [](Program& p) { click(p, "openfile"); },
+     [](Program& p) { click(p, "CREATEUN"); }},
+    {"Replace", "units.eqp",
+     [](Program& p) {
+         click(p, "openfile");
+         p.window.setText({"REPnr"}, "2");
+     },
+     [](Program& p) { click(p, "REPUN"); }},
+    {"SlotWrite", "game.exe",
+     [](Program& p) {
+         for (const char* button : {"openfile", "Openkavr", "Command3"})
+             click(p, button);
+         p.window.setText({"COUNTER1"}, "300");
+     },
+     [](Program& p) { p.dispatcher.clickItem({"GMLIST"}, 5); }},
+    {"SaveChanges", "game.exe",
+     [](Program& p) {
+         click(p, "Command8");
+         click(p, "Command10");
+         writeFile("1", listFile({unitSlot(12), T}));
+     },
+     [](Program& p) { click(p, "Command11"); }},
+};
+
+// Every control's values, to see that a write that was refused changed nothing in the window.
+auto windowState(const WindowModel& window) {
+    std::vector<std::tuple<std::string, bool, bool, int, std::vector<std::string>>> state;
+    for (const Control& control : window.controls())
+        state.emplace_back(control.text, control.enabled, control.visible, control.value,
+                           control.items);
+    return state;
+}
+
+// The copies in the current folder.
+std::vector<std::string> copies() {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator("."))
+        if (entry.path().extension() == ".orig")
+            names.push_back(entry.path().filename().string());
+    return names;
+}
+
+class OriginalCopies : public ProgramTest, public ::testing::WithParamInterface<GameWrite> {
+  protected:
+    explicit OriginalCopies(const ProgramSettings& settings = {}) : ProgramTest(settings) {
+        writeFile("units.eqp", namedUnits(400));
+        writeFile("game.exe", gameWithLists(fullTableLists()));
+        GetParam().prepare(program);
+    }
+    [[nodiscard]] Bytes file() const { return readFile(GetParam().file); }
+    [[nodiscard]] std::string copy() const { return std::string(GetParam().file) + ".orig"; }
+    void write() { GetParam().write(program); }
+};
+
+TEST_P(OriginalCopies, TheFirstWriteKeepsTheFileAsItWasOnce) {
+    const Bytes before = file();
+    write();
+    ASSERT_NE(file(), before) << "the write changes the file";
+    EXPECT_EQ(readFile(copy()), before);
+    write();
+    EXPECT_EQ(readFile(copy()), before) << "a later write leaves the copy alone";
+    EXPECT_EQ(copies(), std::vector<std::string>{copy()}) << "no other file is copied";
+    EXPECT_FALSE(failed());
+    EXPECT_TRUE(reporter.notices.empty());
+}
+
+// A folder under the copy's temporary name stops the copy, for root too.
+TEST_P(OriginalCopies, AFileThatCannotBeCopiedIsNotWrittenAndTheEditorGoesOn) {
+    const fs::path blocker = copy() + ".tmp";
+    fs::create_directory(blocker);
+    const Bytes before = file();
+    const auto shown = windowState(window());
+    write();
+    EXPECT_EQ(file(), before);
+    EXPECT_TRUE(windowState(window()) == shown) << "the window is left as it was";
+    ASSERT_EQ(reporter.notices.size(), 1u);
+    EXPECT_NE(reporter.notices[0].find(copy() + ".tmp\" is in the way"), std::string::npos)
+        << reporter.notices[0];
+    EXPECT_FALSE(failed());
+    EXPECT_FALSE(program.dispatcher.ended());
+
+    fs::remove(blocker);
+    write();
+    EXPECT_NE(file(), before) << "once the way is free, the same click writes";
+    EXPECT_EQ(readFile(copy()), before);
+}
+
+class NoOriginalCopies : public OriginalCopies {
+  protected:
+    NoOriginalCopies()
+        : OriginalCopies(ProgramSettings{.listFolder = {}, .keepOriginals = false}) {}
+};
+
+TEST_P(NoOriginalCopies, NoCopyIsMade) {
+    const Bytes before = file();
+    write();
+    EXPECT_NE(file(), before);
+    EXPECT_TRUE(copies().empty());
+}
+
+std::string writeName(const ::testing::TestParamInfo<GameWrite>& info) {
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWrite, OriginalCopies, ::testing::ValuesIn(kWrites), writeName);
+INSTANTIATE_TEST_SUITE_P(EveryWrite, NoOriginalCopies, ::testing::ValuesIn(kWrites), writeName);
+
+} // namespace
+} // namespace kavrell::test
