@@ -2,13 +2,14 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs on Debian, when missing, what one job needs:
 #   scripts/setup.sh editor     to build and run the editor
-#   scripts/setup.sh package    to build the Debian package
+#   scripts/setup.sh package    to build the Debian package (with kavrell-data)
 #   scripts/setup.sh bench      to build and run the benchmarks
 #   scripts/setup.sh            everything the tests need (the default)
 set -euo pipefail
 
 editor=(build-essential cmake ninja-build qt6-base-dev libgl-dev fonts-liberation2)
-package=("${editor[@]}" help2man dpkg-dev file lintian)
+data=(libcli11-dev nlohmann-json3-dev qt6-svg-dev)
+package=("${editor[@]}" "${data[@]}" help2man dpkg-dev file lintian)
 tests=("${package[@]}" libgtest-dev desktop-file-utils appstream clang libclang-rt-dev)
 bench=("${editor[@]}" libbenchmark-dev)
 
