@@ -157,9 +157,11 @@ Differences diffGame(const Bytes& oldFile, const Bytes& newFile, const UnitNames
                  at < after.lists.size() ? after.lists[at] : kNone, oldNames, newNames, out);
     }
     if (before.tailStart != after.tailStart || before.tail != after.tail) {
-        out.lines.push_back("tail: the free slots after the last list changed (from slot " +
-                            std::to_string(before.tailStart) + " and from slot " +
-                            std::to_string(after.tailStart) + ")");
+        out.lines.push_back("tail: the slots after the last list changed; they begin at slot " +
+                            std::to_string(after.tailStart) +
+                            (after.tailStart != before.tailStart
+                                 ? " (at slot " + std::to_string(before.tailStart) + " before)"
+                                 : ""));
         out.json["tail changed"] = true;
     }
     diffOutsideTable(oldFile, newFile, out);

@@ -114,6 +114,7 @@ void draw(QPainter& painter, const TableLists& table, const std::string& title) 
     painter.drawText(QRect(kMargin, 12, kWidth - 2 * kMargin, 28), Qt::AlignLeft | Qt::AlignVCenter,
                      qText(title));
     drawGrid(painter, table);
+    painter.setPen(Qt::black);
     painter.setFont(QFont(QStringLiteral("Sans Serif"), 9));
     painter.drawText(QRect(kMargin, kBarTop - 22, kWidth - 2 * kMargin, 20),
                      Qt::AlignLeft | Qt::AlignVCenter,
