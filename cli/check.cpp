@@ -18,7 +18,7 @@ constexpr const char* kGame = "game executable";
 
 // The count of the equipment file, or nothing when it cannot be read.
 std::optional<int> checkEquipment(const GameFile& file, std::vector<Finding>& found) {
-    MemoryBytes bytes(file.bytes);
+    BytesView bytes(file.bytes);
     if (file.bytes.size() < static_cast<std::size_t>(kFirstRecordOffset)) {
         found.push_back({true, kEquipment, "", "the file is too short to hold its count"});
         return std::nullopt;

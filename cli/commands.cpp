@@ -75,16 +75,22 @@ int listUnits(const std::string& equipment, Output output) {
     const GameFile file = equipmentFile(equipment);
     const UnitRecords units = readUnitRecords(file.bytes, file.describe());
     warnIfShort(file, units.count);
-    write(output.json ? unitsAsJson(units) : unitsAsCsv(units));
+    if (output.json)
+        write(unitsAsJson(units));
+    else
+        writeUnitsCsv(units, [](std::string_view piece) {
+            std::fwrite(piece.data(), 1, piece.size(), stdout);
+        });
     return 0;
 }
 
 int listLists(const std::string& game, const std::optional<std::string>& equipment, Output output) {
     const GameFile file = gameFile(game);
+    std::optional<GameFile> units;
     std::optional<UnitNames> names;
     if (equipment) {
-        const GameFile units = equipmentFile(*equipment);
-        names = unitNames(units.bytes, units.describe());
+        units = equipmentFile(*equipment);
+        names = unitNames(units->bytes, units->describe());
     }
     const TableLists table = readTableLists(file.bytes);
     if (table.lists.size() < static_cast<std::size_t>(kListCount))
@@ -114,23 +120,25 @@ int checkData(const std::optional<std::string>& equipment, const std::optional<s
 int diffData(const DiffFiles& files, Output output) {
     std::vector<std::string> lines;
     nlohmann::ordered_json json;
+    std::optional<GameFile> before;
+    std::optional<GameFile> after;
     std::optional<UnitNames> oldNames;
     std::optional<UnitNames> newNames;
     if (files.equipment) {
-        const GameFile before = equipmentFile(files.equipment->first);
-        const GameFile after = equipmentFile(files.equipment->second);
+        before = equipmentFile(files.equipment->first);
+        after = equipmentFile(files.equipment->second);
         const Differences units =
-            diffEquipment(before.bytes, after.bytes, before.describe(), after.describe());
+            diffEquipment(before->bytes, after->bytes, before->describe(), after->describe());
         lines = units.lines;
         json["equipment"] = units.json;
-        oldNames = unitNames(before.bytes, before.describe());
-        newNames = unitNames(after.bytes, after.describe());
+        oldNames = unitNames(before->bytes, before->describe());
+        newNames = unitNames(after->bytes, after->describe());
     }
     if (files.game) {
-        const GameFile before = gameFile(files.game->first);
-        const GameFile after = gameFile(files.game->second);
+        const GameFile oldGame = gameFile(files.game->first);
+        const GameFile newGame = gameFile(files.game->second);
         const Differences lists =
-            diffGame(before.bytes, after.bytes, oldNames ? &*oldNames : nullptr,
+            diffGame(oldGame.bytes, newGame.bytes, oldNames ? &*oldNames : nullptr,
                      newNames ? &*newNames : nullptr);
         lines.insert(lines.end(), lists.lines.begin(), lists.lines.end());
         json["game"] = lists.json;
@@ -157,11 +165,12 @@ int importListsCommand(const ImportOptions& options) {
         throw InputError(target.describe() +
                          " ends before its purchase-list table; nothing was imported.");
     std::optional<int> unitCount;
+    std::optional<GameFile> units;
     std::optional<UnitNames> names;
     if (options.equipment) {
-        const GameFile units = equipmentFile(*options.equipment);
-        names = unitNames(units.bytes, units.describe());
-        unitCount = static_cast<int>(names->names.size());
+        units = equipmentFile(*options.equipment);
+        names = unitNames(units->bytes, units->describe());
+        unitCount = names->count;
     }
     const Bytes changed = importLists(csv, options.csv, target.bytes, unitCount);
     const UnitNames* named = names ? &*names : nullptr;

@@ -18,6 +18,8 @@ std::string quoted(const std::string& text) {
 
 // The changes of one unit that both versions have, column by column.
 void diffUnit(int unit, const Record& before, const Record& after, Differences& out) {
+    if (before == after)
+        return;
     std::string line;
     Json changes = Json::array();
     for (const UnitColumn& column : unitColumns()) {
@@ -78,7 +80,7 @@ void diffList(int list, const std::vector<Slot>& before, const std::vector<Slot>
 }
 
 // Runs of differing bytes outside the table, as [first, last] offsets.
-std::vector<std::pair<std::size_t, std::size_t>> differingRuns(const Bytes& a, const Bytes& b) {
+std::vector<std::pair<std::size_t, std::size_t>> differingRuns(ByteSpan a, ByteSpan b) {
     std::vector<std::pair<std::size_t, std::size_t>> runs;
     const std::size_t length = std::max(a.size(), b.size());
     for (std::size_t at = 0; at < length; ++at) {
@@ -96,7 +98,7 @@ std::vector<std::pair<std::size_t, std::size_t>> differingRuns(const Bytes& a, c
     return runs;
 }
 
-void diffOutsideTable(const Bytes& before, const Bytes& after, Differences& out) {
+void diffOutsideTable(ByteSpan before, ByteSpan after, Differences& out) {
     const auto runs = differingRuns(before, after);
     if (runs.empty())
         return;
@@ -122,29 +124,29 @@ void diffOutsideTable(const Bytes& before, const Bytes& after, Differences& out)
 
 } // namespace
 
-Differences diffEquipment(const Bytes& oldFile, const Bytes& newFile,
-                          const std::string& oldDescribed, const std::string& newDescribed) {
+Differences diffEquipment(ByteSpan oldFile, ByteSpan newFile, const std::string& oldDescribed,
+                          const std::string& newDescribed) {
     const UnitRecords before = readUnitRecords(oldFile, oldDescribed);
     const UnitRecords after = readUnitRecords(newFile, newDescribed);
     Differences out;
     out.json = {{"units", Json::array()}, {"added", Json::array()}, {"removed", Json::array()}};
     const int both = std::min(before.count, after.count);
     for (int unit = 0; unit < both; ++unit)
-        diffUnit(unit, before.records[unit], after.records[unit], out);
+        diffUnit(unit, before.record(unit), after.record(unit), out);
     for (int unit = both; unit < after.count; ++unit) {
         out.lines.push_back("unit " + std::to_string(unit) + " " +
-                            quoted(decodeName(after.records[unit])) + ": added");
-        out.json["added"].push_back({{"unit", unit}, {"name", decodeName(after.records[unit])}});
+                            quoted(decodeName(after.record(unit))) + ": added");
+        out.json["added"].push_back({{"unit", unit}, {"name", decodeName(after.record(unit))}});
     }
     for (int unit = both; unit < before.count; ++unit) {
         out.lines.push_back("unit " + std::to_string(unit) + " " +
-                            quoted(decodeName(before.records[unit])) + ": removed");
-        out.json["removed"].push_back({{"unit", unit}, {"name", decodeName(before.records[unit])}});
+                            quoted(decodeName(before.record(unit))) + ": removed");
+        out.json["removed"].push_back({{"unit", unit}, {"name", decodeName(before.record(unit))}});
     }
     return out;
 }
 
-Differences diffGame(const Bytes& oldFile, const Bytes& newFile, const UnitNames* oldNames,
+Differences diffGame(ByteSpan oldFile, ByteSpan newFile, const UnitNames* oldNames,
                      const UnitNames* newNames) {
     const TableLists before = readTableLists(oldFile);
     const TableLists after = readTableLists(newFile);

@@ -19,13 +19,13 @@ struct Differences {
 
 // Unit by unit and field by field: `unit 12 "Panzer IV": Soft Attack 7 -> 9`, units added or
 // removed.
-[[nodiscard]] Differences diffEquipment(const Bytes& oldFile, const Bytes& newFile,
+[[nodiscard]] Differences diffEquipment(ByteSpan oldFile, ByteSpan newFile,
                                         const std::string& oldDescribed,
                                         const std::string& newDescribed);
 
 // List by list: `Germany / Tank: +Tiger I, -Panzer II` (unit numbers without names), the
 // tail, and the bytes outside the table that differ.
-[[nodiscard]] Differences diffGame(const Bytes& oldFile, const Bytes& newFile,
-                                   const UnitNames* oldNames, const UnitNames* newNames);
+[[nodiscard]] Differences diffGame(ByteSpan oldFile, ByteSpan newFile, const UnitNames* oldNames,
+                                   const UnitNames* newNames);
 
 } // namespace kavrell::data

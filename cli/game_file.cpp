@@ -28,11 +28,17 @@ GameFile readGameFile(std::string_view typed, std::string_view what, std::string
     file.typed = typed.empty() ? defaultPath : typed;
     file.onDisk = resolvePath(file.typed);
     std::string error;
-    std::optional<Bytes> bytes = readWholeFile(file.onDisk, &error);
-    if (!bytes)
+    std::shared_ptr<const FileContents> contents = FileContents::open(file.onDisk, &error);
+    if (!contents)
         throw InputError("Cannot read " + file.describe() + ": " + error + ".");
-    file.bytes = std::move(*bytes);
+    file.bytes = contents->bytes();
+    file.keep = std::move(contents);
     return file;
+}
+
+GameFile gameFileInMemory(std::string what, Bytes bytes) {
+    auto held = std::make_shared<const Bytes>(std::move(bytes));
+    return GameFile{std::move(what), "", "", *held, held};
 }
 
 std::size_t writeChangedBytes(const GameFile& file, const Bytes& changed, bool keepOriginals) {

@@ -14,7 +14,8 @@ struct GameFile {
     std::string what;
     std::string typed;
     std::filesystem::path onDisk;
-    Bytes bytes;
+    ByteSpan bytes;
+    std::shared_ptr<const void> keep; // what holds the bytes
 
     // `the equipment file "c:\kv\dat\kavrequp.eqp" (on disk "/home/.../kavrequp.eqp")`
     [[nodiscard]] std::string describe() const;
@@ -28,5 +29,8 @@ struct GameFile {
 // nothing else. Before the first, the game's original is kept as "<file>.orig" unless asked not
 // to. Returns how many bytes were written; throws InputError when it cannot write.
 std::size_t writeChangedBytes(const GameFile& file, const Bytes& changed, bool keepOriginals);
+
+// A file that holds these bytes, for tests and tools that build their data in memory.
+[[nodiscard]] GameFile gameFileInMemory(std::string what, Bytes bytes);
 
 } // namespace kavrell::data

@@ -112,7 +112,7 @@ std::map<int, std::vector<Slot>> listsOf(const CsvTable& csv, std::optional<int>
 
 } // namespace
 
-Bytes importLists(const CsvTable& csv, const std::string& source, const Bytes& game,
+Bytes importLists(const CsvTable& csv, const std::string& source, ByteSpan game,
                   std::optional<int> unitCount) {
     Problems problems(source);
     checkHeader(csv.header, problems);
@@ -143,7 +143,7 @@ Bytes importLists(const CsvTable& csv, const std::string& source, const Bytes& g
                              std::to_string(kSlotCount));
     problems.throwIfAny();
 
-    MemoryBytes bytes(game);
+    MemoryBytes bytes(Bytes(game.begin(), game.end()));
     for (std::size_t at = 0; at < packed.size(); ++at)
         writeSlot(bytes, tableSlotOffset(static_cast<int>(at) + 1), packed[at]);
     return bytes.bytes();

@@ -15,7 +15,7 @@ namespace kavrell::data {
 // slots after the last list left as they were. Every problem is reported at once by InputError,
 // and then nothing is changed: a unit outside 0 to 32767 (or beyond `unitCount` when given), a
 // list of more than 199 units, lists that do not fit in the 620 slots.
-[[nodiscard]] Bytes importLists(const CsvTable& csv, const std::string& source, const Bytes& game,
+[[nodiscard]] Bytes importLists(const CsvTable& csv, const std::string& source, ByteSpan game,
                                 std::optional<int> unitCount);
 
 } // namespace kavrell::data

@@ -1,28 +1,44 @@
 #include "commands.h"
-#include "formats/purchase_table.h"
-#include "game_file.h"
-#include "picture.h"
 
-#include <QGuiApplication>
-
+#include <filesystem>
 #include <iostream>
+#include <vector>
+
+#include <unistd.h>
 
 namespace kavrell::data {
 
-// The picture is drawn with Qt's painter on the offscreen platform: no display is needed.
-int drawPicture(const std::string& game, const std::optional<std::string>& equipment,
+namespace {
+
+namespace fs = std::filesystem;
+
+// The drawing program: beside this one in a build folder, in the library folder of an
+// installation (which may have been moved as a whole).
+fs::path pictureProgram() {
+    std::error_code error;
+    const fs::path self = fs::read_symlink("/proc/self/exe", error);
+    const fs::path beside = self.parent_path() / "kavrell-data-picture";
+    if (fs::exists(beside, error))
+        return beside;
+    return self.parent_path() / ".." / KAVRELL_LIBEXEC_DIR / "kavrell-data" /
+           "kavrell-data-picture";
+}
+
+} // namespace
+
+int drawPicture(const std::string& game, const std::optional<std::string>&,
                 const std::string& output) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    int argc = 1;
-    char name[] = "kavrell-data";
-    char* argv[] = {name, nullptr};
-    const QGuiApplication application(argc, argv);
-    (void)equipment; // the picture counts units; names would not fit in its cells
-    const GameFile file = readGameFile(game, kGameFile, kDefaultGamePath);
-    drawTablePicture(readTableLists(file.bytes), "Purchase lists of " + file.typed, output);
-    std::cerr << "Picture written to " << output << "\n";
-    return 0;
+    const std::string program = pictureProgram().string();
+    std::vector<std::string> words{program, "-o", output};
+    if (!game.empty())
+        words.push_back(game);
+    std::vector<char*> arguments;
+    for (std::string& word : words)
+        arguments.push_back(word.data());
+    arguments.push_back(nullptr);
+    ::execv(program.c_str(), arguments.data());
+    std::cerr << "kavrell-data: cannot start the drawing program \"" << program << "\"\n";
+    return 2;
 }
 
 } // namespace kavrell::data

@@ -8,8 +8,8 @@
 
 namespace kavrell::data {
 
-TableLists readTableLists(const Bytes& game) {
-    MemoryBytes bytes(game);
+TableLists readTableLists(ByteSpan game) {
+    BytesView bytes(game);
     TableLists table;
     std::vector<Slot> current;
     int first = 1;
@@ -37,17 +37,14 @@ TableLists readTableLists(const Bytes& game) {
 }
 
 std::optional<std::string> UnitNames::of(int unit) const {
-    if (unit < 0 || unit >= static_cast<int>(names.size()))
+    if (unit < 0 || unit >= count)
         return std::nullopt;
-    return names[unit];
+    BytesView file(equipment);
+    return readUnitName(file, unit);
 }
 
-UnitNames unitNames(const Bytes& equipment, const std::string& described) {
-    const UnitRecords units = readUnitRecords(equipment, described);
-    UnitNames names;
-    for (const Record& record : units.records)
-        names.names.push_back(decodeName(record));
-    return names;
+UnitNames unitNames(ByteSpan equipment, const std::string& described) {
+    return UnitNames{equipment, unitCount(equipment, described)};
 }
 
 std::string listTitle(int list) {

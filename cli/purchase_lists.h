@@ -4,6 +4,7 @@
 #include "platform/whole_file.h"
 
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -21,19 +22,22 @@ struct TableLists {
 };
 
 // Reads the table from a game executable's bytes (bytes past the end read as 0).
-[[nodiscard]] TableLists readTableLists(const Bytes& game);
+[[nodiscard]] TableLists readTableLists(ByteSpan game);
 
 // The unit number of a slot as the table holds it, high byte x 256 + low byte.
 [[nodiscard]] constexpr int slotValue(Slot slot) {
     return slot.high * 256 + slot.low;
 }
 
-// The names of units by number, when an equipment file was given.
+// The names of units by number, when an equipment file was given; read on demand from its
+// bytes, which must outlive this.
 struct UnitNames {
-    std::vector<std::string> names;
+    std::span<const std::uint8_t> equipment;
+    int count = 0;
     [[nodiscard]] std::optional<std::string> of(int unit) const;
 };
-[[nodiscard]] UnitNames unitNames(const Bytes& equipment, const std::string& described);
+[[nodiscard]] UnitNames unitNames(ByteSpan equipment, const std::string& described);
+UnitNames unitNames(Bytes&&, const std::string&) = delete; // the names would outlive the bytes
 
 // "Germany / Tank"
 [[nodiscard]] std::string listTitle(int list);

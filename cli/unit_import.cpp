@@ -121,7 +121,7 @@ Record freshRecord() {
 
 } // namespace
 
-Bytes importUnits(const CsvTable& csv, const std::string& source, const Bytes& equipment,
+Bytes importUnits(const CsvTable& csv, const std::string& source, ByteSpan equipment,
                   const std::string& described) {
     Problems problems(source);
     const std::vector<const UnitColumn*> columns = columnsOf(csv.header, problems);
@@ -154,7 +154,7 @@ Bytes importUnits(const CsvTable& csv, const std::string& source, const Bytes& e
                              std::to_string(where->second) + ")");
             continue;
         }
-        Record record = unit < units.count ? units.records[unit] : freshRecord();
+        Record record = unit < units.count ? units.record(unit) : freshRecord();
         applyRow(record, csv.rows[r], columns, line, problems);
         changed[unit] = record;
     }
@@ -171,7 +171,7 @@ Bytes importUnits(const CsvTable& csv, const std::string& source, const Bytes& e
     }
     problems.throwIfAny();
 
-    MemoryBytes file(equipment);
+    MemoryBytes file(Bytes(equipment.begin(), equipment.end()));
     if (count != units.count)
         writeCount(file, count);
     for (const auto& [unit, record] : changed)

@@ -12,7 +12,7 @@ namespace kavrell::data {
 // it and raises the count; such rows follow on without gaps. Every cell is converted and checked
 // with the editor's rules first; when any is bad, throws InputError naming every bad cell by
 // line and column, and nothing is changed. Bytes of no given cell stay as they were.
-[[nodiscard]] Bytes importUnits(const CsvTable& csv, const std::string& source,
-                                const Bytes& equipment, const std::string& described);
+[[nodiscard]] Bytes importUnits(const CsvTable& csv, const std::string& source, ByteSpan equipment,
+                                const std::string& described);
 
 } // namespace kavrell::data

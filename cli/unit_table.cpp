@@ -2,13 +2,17 @@
 
 #include "formats/byte_source.h"
 #include "input_error.h"
+#include "platform/charset.h"
 #include "platform/failure.h"
 
 #include "csv.h"
 
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <charconv>
+#include <cstring>
+#include <memory>
 
 namespace kavrell::data {
 
@@ -28,12 +32,6 @@ std::vector<UnitColumn> makeColumns() {
         if (field.rule == FieldRule::Hidden)
             columns.push_back({std::string(field.caption), UnitColumn::Kind::Field, &field});
     return columns;
-}
-
-void appendNumber(std::string& out, int value) {
-    char digits[12];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    out.append(digits, end);
 }
 
 int shownValue(const RecordField& field, const Record& record) {
@@ -63,44 +61,162 @@ std::string unitCell(const UnitColumn& column, int unit, const Record& record) {
     return {};
 }
 
-UnitRecords readUnitRecords(const Bytes& equipment, const std::string& described) {
-    MemoryBytes file(equipment);
-    UnitRecords units;
+int unitCount(ByteSpan equipment, const std::string& described) {
+    BytesView file(equipment);
     try {
-        units.count = readCount(file);
+        return readCount(file);
     } catch (const Failure& failure) {
         throw InputError("Cannot read the units of " + described + ": " + failure.what() + ".");
     }
-    units.records.reserve(units.count > 0 ? units.count : 0);
-    for (int unit = 0; unit < units.count; ++unit)
-        units.records.push_back(readRecord(file, unit));
-    return units;
+}
+
+UnitRecords readUnitRecords(ByteSpan equipment, const std::string& described) {
+    return UnitRecords{unitCount(equipment, described), equipment};
+}
+
+Record UnitRecords::record(int unit) const {
+    Record record{};
+    const auto start = static_cast<std::size_t>(recordOffset(unit));
+    if (start < bytes.size())
+        std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(start),
+                    std::min<std::size_t>(kRecordSize, bytes.size() - start), record.begin());
+    return record;
+}
+
+namespace {
+
+// A short text of up to four bytes, ready to copy: the digits of a number, or one character of
+// a name in UTF-8.
+struct Piece {
+    char text[4];
+    std::uint8_t length;
+};
+
+Piece pieceOf(std::string_view text) {
+    Piece piece{};
+    std::memcpy(piece.text, text.data(), text.size());
+    piece.length = static_cast<std::uint8_t>(text.size());
+    return piece;
+}
+
+// The longest row a unit can give: a name of 20 characters of up to 3 bytes, each maybe a
+// doubled quote, and every other cell at its longest.
+constexpr std::size_t kLongestRow = 1024;
+constexpr std::size_t kRowsAtOnce = 64;
+
+// The texts of every byte value, looked up rather than formatted for each of the many cells of
+// a large table: as a number, as a cost, and as a character of a name.
+struct ByteTexts {
+    std::array<Piece, 256> numbers;
+    std::array<Piece, 256> costs;
+    std::array<Piece, 256> characters;
+};
+
+const ByteTexts& byteTexts() {
+    static const ByteTexts texts = [] {
+        ByteTexts made{};
+        for (int byte = 0; byte < 256; ++byte) {
+            const auto b = static_cast<std::uint8_t>(byte);
+            made.numbers[byte] = pieceOf(std::to_string(byte));
+            made.costs[byte] = pieceOf(std::to_string(shownCost(b)));
+            made.characters[byte] = pieceOf(byte == 0 ? std::string() : byteCharacter(b));
+        }
+        return made;
+    }();
+    return texts;
+}
+
+// Writes into a buffer through a cursor held in a local, which the compiler can keep in a
+// register: every write through a char pointer might otherwise change a member cursor.
+void put(char*& at, const Piece& piece) {
+    std::memcpy(at, piece.text, sizeof piece.text);
+    at += piece.length;
+}
+
+void put(char*& at, std::string_view text) {
+    std::memcpy(at, text.data(), text.size());
+    at += text.size();
+}
+
+// A name as CSV, quoted where it needs to be, each byte as its character in UTF-8.
+void putName(char*& at, const Record& record, const ByteTexts& texts) {
+    std::size_t length = 0;
+    bool quoted = false;
+    while (length < static_cast<std::size_t>(kNameLength) && record[field::kName + length] != 0) {
+        const char c = static_cast<char>(record[field::kName + length]);
+        quoted = quoted || c == ',' || c == '"' || c == '\r' || c == '\n';
+        ++length;
+    }
+    if (quoted)
+        *at++ = '"';
+    for (std::size_t r = 0; r < length; ++r) {
+        const std::uint8_t byte = record[field::kName + r];
+        if (byte == '"')
+            *at++ = '"';
+        put(at, texts.characters[byte]);
+    }
+    if (quoted)
+        *at++ = '"';
+}
+
+// One unit's row, ended by CRLF.
+void putRow(char*& at, int unit, const Record& record, const std::vector<UnitColumn>& columns,
+            const ByteTexts& texts) {
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        if (c > 0)
+            *at++ = ',';
+        const UnitColumn& column = columns[c];
+        switch (column.kind) {
+        case UnitColumn::Kind::Unit:
+            at = std::to_chars(at, at + 12, unit).ptr;
+            break;
+        case UnitColumn::Kind::Name:
+            putName(at, record, texts);
+            break;
+        case UnitColumn::Kind::ClassText:
+            put(at, classText(record[field::kClassCode]));
+            break;
+        case UnitColumn::Kind::ClassCode:
+        case UnitColumn::Kind::Field: {
+            const std::uint8_t byte = record[column.field->offset];
+            put(at,
+                column.field->rule == FieldRule::Cost ? texts.costs[byte] : texts.numbers[byte]);
+            break;
+        }
+        }
+    }
+    put(at, "\r\n");
+}
+
+} // namespace
+
+// The rows go through a small buffer that is handed on whenever it fills: with tens of
+// thousands of units, a string per cell, or the whole table at once, would cost more than
+// reading the file.
+void writeUnitsCsv(const UnitRecords& units, const std::function<void(std::string_view)>& sink) {
+    const std::vector<UnitColumn>& columns = unitColumns();
+    std::string header;
+    CsvRow names;
+    for (const UnitColumn& column : columns)
+        names.push_back(column.header);
+    appendCsvRow(header, names);
+    sink(header);
+    const ByteTexts& texts = byteTexts();
+    const std::unique_ptr<char[]> buffer(new char[kRowsAtOnce * kLongestRow]);
+    char* at = buffer.get();
+    for (int unit = 0; unit < units.count; ++unit) {
+        putRow(at, unit, units.record(unit), columns, texts);
+        if (static_cast<std::size_t>(at - buffer.get()) > (kRowsAtOnce - 1) * kLongestRow) {
+            sink(std::string_view(buffer.get(), static_cast<std::size_t>(at - buffer.get())));
+            at = buffer.get();
+        }
+    }
+    sink(std::string_view(buffer.get(), static_cast<std::size_t>(at - buffer.get())));
 }
 
 std::string unitsAsCsv(const UnitRecords& units) {
-    const std::vector<UnitColumn>& columns = unitColumns();
     std::string out;
-    out.reserve(static_cast<std::size_t>(units.count) * 120 + 512);
-    CsvRow header;
-    for (const UnitColumn& column : columns)
-        header.push_back(column.header);
-    appendCsvRow(out, header);
-    for (int unit = 0; unit < units.count; ++unit) {
-        const Record& record = units.records[unit];
-        for (std::size_t at = 0; at < columns.size(); ++at) {
-            if (at > 0)
-                out += ',';
-            const UnitColumn& column = columns[at];
-            if (column.kind == UnitColumn::Kind::Unit)
-                appendNumber(out, unit);
-            else if (column.kind == UnitColumn::Kind::ClassCode ||
-                     column.kind == UnitColumn::Kind::Field)
-                appendNumber(out, shownValue(*column.field, record));
-            else
-                appendCsvField(out, unitCell(column, unit, record));
-        }
-        out += "\r\n";
-    }
+    writeUnitsCsv(units, [&out](std::string_view piece) { out += piece; });
     return out;
 }
 
@@ -110,11 +226,11 @@ std::string unitsAsJson(const UnitRecords& units) {
         nlohmann::ordered_json row;
         for (const UnitColumn& column : unitColumns()) {
             if (column.kind == UnitColumn::Kind::Name || column.kind == UnitColumn::Kind::ClassText)
-                row[column.header] = unitCell(column, unit, units.records[unit]);
+                row[column.header] = unitCell(column, unit, units.record(unit));
             else if (column.kind == UnitColumn::Kind::Unit)
                 row[column.header] = unit;
             else
-                row[column.header] = shownValue(*column.field, units.records[unit]);
+                row[column.header] = shownValue(*column.field, units.record(unit));
         }
         list.push_back(std::move(row));
     }

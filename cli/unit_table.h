@@ -3,7 +3,10 @@
 #include "formats/equipment_file.h"
 #include "platform/whole_file.h"
 
+#include <functional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kavrell::data {
@@ -23,14 +26,19 @@ struct UnitColumn {
 // A unit's cell of a column, as text.
 [[nodiscard]] std::string unitCell(const UnitColumn& column, int unit, const Record& record);
 
-// Every unit record from 0 to count - 1 of an equipment file.
+// Every unit record from 0 to count - 1 of an equipment file, read from its bytes, which must
+// outlive this; what the file does not hold reads as zeros.
 struct UnitRecords {
     int count = 0;
-    std::vector<Record> records;
+    std::span<const std::uint8_t> bytes;
+    [[nodiscard]] Record record(int unit) const;
 };
 // Throws InputError when the count cannot be read (a high byte of 128 or more).
-[[nodiscard]] UnitRecords readUnitRecords(const Bytes& equipment, const std::string& described);
+[[nodiscard]] UnitRecords readUnitRecords(ByteSpan equipment, const std::string& described);
+[[nodiscard]] int unitCount(ByteSpan equipment, const std::string& described);
 
+// The CSV is handed to `sink` piece by piece, so that a large table needs no large buffer.
+void writeUnitsCsv(const UnitRecords& units, const std::function<void(std::string_view)>& sink);
 [[nodiscard]] std::string unitsAsCsv(const UnitRecords& units);
 [[nodiscard]] std::string unitsAsJson(const UnitRecords& units);
 

@@ -3,6 +3,7 @@
 #include "platform/channels.h"
 #include "platform/failure.h"
 
+#include <stdexcept>
 #include <string>
 
 namespace kavrell {
@@ -23,6 +24,15 @@ std::uint8_t ChannelBytes::readByte(long long offset) {
 
 void ChannelBytes::writeByte(long long offset, std::uint8_t byte) {
     channels_.writeByte(channel_, offset, byte);
+}
+
+std::uint8_t BytesView::readByte(long long offset) {
+    checkPlace(offset);
+    return offset < static_cast<long long>(bytes_.size()) ? bytes_[offset] : 0;
+}
+
+void BytesView::writeByte(long long, std::uint8_t) {
+    throw std::logic_error("bytes that are only read were written");
 }
 
 std::uint8_t MemoryBytes::readByte(long long offset) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -30,6 +31,18 @@ class ChannelBytes final : public ByteSource {
   private:
     ChannelTable& channels_;
     int channel_;
+};
+
+// Bytes in memory that are only read, as the command-line tools read a whole file. An offset
+// below 0 fails as it does on a channel; a write is a fault of the caller.
+class BytesView final : public ByteSource {
+  public:
+    explicit BytesView(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+    [[nodiscard]] std::uint8_t readByte(long long offset) override;
+    void writeByte(long long offset, std::uint8_t byte) override;
+
+  private:
+    std::span<const std::uint8_t> bytes_;
 };
 
 // A whole file in memory. An offset below 0 fails as it does on a channel.

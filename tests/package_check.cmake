@@ -61,6 +61,14 @@ if(NOT started EQUAL 0 OR NOT version STREQUAL "kavrell-data ${VERSION}\n")
   message(FATAL_ERROR "the packed kavrell-data did not name version ${VERSION} (exit ${started}):\n${version}${errors}")
 endif()
 
+# The unpacked kavrell-data finds its drawing program where the package put it.
+execute_process(COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ${root}/usr/bin/kavrell-data picture
+                        ${BUILD_DIR}/no-such-game.exe -o ${work}/table.png
+                RESULT_VARIABLE drawn OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 60)
+if(NOT errors MATCHES "Cannot read the game executable")
+  message(FATAL_ERROR "the packed kavrell-data did not start its drawing program (exit ${drawn}):\n${errors}")
+endif()
+
 # The manual page is made from --help; it must carry what --help tells of the Wine prefix.
 execute_process(COMMAND ${GZIP} -dc ${root}/usr/share/man/man1/kavrell-editor.1.gz OUTPUT_VARIABLE man
                 COMMAND_ERROR_IS_FATAL ANY)

@@ -10,7 +10,7 @@ using data::Finding;
 using data::GameFile;
 
 GameFile asFile(std::string what, Bytes bytes) {
-    return GameFile{std::move(what), "x", "x", std::move(bytes)};
+    return data::gameFileInMemory(std::move(what), std::move(bytes));
 }
 
 std::vector<std::string> problemsOf(const std::optional<GameFile>& units,
@@ -124,7 +124,8 @@ TEST(Diff, SaysWhatChangedUnitByUnitAndListByList) {
     Bytes newGame = gameWithLists(newLists);
     newGame[100] ^= 1;
     newGame[101] ^= 1;
-    const data::UnitNames names = data::unitNames(namedUnits(4), "units");
+    const Bytes units = namedUnits(4);
+    const data::UnitNames names = data::unitNames(units, "units");
     EXPECT_EQ(data::diffGame(gameWithLists(oldLists), newGame, &names, &names).lines,
               (std::vector<std::string>{"Germany / Tank: -U1, +U3",
                                         "outside the table: 2 bytes differ, at 100 to 101"}));

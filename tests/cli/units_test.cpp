@@ -88,9 +88,9 @@ TEST(Units, ARowAfterTheLastUnitAppendsItAndRaisesTheCount) {
     ASSERT_EQ(changed.size(), static_cast<std::size_t>(recordOffset(4)));
     EXPECT_EQ(changed[0], 4);
     const UnitRecords units = readUnitRecords(changed, "units");
-    EXPECT_EQ(decodeName(units.records[3]), "New");
-    EXPECT_EQ(units.records[3][field::kAirAttack], 9);
-    EXPECT_EQ(units.records[3][field::kHidden40], 6) << "a new unit holds what Create leaves";
+    EXPECT_EQ(decodeName(units.record(3)), "New");
+    EXPECT_EQ(units.record(3)[field::kAirAttack], 9);
+    EXPECT_EQ(units.record(3)[field::kHidden40], 6) << "a new unit holds what Create leaves";
     EXPECT_NE(errorOf([&] {
                   (void)importUnits(csv("Unit\n5\n"), "mod.csv", file, "units");
               }).find("would leave a gap"),
