@@ -27,7 +27,7 @@ int diffData(const DiffFiles& files, Output output);
 struct ImportOptions {
     std::string csv;
     std::string target;
-    std::optional<std::string> equipment; // for import-lists: the unit count to check against
+    std::optional<std::string> equipment = std::nullopt; // for import-lists: the unit count to check
     bool dryRun = false;
     bool keepOriginals = true;
 };
