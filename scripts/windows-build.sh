@@ -8,7 +8,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh windows
 
-build=build-windows
 # Microseconds since the epoch, and how long a step took since such a time.
 now() { echo "${EPOCHREALTIME/[.,]/}"; }
 took() {
@@ -17,9 +16,9 @@ took() {
 }
 
 start=$(now)
-cmake -S . -B "$build" -G Ninja --toolchain cmake/mingw-w64-x86_64.cmake \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKAVRELL_BUILD_VIEW=OFF -DBUILD_TESTING=ON "$@" >/dev/null
-cmake --build "$build" -j "$(nproc)"
+# The preset (CMakePresets.json) names the toolchain file, the folder and the options.
+cmake --preset windows-cross "$@" >/dev/null
+cmake --build --preset windows-cross -j "$(nproc)"
 took "Windows configure and build" "$start"
 
 [ "${WINDOWS_TESTS:-1}" != "0" ] || exit 0
@@ -37,5 +36,5 @@ cmake/wine-run.sh cmd /c exit 0
 took "A fresh Wine prefix, made and started" "$start"
 
 start=$(now)
-ctest --test-dir "$build" --output-on-failure
+ctest --preset windows-cross
 took "The tests under Wine" "$start"
