@@ -98,9 +98,17 @@ TEST_F(Channels, CloseOfAClosedChannelDoesNothingAndCloseAllClosesEverything) {
 }
 
 TEST_F(Channels, AReadOnlyFileOpensAndItsWritesFail) {
+    namespace fs = std::filesystem;
     writeFile("ro", Bytes{5});
-    // On Windows this makes the file read-only for everyone; elsewhere root may still write it.
-    std::filesystem::permissions("ro", std::filesystem::perms::owner_read);
+    fs::permissions("ro", fs::perms::owner_read);
+    // Windows deletes no read-only file, so the test folder goes only once it may be written.
+    struct WritableAtEnd {
+        ~WritableAtEnd() {
+            std::error_code error;
+            fs::permissions("ro", fs::perms::owner_write, fs::perm_options::add, error);
+        }
+    } writableAtEnd;
+    // Root may write it all the same on Linux, and so under Wine.
     if (std::fstream("ro", std::ios::in | std::ios::out | std::ios::binary).is_open())
         GTEST_SKIP() << "this user may write a read-only file";
     channels.open(1, "ro");
@@ -108,9 +116,6 @@ TEST_F(Channels, AReadOnlyFileOpensAndItsWritesFail) {
     EXPECT_THROW(channels.writeByte(1, 0, 1), Failure);
     channels.close(1);
     EXPECT_EQ(readFile("ro"), Bytes{5});
-    // A read-only file cannot be deleted on Windows, nor then its folder.
-    std::filesystem::permissions("ro", std::filesystem::perms::owner_write,
-                                 std::filesystem::perm_options::add);
 }
 
 #ifdef _WIN32

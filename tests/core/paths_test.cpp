@@ -72,6 +72,7 @@ TEST(Paths, AreUsedAsTheyStandOnWindows) {
     fs::create_directories(folder.path() / "KV" / "DAT");
     test::writeFile(folder.path() / "KV" / "DAT" / "KAVREQUP.EQP", {1});
     ScopedEnv wine("WINEPREFIX", (folder.path() / "prefix").string());
+    ASSERT_NE(std::getenv("WINEPREFIX"), nullptr);
 
     for (const char* text : {"c:\\kv\\dat\\kavrequp.eqp", "sub\\file.eqp", "C:/KV/x", "168"})
         EXPECT_EQ(resolvePath(text), text);
