@@ -19,14 +19,19 @@ QString translated(const char* text) {
 } // namespace
 
 void describeCommandLine(QCommandLineParser& parser) {
+    // Only elsewhere than on Windows is a drive letter looked up in a Wine prefix.
     parser.setApplicationDescription(translated(
         "Edits the units of the equipment file and the purchase lists of the war game\n"
-        "Kavrell.\n"
+        "Kavrell."
+#ifndef _WIN32
+        "\n"
         "\n"
         "Paths that begin with a drive letter, like c:\\kv\\dat\\kavrequp.eqp, are looked\n"
         "up in the drive folders of a Wine prefix: under $WINEPREFIX/dosdevices/c:, or\n"
         "under ~/.wine/dosdevices/c: when the environment variable WINEPREFIX is not set.\n"
-        "Folder and file names are matched without regard to case."));
+        "Folder and file names are matched without regard to case."
+#endif
+        ));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOption(QCommandLineOption(

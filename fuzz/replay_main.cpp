@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <iostream>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
@@ -19,9 +20,13 @@ void replay(const std::filesystem::path& file) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // A target may change the current folder (the clicks target works in a temporary one): the
+    // inputs are named in full before the first of them runs.
+    std::vector<std::filesystem::path> paths;
+    for (int at = 1; at < argc; ++at)
+        paths.push_back(std::filesystem::absolute(argv[at]));
     int replayed = 0;
-    for (int at = 1; at < argc; ++at) {
-        const std::filesystem::path path = argv[at];
+    for (const std::filesystem::path& path : paths) {
         if (std::filesystem::is_directory(path)) {
             for (const auto& entry : std::filesystem::directory_iterator(path))
                 if (entry.is_regular_file() && entry.path().filename() != ".keep") {

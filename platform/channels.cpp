@@ -11,6 +11,7 @@
 
 #ifdef _WIN32
 #include <io.h>
+#include <sys/stat.h>
 #else
 #include <unistd.h>
 #endif
@@ -20,8 +21,16 @@ namespace kavrell {
 namespace {
 
 #ifdef _WIN32
-int openFile(const char* path, int flags) {
-    return _open(path, flags | _O_BINARY, 0666);
+int openFile(const std::filesystem::path& path, int flags) {
+    const int fd = _wopen(path.c_str(), flags | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+    // Windows refuses to open a folder as "Permission denied", which would also send it down
+    // the read-only path: name it for what it is, as elsewhere.
+    if (fd < 0 && errno == EACCES) {
+        std::error_code error;
+        if (std::filesystem::is_directory(path, error))
+            errno = EISDIR;
+    }
+    return fd;
 }
 long long readAt(int fd, void* byte, long long offset) {
     return _lseeki64(fd, offset, SEEK_SET) < 0 ? -1 : _read(fd, byte, 1);
@@ -33,8 +42,8 @@ void closeFile(int fd) {
     _close(fd);
 }
 #else
-int openFile(const char* path, int flags) {
-    return ::open(path, flags | O_CLOEXEC, 0666);
+int openFile(const std::filesystem::path& path, int flags) {
+    return ::open(path.c_str(), flags | O_CLOEXEC, 0666);
 }
 long long readAt(int fd, void* byte, long long offset) {
     return ::pread(fd, byte, 1, offset);
@@ -77,10 +86,11 @@ void ChannelTable::open(int channel, std::string_view path, std::string_view wha
     if (resolved.empty())
         fail("open", file, "the path is empty");
     // A folder fails here too: it cannot be opened for writing.
-    int fd = openFile(resolved.c_str(), O_RDWR | O_CREAT);
+    const std::filesystem::path onDisk = systemPath(resolved);
+    int fd = openFile(onDisk, O_RDWR | O_CREAT);
     bool readOnly = false;
     if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
-        fd = openFile(resolved.c_str(), O_RDONLY);
+        fd = openFile(onDisk, O_RDONLY);
         readOnly = true;
     }
     if (fd < 0)
@@ -180,14 +190,14 @@ void ChannelTable::closeAll() {
 void ChannelTable::remove(std::string_view path, std::string_view what) {
     const std::string resolved = resolvePath(path);
     std::error_code error;
-    if (!std::filesystem::remove(resolved, error))
+    if (!std::filesystem::remove(systemPath(resolved), error))
         fail("delete", describe(what, std::string(path), resolved),
              error ? error.message() : "there is no such file");
 }
 
 bool ChannelTable::exists(std::string_view path) {
     std::error_code error;
-    return std::filesystem::is_regular_file(resolvePath(path), error);
+    return std::filesystem::is_regular_file(systemPath(resolvePath(path)), error);
 }
 
 } // namespace kavrell

@@ -5,12 +5,23 @@
 #include <cstdlib>
 #include <filesystem>
 
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
+
 namespace kavrell {
+
+#ifndef _WIN32
 
 namespace fs = std::filesystem;
 
 namespace {
 
+// Only elsewhere than on Windows does a drive letter name a folder of a Wine prefix.
 bool startsWithDrive(std::string_view text) {
     return text.size() >= 2 && std::isalpha(static_cast<unsigned char>(text[0])) && text[1] == ':';
 }
@@ -59,6 +70,8 @@ fs::path resolveOnDrive(char letter, std::string_view rest) {
 
 } // namespace
 
+#endif
+
 std::string resolvePath(std::string_view text) {
 #ifdef _WIN32
     return std::string(text);
@@ -68,6 +81,22 @@ std::string resolvePath(std::string_view text) {
     if (!startsWithDrive(path))
         return path;
     return resolveOnDrive(path[0], std::string_view(path).substr(2)).string();
+#endif
+}
+
+std::filesystem::path systemPath(const std::string& resolved) {
+#ifdef _WIN32
+    if (resolved.empty())
+        return {};
+    const int size = static_cast<int>(resolved.size());
+    std::wstring wide(static_cast<std::size_t>(
+                          MultiByteToWideChar(CP_UTF8, 0, resolved.data(), size, nullptr, 0)),
+                      L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, resolved.data(), size, wide.data(),
+                        static_cast<int>(wide.size()));
+    return wide;
+#else
+    return resolved;
 #endif
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -10,5 +11,10 @@ namespace kavrell {
 // and a drive letter resolves to the drive folder of the Wine prefix ($WINEPREFIX, or ~/.wine),
 // matching each name exactly first and then without regard to case.
 [[nodiscard]] std::string resolvePath(std::string_view text);
+
+// The file system's name for a resolved path. The window's texts are UTF-8: on Windows they are
+// turned into the UTF-16 names of its file functions (a byte that is no UTF-8 becomes U+FFFD);
+// elsewhere the bytes are the name.
+[[nodiscard]] std::filesystem::path systemPath(const std::string& resolved);
 
 } // namespace kavrell

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test of the editor: the suite, the same suite under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and a short run of each fuzz target.
+# AddressSanitizer and UndefinedBehaviorSanitizer, the Windows build with its tests under Wine,
+# and a short run of each fuzz target.
 # FUZZ_SECONDS sets the fuzzing time per target (default 30; 0 skips it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,6 +17,9 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKAVRELL_SA
 cmake --build build-asan
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure
+
+echo "== The Windows build and its tests under Wine"
+scripts/windows-build.sh
 
 if [ "${FUZZ_SECONDS:-30}" != "0" ]; then
     echo "== Fuzzing"

@@ -5,6 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <share.h>
+#endif
 
 namespace kavrell {
 namespace {
@@ -91,13 +98,56 @@ TEST_F(Channels, CloseOfAClosedChannelDoesNothingAndCloseAllClosesEverything) {
 }
 
 TEST_F(Channels, AReadOnlyFileOpensAndItsWritesFail) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root may write every file";
+    namespace fs = std::filesystem;
     writeFile("ro", Bytes{5});
-    std::filesystem::permissions("ro", std::filesystem::perms::owner_read);
+    fs::permissions("ro", fs::perms::owner_read);
+    // Windows deletes no read-only file, so the test folder goes only once it may be written.
+    struct WritableAtEnd {
+        ~WritableAtEnd() {
+            std::error_code error;
+            fs::permissions("ro", fs::perms::owner_write, fs::perm_options::add, error);
+        }
+    } writableAtEnd;
+    // Root may write it all the same on Linux, and so under Wine.
+    if (std::fstream("ro", std::ios::in | std::ios::out | std::ios::binary).is_open())
+        GTEST_SKIP() << "this user may write a read-only file";
     channels.open(1, "ro");
     EXPECT_EQ(channels.readByte(1, 0), 5);
     EXPECT_THROW(channels.writeByte(1, 0, 1), Failure);
+    channels.close(1);
+    EXPECT_EQ(readFile("ro"), Bytes{5});
+}
+
+#ifdef _WIN32
+// On Windows a file that another program holds open against writing, as a running game holds
+// its executable, may only be read: it takes the same read-only path, whoever the user is.
+TEST_F(Channels, AFileHeldAgainstWritingOpensAndItsWritesFail) {
+    writeFile("held", Bytes{5});
+    const int holder = _wsopen(L"held", _O_RDONLY | _O_BINARY, _SH_DENYWR);
+    ASSERT_GE(holder, 0);
+    channels.open(1, "held");
+    EXPECT_EQ(channels.readByte(1, 0), 5);
+    EXPECT_THROW(channels.writeByte(1, 0, 1), Failure);
+    channels.close(1);
+    _close(holder);
+    EXPECT_EQ(readFile("held"), Bytes{5});
+}
+#endif
+
+// The window's texts are UTF-8: a name beyond ASCII is the same file for every channel
+// operation as for the rest of the system (on Windows, whose names are UTF-16).
+TEST_F(Channels, ANameBeyondAsciiIsOneFileThroughout) {
+    const std::string typed = "Einheiten-\xC3\xA4\xE2\x82\xAC.eqp";
+    const std::filesystem::path onDisk(u8"Einheiten-\u00E4\u20AC.eqp");
+    writeFile(onDisk, Bytes{7});
+    channels.open(1, typed);
+    EXPECT_EQ(channels.readByte(1, 0), 7);
+    channels.writeByte(1, 1, 8);
+    channels.close(1);
+    EXPECT_EQ(readFile(onDisk), (Bytes{7, 8}));
+    EXPECT_TRUE(ChannelTable::exists(typed));
+    ChannelTable::remove(typed);
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path())) << "no file of another name was made";
 }
 
 TEST_F(Channels, DeleteRemovesAFileByName) {

@@ -3,6 +3,8 @@
 
 #include "platform/failure.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 namespace kavrell::test {
@@ -20,6 +22,18 @@ class FailureMessages : public ProgramTest {
     }
 };
 
+// The system's words for the reason: the C library's. Linux's are checked word for word; on
+// Windows they are whatever its C runtime says for the same error.
+std::string reason([[maybe_unused]] int error, [[maybe_unused]] const char* linuxText) {
+#ifdef _WIN32
+    return std::strerror(error);
+#else
+    return linuxText;
+#endif
+}
+
+#ifndef _WIN32
+// Only elsewhere than on Windows is a drive letter looked up in a Wine prefix.
 TEST_F(FailureMessages, AFileUnderTheWinePrefixIsNamedAsTypedAndAsLookedFor) {
     const fs::path prefix = folder.path() / "prefix";
     fs::create_directories(prefix / "dosdevices" / "c:");
@@ -30,8 +44,17 @@ TEST_F(FailureMessages, AFileUnderTheWinePrefixIsNamedAsTypedAndAsLookedFor) {
         (prefix / "dosdevices" / "c:" / "kv" / "dat" / "kavrequp.eqp").string();
     EXPECT_EQ(onlyFatal(),
               "Cannot open the equipment file \"c:\\kv\\dat\\kavrequp.eqp\" (on disk \"" + onDisk +
-                  "\"): No such file or directory.");
+                  "\"): " + reason(ENOENT, "No such file or directory") + ".");
 }
+#else
+// On Windows the path is the one on disk: it is named once.
+TEST_F(FailureMessages, AMissingFileIsNamedAsTyped) {
+    type("filepath", "kv\\dat\\kavrequp.eqp");
+    click("openfile");
+    EXPECT_EQ(onlyFatal(), "Cannot open the equipment file \"kv\\dat\\kavrequp.eqp\": " +
+                               reason(ENOENT, "No such file or directory") + ".");
+}
+#endif
 
 TEST_F(FailureMessages, AListFileIsNamedByItsNumber) {
     writeFile("units.eqp", namedUnits(10));
@@ -39,7 +62,8 @@ TEST_F(FailureMessages, AListFileIsNamedByItsNumber) {
     fs::create_directory("50");
     click("Command8");
     click("Command10");
-    EXPECT_EQ(onlyFatal(), "Cannot open list file 50 \"50\": Is a directory.");
+    EXPECT_EQ(onlyFatal(),
+              "Cannot open list file 50 \"50\": " + reason(EISDIR, "Is a directory") + ".");
     EXPECT_EQ(exitStatus, 1);
 }
 

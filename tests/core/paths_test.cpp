@@ -15,6 +15,9 @@ namespace fs = std::filesystem;
 
 using test::ScopedEnv;
 
+#ifndef _WIN32
+
+// Elsewhere than on Windows a drive letter names a drive folder of a Wine prefix.
 class Paths : public ::testing::Test {
   protected:
     Paths() {
@@ -59,6 +62,37 @@ TEST(PathsWithoutPrefix, UseTheHomeWineFolder) {
     EXPECT_EQ(fs::path(resolvePath("d:\\game")),
               home.path() / ".wine" / "dosdevices" / "d:" / "game");
 }
+
+#else
+
+// On Windows the system knows drive letters and backslashes itself: a path is used as it stands,
+// whatever WINEPREFIX says, and a new file keeps the case typed.
+TEST(Paths, AreUsedAsTheyStandOnWindows) {
+    test::TempFolder folder;
+    fs::create_directories(folder.path() / "KV" / "DAT");
+    test::writeFile(folder.path() / "KV" / "DAT" / "KAVREQUP.EQP", {1});
+    ScopedEnv wine("WINEPREFIX", (folder.path() / "prefix").string());
+    ASSERT_NE(std::getenv("WINEPREFIX"), nullptr);
+
+    for (const char* text : {"c:\\kv\\dat\\kavrequp.eqp", "sub\\file.eqp", "C:/KV/x", "168"})
+        EXPECT_EQ(resolvePath(text), text);
+
+    const std::string absolute = (folder.path() / "kv" / "dat" / "kavrequp.eqp").string();
+    ASSERT_EQ(absolute.substr(1, 2), ":\\") << "a path with a drive letter";
+    ChannelTable channels;
+    channels.open(1, absolute);
+    EXPECT_EQ(channels.readByte(1, 0), 1);
+    channels.open(2, "kv\\dat\\kavrequp.eqp");
+    EXPECT_EQ(channels.readByte(2, 0), 1);
+    channels.open(3, "kv\\DAT\\Created.BIN");
+    channels.closeAll();
+    bool typedCase = false;
+    for (const auto& entry : fs::directory_iterator(folder.path() / "KV" / "DAT"))
+        typedCase = typedCase || entry.path().filename() == "Created.BIN";
+    EXPECT_TRUE(typedCase);
+}
+
+#endif
 
 } // namespace
 } // namespace kavrell

@@ -177,12 +177,20 @@ Bytes gameExecutable(const DriveOptions& options) {
     return table.bytes();
 }
 
+std::filesystem::path driveFolder(const std::filesystem::path& prefix) {
+#ifdef _WIN32
+    return prefix;
+#else
+    return prefix / "dosdevices" / "c:";
+#endif
+}
+
 std::filesystem::path equipmentPath(const std::filesystem::path& prefix) {
-    return prefix / "dosdevices" / "c:" / "kv" / "dat" / "kavrequp.eqp";
+    return driveFolder(prefix) / "kv" / "dat" / "kavrequp.eqp";
 }
 
 std::filesystem::path executablePath(const std::filesystem::path& prefix) {
-    return prefix / "dosdevices" / "c:" / "kv" / "exe" / "kavrell.exe";
+    return driveFolder(prefix) / "kv" / "exe" / "kavrell.exe";
 }
 
 void writeDrive(const std::filesystem::path& prefix, const DriveOptions& options) {

@@ -21,7 +21,10 @@ struct DriveOptions {
 [[nodiscard]] Bytes equipmentFile(const DriveOptions& options);
 [[nodiscard]] Bytes gameExecutable(const DriveOptions& options);
 
-// The places of the two files below a Wine prefix, behind the editor's default paths.
+// The places of the two files behind the editor's default paths (c:\kv\dat\kavrequp.eqp and
+// c:\kv\exe\kavrell.exe) on a drive: the drive C: of a Wine prefix; on Windows, where a name
+// holds no colon, the folder given stands for the drive itself.
+[[nodiscard]] std::filesystem::path driveFolder(const std::filesystem::path& prefix);
 [[nodiscard]] std::filesystem::path equipmentPath(const std::filesystem::path& prefix);
 [[nodiscard]] std::filesystem::path executablePath(const std::filesystem::path& prefix);
 

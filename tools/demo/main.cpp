@@ -1,5 +1,6 @@
 // Writes a synthetic game drive for trying the editor.
 // Usage: kavrell-demo-drive <wine prefix folder> [units] [--fill-table]
+// On Windows the folder stands for drive C: itself (see demo::driveFolder).
 
 #include "demo_drive.h"
 
@@ -8,7 +9,12 @@
 
 int main(int argc, char* argv[]) {
     if (argc < 2) {
+#ifdef _WIN32
+        std::cerr << "usage: kavrell-demo-drive <folder that stands for drive C:> [units] "
+                     "[--fill-table]\n";
+#else
         std::cerr << "usage: kavrell-demo-drive <wine prefix folder> [units] [--fill-table]\n";
+#endif
         return 2;
     }
     kavrell::demo::DriveOptions options;

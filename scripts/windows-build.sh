@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Builds for 64-bit Windows into build-windows/ with Debian's mingw-w64 cross compiler: every
+# library and program that needs no Qt, and their tests (GoogleTest built from Debian's source).
+# Then runs the tests under Wine, in a Wine prefix of its own below /tmp that is removed at the
+# end. Arguments go to the configuration. WINDOWS_TESTS=0 builds without running the tests.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh windows
+
+# Microseconds since the epoch, and how long a step took since such a time.
+now() { echo "${EPOCHREALTIME/[.,]/}"; }
+took() {
+    local tenths=$((($(now) - $2) / 100000))
+    echo "$1: $((tenths / 10)).$((tenths % 10)) s"
+}
+
+start=$(now)
+# The preset (CMakePresets.json) names the toolchain file, the folder and the options.
+cmake --preset windows-cross "$@" >/dev/null
+cmake --build --preset windows-cross -j "$(nproc)"
+took "Windows configure and build" "$start"
+
+[ "${WINDOWS_TESTS:-1}" != "0" ] || exit 0
+
+KAVRELL_WINEPREFIX=$(mktemp -d /tmp/kavrell-wine.XXXXXX)
+export KAVRELL_WINEPREFIX
+finish() {
+    WINEPREFIX=$KAVRELL_WINEPREFIX wineserver -k 2>/dev/null || true
+    rm -rf "$KAVRELL_WINEPREFIX"
+}
+trap finish EXIT
+
+start=$(now)
+cmake/wine-run.sh cmd /c exit 0
+took "A fresh Wine prefix, made and started" "$start"
+
+start=$(now)
+ctest --preset windows-cross
+took "The tests under Wine" "$start"
