@@ -8,18 +8,30 @@
 #include "game_file.h"
 #include "input_error.h"
 #include "list_import.h"
+#include "platform/paths.h"
 #include "purchase_lists.h"
 #include "unit_import.h"
 #include "unit_table.h"
 
 #include <cstdio>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 #include <iostream>
 
 namespace kavrell::data {
 
 namespace {
 
-void write(const std::string& data) {
+// Data goes out byte for byte: on Windows standard output would otherwise turn each line end
+// of a CSV's CRLF into CR CR LF.
+void write(std::string_view data) {
+#ifdef _WIN32
+    static const int binary = _setmode(_fileno(stdout), _O_BINARY);
+    (void)binary;
+#endif
     std::fwrite(data.data(), 1, data.size(), stdout);
 }
 
@@ -43,7 +55,7 @@ void warnIfShort(const GameFile& file, int count) {
 
 CsvTable readCsvFile(const std::string& path) {
     std::string error;
-    const std::optional<Bytes> bytes = readWholeFile(path, &error);
+    const std::optional<Bytes> bytes = readWholeFile(systemPath(resolvePath(path)), &error);
     if (!bytes)
         throw InputError("Cannot read \"" + path + "\": " + error + ".");
     return readCsv(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()),
@@ -78,9 +90,7 @@ int listUnits(const std::string& equipment, Output output) {
     if (output.json)
         write(unitsAsJson(units));
     else
-        writeUnitsCsv(units, [](std::string_view piece) {
-            std::fwrite(piece.data(), 1, piece.size(), stdout);
-        });
+        writeUnitsCsv(units, [](std::string_view piece) { write(piece); });
     return 0;
 }
 

@@ -17,8 +17,8 @@ constexpr int kWriteChannel = 1;
 
 std::string GameFile::describe() const {
     std::string text = what + " \"" + typed + "\"";
-    if (onDisk.string() != typed)
-        text += " (on disk \"" + onDisk.string() + "\")";
+    if (!onDisk.empty() && onDisk != typed)
+        text += " (on disk \"" + onDisk + "\")";
     return text;
 }
 
@@ -28,7 +28,8 @@ GameFile readGameFile(std::string_view typed, std::string_view what, std::string
     file.typed = typed.empty() ? defaultPath : typed;
     file.onDisk = resolvePath(file.typed);
     std::string error;
-    std::shared_ptr<const FileContents> contents = FileContents::open(file.onDisk, &error);
+    std::shared_ptr<const FileContents> contents =
+        FileContents::open(systemPath(file.onDisk), &error);
     if (!contents)
         throw InputError("Cannot read " + file.describe() + ": " + error + ".");
     file.bytes = contents->bytes();
@@ -49,11 +50,11 @@ std::size_t writeChangedBytes(const GameFile& file, const Bytes& changed, bool k
     if (offsets.empty())
         return 0;
     if (keepOriginals)
-        if (const std::optional<std::string> why = keepOriginal(file.onDisk))
+        if (const std::optional<std::string> why = keepOriginal(systemPath(file.onDisk)))
             throw InputError("Nothing was written to " + file.describe() + ": " + *why);
     try {
         ChannelTable channels;
-        channels.open(kWriteChannel, file.onDisk.string(), file.what);
+        channels.open(kWriteChannel, file.onDisk, file.what);
         for (std::size_t at : offsets)
             channels.writeByte(kWriteChannel, static_cast<long long>(at), changed[at]);
     } catch (const Failure& failure) {

@@ -13,7 +13,7 @@ namespace kavrell::data {
 struct GameFile {
     std::string what;
     std::string typed;
-    std::filesystem::path onDisk;
+    std::string onDisk; // UTF-8, as resolved
     ByteSpan bytes;
     std::shared_ptr<const void> keep; // what holds the bytes
 

@@ -8,6 +8,10 @@
 
 #include <iostream>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace {
 
 using namespace kavrell::data;
@@ -38,6 +42,29 @@ struct Arguments {
 
 std::optional<std::string> given(const CLI::Option* option, const std::string& value) {
     return option->count() > 0 ? std::optional<std::string>(value) : std::nullopt;
+}
+
+// The arguments as UTF-8. Windows hands a program's narrow arguments over in its ANSI code page,
+// which cannot hold every name, so there they are taken from the wide command line.
+void parse(CLI::App& app, int argc, char* argv[]) {
+#ifdef _WIN32
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::vector<std::string> arguments;
+    for (int at = count - 1; at >= 1; --at) { // CLI11 takes them last first
+        const int size =
+            WideCharToMultiByte(CP_UTF8, 0, wide[at], -1, nullptr, 0, nullptr, nullptr);
+        std::string text(static_cast<std::size_t>(size > 0 ? size - 1 : 0), '\0');
+        WideCharToMultiByte(CP_UTF8, 0, wide[at], -1, text.data(), size, nullptr, nullptr);
+        arguments.push_back(std::move(text));
+    }
+    LocalFree(wide);
+    (void)argc;
+    (void)argv;
+    app.parse(arguments);
+#else
+    app.parse(argc, argv);
+#endif
 }
 
 } // namespace
@@ -95,7 +122,7 @@ int main(int argc, char* argv[]) {
     picture->add_option("-o,--output", a.output, "FILE.svg or FILE.png")->required();
 
     try {
-        app.parse(argc, argv);
+        parse(app, argc, argv);
     } catch (const CLI::ParseError& error) {
         return app.exit(error) == 0 ? 0 : 2;
     }

@@ -31,8 +31,10 @@ std::optional<std::string> copyThenRename(const fs::path& file, const fs::path& 
     partial += ".tmp";
     if (std::optional<std::string> reason = inTheWay(partial))
         return cannotCopy(file, copy, *reason);
+    // Removed rather than overwritten: the Windows runtime refuses to copy over a file.
     std::error_code error;
-    fs::copy_file(file, partial, fs::copy_options::overwrite_existing, error);
+    fs::remove(partial, error);
+    fs::copy_file(file, partial, error);
     if (!error)
         fs::rename(partial, copy, error);
     if (!error)

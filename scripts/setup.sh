@@ -13,7 +13,7 @@ data=(libcli11-dev nlohmann-json3-dev qt6-svg-dev)
 package=("${editor[@]}" "${data[@]}" help2man dpkg-dev file lintian)
 bench=("${editor[@]}" libbenchmark-dev)
 # The mingw-w64 cross compiler, GoogleTest's source to build with it, and Wine to run the result.
-windows=(cmake ninja-build g++-mingw-w64-x86-64-posix googletest wine wine64 libcli11-dev
+windows=(cmake ninja-build g++-mingw-w64-x86-64-posix googletest wine wine64 zip libcli11-dev
          nlohmann-json3-dev)
 tests=("${package[@]}" libgtest-dev desktop-file-utils appstream clang libclang-rt-dev
        g++-mingw-w64-x86-64-posix googletest wine wine64)

@@ -50,8 +50,10 @@ TEST_F(KeepOriginal, SomethingThatIsNoFileInTheWayOfTheCopyIsNamedAndKept) {
     } cases[] = {
         {"a folder named as the copy", "kavrell.exe.orig",
          [](const char* at) { fs::create_directory(at); }},
+#ifndef _WIN32 // Windows gives links to administrators only
         {"a link to nothing named as the copy", "kavrell.exe.orig",
          [](const char* at) { fs::create_symlink("missing/kavrell.exe", at); }},
+#endif
         {"a folder under the copy's temporary name", "kavrell.exe.orig.tmp",
          [](const char* at) { fs::create_directory(at); }},
     };
