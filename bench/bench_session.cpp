@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "bench_session.h"
 
 #include "tools/demo/demo_drive.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How long every click takes, through the window model as a click runs it, on the demo drive
 // and on the largest data the formats allow; beside each, the floor: the same file opens,
 // single-byte positioned reads and writes, at the same places of the same files, in a bare

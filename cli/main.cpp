@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kavrell-data: the units and purchase lists of the game's files as CSV and JSON, imports with
 // validation, a check of a game's data, a diff of two versions, and a picture of the table.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kavrell-data-picture: draws the purchase-list table with Qt's painter. `kavrell-data picture`
 // runs it, so that the other commands need not load Qt: starting Qt's libraries alone takes
 // longer than any of them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "close_all.h"
 
 #include "fast_editor.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "full_editor.h"
 
 #include "close_all.h"

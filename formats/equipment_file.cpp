@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "equipment_file.h"
 
 #include "byte_source.h"

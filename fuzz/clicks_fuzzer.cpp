@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Builds an equipment file, a game executable and list files from the fuzzer's bytes, then
 // runs a sequence of clicks and typed texts, also from those bytes, through the window model
 // and its handlers. It stops the process when

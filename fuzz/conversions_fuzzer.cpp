@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds any text to the conversions. Each must return a value or raise the program's
 // Failure, and what to-text writes must read back as the same value.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds any bytes as a CSV to both imports of kavrell-data, on a small equipment file and game
 // executable in memory. Each must give a clean InputError or a valid result; a result may
 // change nothing but the unit records and the count (units), or the purchase-list table (lists).

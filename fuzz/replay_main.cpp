@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a fuzz target once on each file named on the command line, or in each folder named
 // there: the regression inputs of the fuzzers, replayed by the ordinary test suite.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs each fuzz target for a bounded time, starting from the committed seed corpus.
 # Usage: scripts/fuzz.sh [seconds per target, default 30]
 # Inputs that crash are written to fuzz/findings/; keep each one in fuzz/regressions/<target>/

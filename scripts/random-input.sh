@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sends random key presses and mouse clicks to the real window (offscreen), from each main
 # state, checking after every event that nothing but a click changed the editor or its files.
 # Usage: scripts/random-input.sh [events per state, default 5000] [first seed] [seeds]

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets up, builds and starts the editor on a synthetic demo game drive.
 #
 # The editor's default paths (c:\kv\dat\kavrequp.eqp, c:\kv\exe\kavrell.exe) resolve below

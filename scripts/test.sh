@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets up, builds and runs every test of the editor: the suite, the same suite under
 # AddressSanitizer and UndefinedBehaviorSanitizer, the Windows build with its tests under Wine,
 # and a short run of each fuzz target.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Renders the editor's window, as it is at start, to docs/window.png.
 set -euo pipefail
 cd "$(dirname "$0")/.."

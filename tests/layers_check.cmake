@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fails when a folder's code includes a layer below it, or Qt below the view.
 set(allowed_platform "platform")
 set(allowed_formats "platform;formats")

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renders the editor's window as it is at start into a PNG file, for the documentation.
 // Usage: kavrell-window-picture <file.png>
 

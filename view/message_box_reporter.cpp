@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "message_box_reporter.h"
 
 #include "window/control_table.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/check.h"
 #include "cli/diff.h"
 #include "program_test.h"

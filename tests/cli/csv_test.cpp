@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/csv.h"
 #include "cli/input_error.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/channels.h"
 #include "platform/failure.h"
 #include "support/recording_reporter.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "formats/byte_source.h"
 #include "formats/equipment_file.h"
 #include "formats/purchase_table.h"

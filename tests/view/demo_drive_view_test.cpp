@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/scoped_env.h"
 #include "tools/demo/demo_drive.h"
 #include "view_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Random key presses and mouse clicks on the real window, from each main state of the editor.
 // After every event: an event that is no click (Tab, typing, a click on a label, a frame, a
 // text box, a check box, a scroll bar or the empty part of a list) changed nothing but the

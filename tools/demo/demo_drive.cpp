@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "demo_drive.h"
 
 #include "formats/byte_source.h"

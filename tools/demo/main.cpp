@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes a synthetic game drive for trying the editor.
 // Usage: kavrell-demo-drive <wine prefix folder> [units] [--fill-table]
 // On Windows the folder stands for drive C: itself (see demo::driveFolder).
