@@ -135,6 +135,8 @@ void put(char*& at, const Piece& piece) {
 }
 
 void put(char*& at, std::string_view text) {
+    if (text.empty())
+        return; // an empty view may hold no pointer at all
     std::memcpy(at, text.data(), text.size());
     at += text.size();
 }
