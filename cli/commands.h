@@ -28,14 +28,14 @@ int diffData(const DiffFiles& files, Output output);
 struct ImportOptions {
     std::string csv;
     std::string target;
-    std::optional<std::string> equipment = std::nullopt; // for import-lists: the unit count to check
+    std::optional<std::string> equipment =
+        std::nullopt; // for import-lists: the unit count to check
     bool dryRun = false;
     bool keepOriginals = true;
 };
 int importUnitsCommand(const ImportOptions& options);
 int importListsCommand(const ImportOptions& options);
 
-int drawPicture(const std::string& game, const std::optional<std::string>& equipment,
-                const std::string& output);
+int drawPicture(const std::string& game, const std::string& output);
 
 } // namespace kavrell::data

@@ -158,7 +158,7 @@ int main(int argc, char* argv[]) {
             return importListsCommand(
                 {a.csv, a.game, given(importNames, a.equipmentOption), a.dryRun, !a.noOriginals});
         if (*picture)
-            return drawPicture(a.game, std::nullopt, a.output);
+            return drawPicture(a.game, a.output);
     } catch (const InputError& error) {
         std::cerr << "kavrell-data: " << error.what() << "\n";
         return 2;

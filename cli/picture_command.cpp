@@ -27,8 +27,7 @@ fs::path pictureProgram() {
 
 } // namespace
 
-int drawPicture(const std::string& game, const std::optional<std::string>&,
-                const std::string& output) {
+int drawPicture(const std::string& game, const std::string& output) {
     const std::string program = pictureProgram().string();
     std::vector<std::string> words{program, "-o", output};
     if (!game.empty())

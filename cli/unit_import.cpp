@@ -3,7 +3,7 @@
 
 #include "formats/byte_source.h"
 #include "formats/equipment_file.h"
-#include "input_error.h"
+#include "import_problems.h"
 #include "platform/charset.h"
 #include "platform/convert.h"
 #include "platform/failure.h"
@@ -11,48 +11,25 @@
 
 #include <map>
 #include <optional>
-#include <set>
 
 namespace kavrell::data {
 
 namespace {
 
-// Collects the problems of a CSV, each with its place, so that all are reported at once.
-class Problems {
-  public:
-    explicit Problems(const std::string& source) : source_(source) {}
-    void add(int line, const std::string& column, const std::string& what) {
-        list_ += "\n  " + source_ + ", line " + std::to_string(line) + ", column \"" + column +
-                 "\": " + what;
-    }
-    void addGeneral(const std::string& what) { list_ += "\n  " + source_ + ": " + what; }
-    void throwIfAny() const {
-        if (!list_.empty())
-            throw InputError("Nothing was imported; the CSV has problems:" + list_);
-    }
-
-  private:
-    const std::string& source_;
-    std::string list_;
-};
-
 // The columns of the CSV, by position; nothing for a column that is not known.
-std::vector<const UnitColumn*> columnsOf(const CsvRow& header, Problems& problems) {
+std::vector<const UnitColumn*> columnsOf(const CsvRow& header, ImportProblems& problems) {
+    std::vector<std::string_view> known;
+    for (const UnitColumn& column : unitColumns())
+        known.push_back(column.header);
+    problems.checkHeader(header, known, {"Unit"});
     std::vector<const UnitColumn*> columns;
-    std::set<std::string> seen;
     for (const std::string& name : header) {
         const UnitColumn* found = nullptr;
         for (const UnitColumn& column : unitColumns())
             if (column.header == name)
                 found = &column;
-        if (!found)
-            problems.addGeneral("unknown column \"" + name + "\"");
-        else if (!seen.insert(name).second)
-            problems.addGeneral("column \"" + name + "\" given twice");
         columns.push_back(found);
     }
-    if (!seen.count("Unit"))
-        problems.addGeneral("the column \"Unit\" is missing");
     return columns;
 }
 
@@ -89,7 +66,7 @@ void checkName(const std::string& name) {
 
 // Applies one row's cells to its record; a bad cell is noted, not applied.
 void applyRow(Record& record, const CsvRow& row, const std::vector<const UnitColumn*>& columns,
-              int line, Problems& problems) {
+              int line, ImportProblems& problems) {
     std::optional<std::string> name;
     for (std::size_t at = 0; at < row.size(); ++at) {
         const UnitColumn* column = columns[at];
@@ -104,7 +81,7 @@ void applyRow(Record& record, const CsvRow& row, const std::vector<const UnitCol
                 record[column->field->offset] = storedByte(*column, row[at]);
             }
         } catch (const Failure& failure) {
-            problems.add(line, column->header, failure.what());
+            problems.inCell(line, column->header, failure.what());
         }
     }
     if (name)
@@ -124,12 +101,10 @@ Record freshRecord() {
 
 Bytes importUnits(const CsvTable& csv, const std::string& source, ByteSpan equipment,
                   const std::string& described) {
-    Problems problems(source);
+    ImportProblems problems(source);
     const std::vector<const UnitColumn*> columns = columnsOf(csv.header, problems);
     problems.throwIfAny();
-    std::size_t unitAt = 0;
-    while (columns[unitAt]->kind != UnitColumn::Kind::Unit)
-        ++unitAt;
+    const std::size_t unitAt = columnOf(csv.header, "Unit");
 
     const UnitRecords units = readUnitRecords(equipment, described);
     std::map<int, Record> changed;
@@ -141,18 +116,18 @@ Bytes importUnits(const CsvTable& csv, const std::string& source, ByteSpan equip
         try {
             unit = toInteger(cell);
         } catch (const Failure& failure) {
-            problems.add(line, "Unit", failure.what());
+            problems.inCell(line, "Unit", failure.what());
             continue;
         }
         if (unit < 0 || unit > kMaxCount - 1) {
-            problems.add(line, "Unit",
-                         "unit " + cell + " is outside 0 to " + std::to_string(kMaxCount - 1));
+            problems.inCell(line, "Unit",
+                            "unit " + cell + " is outside 0 to " + std::to_string(kMaxCount - 1));
             continue;
         }
         if (const auto [where, fresh] = lineOfUnit.emplace(unit, line); !fresh) {
-            problems.add(line, "Unit",
-                         "unit " + std::to_string(unit) + " is given twice (first on line " +
-                             std::to_string(where->second) + ")");
+            problems.inCell(line, "Unit",
+                            "unit " + std::to_string(unit) + " is given twice (first on line " +
+                                std::to_string(where->second) + ")");
             continue;
         }
         Record record = unit < units.count ? units.record(unit) : freshRecord();
@@ -164,9 +139,10 @@ Bytes importUnits(const CsvTable& csv, const std::string& source, ByteSpan equip
         if (unit < count)
             continue;
         if (unit != count)
-            problems.add(line, "Unit",
-                         "unit " + std::to_string(unit) +
-                             " would leave a gap: the next new unit is " + std::to_string(count));
+            problems.inCell(line, "Unit",
+                            "unit " + std::to_string(unit) +
+                                " would leave a gap: the next new unit is " +
+                                std::to_string(count));
         else
             ++count;
     }

@@ -3,6 +3,7 @@
 
 #include "platform/channels.h"
 #include "platform/keep_original.h"
+#include "platform/paths.h"
 #include "window/reporter.h"
 
 namespace kavrell {
@@ -16,7 +17,7 @@ bool Originals::keptBeforeWriting(int channel, std::string_view what) {
     const std::optional<std::string> file = channels_.pathOnDisk(channel);
     if (!file)
         return true;
-    const std::optional<std::string> problem = keepOriginal(*file);
+    const std::optional<std::string> problem = keepOriginal(systemPath(*file));
     if (problem)
         reporter_.notice(*problem + " Nothing was written into " + std::string(what) + ".");
     return !problem;

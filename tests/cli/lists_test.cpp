@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/csv.h"
-#include "cli/input_error.h"
 #include "cli/list_import.h"
 #include "cli/purchase_lists.h"
+#include "error_of.h"
 #include "program_test.h"
 
 #include <algorithm>
@@ -12,16 +12,7 @@ namespace kavrell::test {
 namespace {
 
 using data::CsvTable;
-using data::InputError;
-
-std::string errorOf(const std::function<void()>& run) {
-    try {
-        run();
-    } catch (const InputError& error) {
-        return error.what();
-    }
-    return "no error";
-}
+using data::errorOf;
 
 // A random table as a game may hold it: lists of random units with zero slots among them,
 // list ends with any low byte, and a tail.

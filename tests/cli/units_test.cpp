@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/csv.h"
-#include "cli/input_error.h"
 #include "cli/unit_import.h"
 #include "cli/unit_table.h"
+#include "error_of.h"
 #include "support/game_files.h"
 
 #include <gtest/gtest.h>
@@ -36,15 +36,6 @@ Bytes smallFixture() {
 
 CsvTable csv(const std::string& text) {
     return readCsv(text, "mod.csv");
-}
-
-std::string errorOf(const std::function<void()>& run) {
-    try {
-        run();
-    } catch (const InputError& error) {
-        return error.what();
-    }
-    return "no error";
 }
 
 TEST(Units, ExportIsTheGoldenCsv) {

@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "csv.h"
+
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace kavrell::data {
+
+// The problems an import finds in a CSV, each with its place, so that all are reported at once
+// and nothing is written while there is any.
+class ImportProblems {
+  public:
+    explicit ImportProblems(std::string source) : source_(std::move(source)) {}
+
+    // A problem of one cell: "mod.csv, line 3, column "Cost": ...".
+    void inCell(int line, std::string_view column, const std::string& what);
+    // A problem of the whole CSV: "mod.csv: ...".
+    void inCsv(const std::string& what);
+    // Throws InputError listing every problem, when there is one.
+    void throwIfAny() const;
+
+    // Notes every column of the header that is not among `known`, given twice, and every one of
+    // `required` that is missing.
+    void checkHeader(const CsvRow& header, std::span<const std::string_view> known,
+                     std::initializer_list<std::string_view> required);
+
+  private:
+    std::string source_;
+    std::string list_;
+};
+
+// The position of a column in the header; the header's size when it is not there.
+[[nodiscard]] std::size_t columnOf(const CsvRow& header, std::string_view name);
+
+} // namespace kavrell::data
