@@ -64,6 +64,24 @@ std::vector<std::vector<int>> fullTableLists() {
     return lists;
 }
 
+std::vector<SlotBytes> randomTable(std::mt19937& random) {
+    std::uniform_int_distribution<int> unit(0, kMaxSlotUnit);
+    std::uniform_int_distribution<int> anyByte(0, 255);
+    const int unitSlots = std::uniform_int_distribution<int>(0, kSlotCount - kListCount)(random);
+    std::vector<int> lengths(kListCount, 0);
+    for (int placed = 0; placed < unitSlots; ++placed)
+        ++lengths[std::uniform_int_distribution<int>(0, kListCount - 1)(random)];
+    std::vector<SlotBytes> slots;
+    for (int length : lengths) {
+        for (int k = 0; k < length; ++k)
+            slots.push_back(k % 5 == 4 ? SlotBytes{0, 0} : unitSlot(unit(random)));
+        slots.push_back({static_cast<std::uint8_t>(anyByte(random)), kTerminatorByte});
+    }
+    while (slots.size() < static_cast<std::size_t>(kSlotCount))
+        slots.push_back(unitSlot(unit(random)));
+    return slots;
+}
+
 SlotBytes tableSlot(const Bytes& game, int slot) {
     const auto at = static_cast<std::size_t>(tableSlotOffset(slot));
     return SlotBytes{game.at(at), game.at(at + 1)};

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,6 +35,10 @@ inline constexpr SlotBytes T = kTerminator;
 [[nodiscard]] Bytes gameWithLists(const std::vector<std::vector<int>>& lists);
 // 168 lists: list k holds the units k and k + 1000 (so every slot is distinct).
 [[nodiscard]] std::vector<std::vector<int>> fullTableLists();
+
+// A random valid table: 168 lists of random units (zero slots among them) that fit in the 620
+// slots, terminators with any low byte, and a tail of slots that are not terminators.
+[[nodiscard]] std::vector<SlotBytes> randomTable(std::mt19937& random);
 
 // The bytes of table slot j of a game executable.
 [[nodiscard]] SlotBytes tableSlot(const Bytes& game, int slot);

@@ -14,26 +14,6 @@ namespace {
 using data::CsvTable;
 using data::errorOf;
 
-// A random table as a game may hold it: lists of random units with zero slots among them,
-// list ends with any low byte, and a tail.
-std::vector<SlotBytes> randomTable(std::mt19937& random) {
-    std::uniform_int_distribution<int> unit(1, kMaxSlotUnit);
-    std::vector<int> lengths(kListCount, 0);
-    const int unitSlots =
-        std::uniform_int_distribution<int>(0, kSlotCount - kListCount - 40)(random);
-    for (int placed = 0; placed < unitSlots; ++placed)
-        ++lengths[std::uniform_int_distribution<int>(0, kListCount - 1)(random)];
-    std::vector<SlotBytes> slots;
-    for (int length : lengths) {
-        for (int k = 0; k < length; ++k)
-            slots.push_back(k % 4 == 3 ? SlotBytes{0, 0} : unitSlot(unit(random)));
-        slots.push_back({static_cast<std::uint8_t>(random() % 256), kTerminatorByte});
-    }
-    while (slots.size() < static_cast<std::size_t>(kSlotCount))
-        slots.push_back(unitSlot(unit(random)));
-    return slots;
-}
-
 class ListsTest : public ProgramTest {};
 
 // The same edits, once by clicks in the full editor and once as a CSV: emptying a few lists of
