@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/command_line.h"
 #include "editors/program.h"
-#include "view/look.h"
-#include "view/main_window.h"
-#include "view/message_box_reporter.h"
+#include "qtview/look.h"
+#include "qtview/main_window.h"
+#include "qtview/message_box_reporter.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

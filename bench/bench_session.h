@@ -3,7 +3,7 @@
 
 #include "editors/program.h"
 #include "support/temp_folder.h"
-#include "view/main_window.h"
+#include "qtview/main_window.h"
 
 #include <filesystem>
 #include <memory>

@@ -14,7 +14,7 @@ void closeEveryChannel(WindowModel& window, ChannelTable& channels, UnitEditor& 
     channels.closeAll();
     if (window.text(Openkavr) == kCloseExeCaption) {
         window.setText(Openkavr, std::string(kOpenExeCaption));
-        window.setEnabled(Command3, false);
+        window.setEnabled(listUnitsInGameButton, false);
     }
     if (units.fileOpen())
         units.showFileClosed();

@@ -27,12 +27,12 @@ FastEditor::FastEditor(WindowModel& window, ChannelTable& channels, UnitEditor& 
 
 void FastEditor::bindTo(Dispatcher& dispatcher) {
     dispatcher.bind(Openkavr, [this] { openOrCloseExe(); });
-    dispatcher.bind(Command3, [this] { listUnitsInGame(); });
+    dispatcher.bind(listUnitsInGameButton, [this] { listUnitsInGame(); });
     dispatcher.bind(GMLIST, [this] { writeClickedSlot(); });
-    dispatcher.bind(Command6, [this] { separate(); });
-    dispatcher.bind(Command5, [this] { toggle(); });
-    dispatcher.bind(Command7, [this] { openAll(); });
-    dispatcher.bind(Command4, [this] { closeGameList(); });
+    dispatcher.bind(separateButton, [this] { separate(); });
+    dispatcher.bind(toggleButton, [this] { toggle(); });
+    dispatcher.bind(openAllButton, [this] { openAll(); });
+    dispatcher.bind(closeGameListButton, [this] { closeGameList(); });
 }
 
 // The caption decides: one click either opens or closes.
@@ -42,11 +42,11 @@ void FastEditor::openOrCloseExe() {
         channels_.open(kGameChannel, window_.text(KAVREXE), kGameFile);
         window_.setText(Openkavr, std::string(kCloseExeCaption));
         if (units_.fileOpen())
-            window_.setEnabled(Command3, true);
+            window_.setEnabled(listUnitsInGameButton, true);
     } else if (caption == kCloseExeCaption) {
         channels_.close(kGameChannel);
         window_.setText(Openkavr, std::string(kOpenExeCaption));
-        window_.setEnabled(Command3, false);
+        window_.setEnabled(listUnitsInGameButton, false);
     }
 }
 

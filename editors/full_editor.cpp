@@ -21,10 +21,10 @@ FullEditor::FullEditor(WindowModel& window, ChannelTable& channels, Reporter& re
       originals_(originals), lists_(std::move(lists)) {}
 
 void FullEditor::bindTo(Dispatcher& dispatcher) {
-    dispatcher.bind(Command8, [this] { enterPanel(); });
-    dispatcher.bind(Command9, [this] { leavePanel(); });
-    dispatcher.bind(Command10, [this] { readFiles(); });
-    dispatcher.bind(Command11, [this] { saveChanges(); });
+    dispatcher.bind(fullEditorButton, [this] { enterPanel(); });
+    dispatcher.bind(quitFullEditorButton, [this] { leavePanel(); });
+    dispatcher.bind(readFilesButton, [this] { readFiles(); });
+    dispatcher.bind(saveChangesButton, [this] { saveChanges(); });
     dispatcher.bind(UNrefresh, [this] { refresh(); });
     dispatcher.bind(UNITlist, [this] { addUnit(); });
     dispatcher.bind(UNITkavr, [this] { removeUnit(); });
@@ -49,11 +49,11 @@ void FullEditor::enterPanel() {
     if (units_.fileOpen())
         units_.closeFile();
     closeEveryChannel(window_, channels_, units_);
-    window_.setVisible(Frame6, true);
+    window_.setVisible(fullEditorPanel, true);
 }
 
 void FullEditor::leavePanel() {
-    window_.setVisible(Frame6, false);
+    window_.setVisible(fullEditorPanel, false);
 }
 
 // Shows the list of the selected country and type: one entry per non-zero slot before the
@@ -175,7 +175,7 @@ std::optional<long long> FullEditor::shownSlot(int entry, long long end) {
 // Splits the table into list files "1", "2", ... (each kept open until the end), lists the
 // equipment file's units in "Created units:" and shows the selected list.
 void FullEditor::readFiles() {
-    window_.setEnabled(Command11, true);
+    window_.setEnabled(saveChangesButton, true);
     window_.setEnabled(UNrefresh, true);
     channels_.open(kSplitGameChannel, window_.text(KAVREXE), kGameFile);
     channels_.open(kSplitEquipmentChannel, window_.text(filepath), kEquipmentFile);

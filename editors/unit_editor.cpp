@@ -22,8 +22,9 @@ struct FileBoundButton {
 };
 
 constexpr FileBoundButton kFileBoundButtons[] = {
-    {openfile, false}, {Closefile, true}, {Readfile, true}, {SAVEUN, true},   {CREATEUN, true},
-    {REPUN, true},     {nextun, true},    {prevun, true},   {Command1, true},
+    {openfile, false}, {Closefile, true}, {Readfile, true},
+    {SAVEUN, true},    {CREATEUN, true},  {REPUN, true},
+    {nextun, true},    {prevun, true},    {listEquipmentUnitsButton, true},
 };
 
 void checkUnitHasPlace(int unit) {
@@ -45,9 +46,9 @@ void UnitEditor::bindTo(Dispatcher& dispatcher) {
     dispatcher.bind(REPUN, [this] { replace(); });
     dispatcher.bind(nextun, [this] { nextUnit(); });
     dispatcher.bind(prevun, [this] { previousUnit(); });
-    dispatcher.bind(Command1, [this] { listEquipmentUnits(); });
+    dispatcher.bind(listEquipmentUnitsButton, [this] { listEquipmentUnits(); });
     dispatcher.bind(ULISTER, [this] { selectUnit(); });
-    dispatcher.bind(Command2, [this] { closeUnitList(); });
+    dispatcher.bind(closeUnitListButton, [this] { closeUnitList(); });
 }
 
 bool UnitEditor::fileOpen() const {
@@ -62,7 +63,7 @@ void UnitEditor::setFileBoundButtons(bool fileOpen) {
 void UnitEditor::showFileClosed() {
     setFileBoundButtons(false);
     // Listing the game's slots shows unit names, which need the equipment file.
-    window_.setEnabled(Command3, false);
+    window_.setEnabled(listUnitsInGameButton, false);
 }
 
 // ---- Opening and reading

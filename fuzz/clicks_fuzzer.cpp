@@ -12,6 +12,7 @@
 #include "platform/charset.h"
 #include "support/recording_reporter.h"
 #include "support/temp_folder.h"
+#include "window/control_table.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -100,23 +101,43 @@ void listFilesFrom(Input& in) {
     }
 }
 
-const char* const kButtons[] = {
-    "openfile", "Closefile", "Readfile", "SAVEUN",    "CREATEUN",  "REPUN",     "nextun",
-    "prevun",   "Command1",  "Command2", "Command3",  "Command4",  "Command5",  "Command6",
-    "Command7", "Command8",  "Command9", "Command10", "Command11", "UNrefresh", "Openkavr"};
-const char* const kLists[] = {"ULISTER", "UNITlist", "UNITkavr", "GMLIST"};
+// The controls a click or a typed text can reach, taken from the window's table.
+struct Reachable {
+    std::vector<kavrell::ControlId> buttons;
+    std::vector<kavrell::ControlId> lists; // of single selection: a click selects one item
+    std::vector<kavrell::ControlId> boxes;
+};
+
+// The path boxes keep the names of the files built here: a typed path could reach any file.
+bool isPathBox(const kavrell::ControlId& id) {
+    return id.name == kavrell::controls::filepath.name ||
+           id.name == kavrell::controls::KAVREXE.name;
+}
+
+const Reachable& reachable() {
+    static const Reachable controls = [] {
+        Reachable found;
+        for (const kavrell::ControlRow& row : kavrell::controlTable()) {
+            const kavrell::ControlId id{row.name, row.index};
+            if (row.kind == kavrell::ControlKind::Button)
+                found.buttons.push_back(id);
+            else if (row.kind == kavrell::ControlKind::List && !row.extendedSelection)
+                found.lists.push_back(id);
+            else if (row.kind == kavrell::ControlKind::TextBox && !row.locked && !isPathBox(id))
+                found.boxes.push_back(id);
+        }
+        return found;
+    }();
+    return controls;
+}
+
+template <typename T> const T& pick(const std::vector<T>& from, Input& in) {
+    return from[in.byte() % from.size()];
+}
+
 const char* const kTexts[] = {"0",   "1",    "2",     "5",     "12",  "300", "700", "-1",
                               "0.4", "2.5",  "32767", "32768", "abc", "",    " ",   "255",
                               "256", "3071", "3072",  "20",    "654", "655", "656", "1e3"};
-
-kavrell::ControlId boxFrom(Input& in) {
-    static const char* const single[] = {"COUNTER1", "UNAME", "REPnr",  "TARtyp", "TRop", "LA",
-                                         "IMnr",     "AMnr",  "FIRSTM", "FIRSTY", "LASTY"};
-    const int pick = in.byte() % (std::size(single) + 19);
-    if (pick < static_cast<int>(std::size(single)))
-        return {single[pick]};
-    return {"WART", pick - static_cast<int>(std::size(single))};
-}
 
 std::string textFrom(Input& in) {
     const int pick = in.byte();
@@ -132,17 +153,18 @@ std::string textFrom(Input& in) {
 void act(kavrell::Program& program, Input& in) {
     switch (in.byte() % 5) {
     case 0: {
-        const char* button = kButtons[in.byte() % std::size(kButtons)];
+        const kavrell::ControlId button = pick(reachable().buttons, in);
+        const std::string_view name = button.name;
         const bool writesUnits =
-            std::string(button) == "SAVEUN" || std::string(button) == "CREATEUN";
+            name == kavrell::controls::SAVEUN.name || name == kavrell::controls::CREATEUN.name;
         const Bytes before = writesUnits ? readFile("units.eqp") : Bytes{};
-        program.dispatcher.click({button});
+        program.dispatcher.click(button);
         if (writesUnits && program.dispatcher.ended())
             check(readFile("units.eqp") == before);
         break;
     }
     case 1:
-        program.dispatcher.clickItem({kLists[in.byte() % std::size(kLists)]}, in.word() % 700);
+        program.dispatcher.clickItem(pick(reachable().lists, in), in.word() % 700);
         break;
     case 2:
         if (in.byte() % 2 == 0)
@@ -153,7 +175,7 @@ void act(kavrell::Program& program, Input& in) {
                                            in.byte() % kavrell::kCountryCount);
         break;
     case 3: {
-        const kavrell::ControlId box = boxFrom(in);
+        const kavrell::ControlId box = pick(reachable().boxes, in);
         program.window.setText(box, textFrom(in));
         break;
     }

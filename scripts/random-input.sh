@@ -13,5 +13,5 @@ scripts/build.sh
 for ((seed = first; seed < first + seeds; seed++)); do
     echo "== seed $seed, $events events per state"
     KAVRELL_RANDOM_SEED=$seed KAVRELL_RANDOM_EVENTS=$events QT_QPA_PLATFORM=offscreen \
-        build/tests/kavrell_view_tests --gtest_filter='RandomInput.*' --gtest_brief=1
+        build/tests/kavrell_qtview_tests --gtest_filter='RandomInput.*' --gtest_brief=1
 done

@@ -6,7 +6,7 @@ set(allowed_window "platform;formats;window")
 set(allowed_editors "platform;formats;window;editors")
 # kavrell-data stands on the formats and the platform alone; only its picture draws with Qt.
 set(allowed_cli "platform;formats;cli")
-set(layers "platform;formats;window;editors;view;app;cli;support;tools;tests;bench;fuzz")
+set(layers "platform;formats;window;editors;qtview;app;cli;support;tools;tests;bench;fuzz")
 
 set(problems "")
 foreach(folder platform formats window editors cli)

@@ -3,9 +3,9 @@
 // Usage: kavrell-window-picture <file.png>
 
 #include "editors/program.h"
-#include "view/look.h"
-#include "view/main_window.h"
-#include "view/message_box_reporter.h"
+#include "qtview/look.h"
+#include "qtview/main_window.h"
+#include "qtview/message_box_reporter.h"
 
 #include <QApplication>
 #include <QPixmap>

@@ -9,9 +9,9 @@ namespace {
 constexpr ControlId kNamed[] = {
     UNAME, COUNTER1, TARtyp, TRop, IMnr, AMnr, LA, FIRSTM, FIRSTY, LASTY, USTATS, openfile,
     Closefile, Readfile, SAVEUN, CREATEUN, REPUN, REPnr, FRSTS, MAXCHK, MAXUN, nextun, prevun,
-    Command1, LISTU, ULISTER, Command2, filepath, Command8, Frame6, Command9, Command10,
-    Command11, UNrefresh, UNITlist, UNITkavr, ESLOTS, KAVREXE, Openkavr, Command3, GMULIST,
-    GMLIST, Command4, Command5, Command6, Command7, UNOTES};
+    listEquipmentUnitsButton, LISTU, ULISTER, closeUnitListButton, filepath, fullEditorButton, fullEditorPanel, quitFullEditorButton, readFilesButton,
+    saveChangesButton, UNrefresh, UNITlist, UNITkavr, ESLOTS, KAVREXE, Openkavr, listUnitsInGameButton, GMULIST,
+    GMLIST, closeGameListButton, toggleButton, separateButton, openAllButton, UNOTES};
 constexpr ControlArray kArrays[] = {WART, Uopc, Upan};
 // clang-format on
 

@@ -48,17 +48,17 @@ inline constexpr ControlId MAXCHK{"MAXCHK"};
 inline constexpr ControlId MAXUN{"MAXUN"};
 inline constexpr ControlId nextun{"nextun"};
 inline constexpr ControlId prevun{"prevun"};
-inline constexpr ControlId Command1{"Command1"};   // "List Equipment Units"
+inline constexpr ControlId listEquipmentUnitsButton{"Command1"};
 inline constexpr ControlId LISTU{"LISTU"};
 inline constexpr ControlId ULISTER{"ULISTER"};
-inline constexpr ControlId Command2{"Command2"};   // "Close" of the unit list
+inline constexpr ControlId closeUnitListButton{"Command2"};
 inline constexpr ControlId filepath{"filepath"};
 // Full purchase-list editor
-inline constexpr ControlId Command8{"Command8"};   // "Full UPL Editor"
-inline constexpr ControlId Frame6{"Frame6"};
-inline constexpr ControlId Command9{"Command9"};   // "Quit UPL Editor"
-inline constexpr ControlId Command10{"Command10"}; // "Read Files"
-inline constexpr ControlId Command11{"Command11"}; // "Save Changes"
+inline constexpr ControlId fullEditorButton{"Command8"};
+inline constexpr ControlId fullEditorPanel{"Frame6"};
+inline constexpr ControlId quitFullEditorButton{"Command9"};
+inline constexpr ControlId readFilesButton{"Command10"};
+inline constexpr ControlId saveChangesButton{"Command11"};
 inline constexpr ControlId UNrefresh{"UNrefresh"};
 inline constexpr ControlId UNITlist{"UNITlist"};
 inline constexpr ControlId UNITkavr{"UNITkavr"};
@@ -68,13 +68,13 @@ inline constexpr ControlArray Upan{"Upan"};
 // Fast purchase-list editor
 inline constexpr ControlId KAVREXE{"KAVREXE"};
 inline constexpr ControlId Openkavr{"Openkavr"};
-inline constexpr ControlId Command3{"Command3"};   // "List Units in Game"
+inline constexpr ControlId listUnitsInGameButton{"Command3"};
 inline constexpr ControlId GMULIST{"GMULIST"};
 inline constexpr ControlId GMLIST{"GMLIST"};
-inline constexpr ControlId Command4{"Command4"};   // "Close" of the game's unit list
-inline constexpr ControlId Command5{"Command5"};   // "Toggle"
-inline constexpr ControlId Command6{"Command6"};   // "Separate"
-inline constexpr ControlId Command7{"Command7"};   // "Open All"
+inline constexpr ControlId closeGameListButton{"Command4"};
+inline constexpr ControlId toggleButton{"Command5"};
+inline constexpr ControlId separateButton{"Command6"};
+inline constexpr ControlId openAllButton{"Command7"};
 // The notes
 inline constexpr ControlId UNOTES{"UNOTES"};
 // clang-format on

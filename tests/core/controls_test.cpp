@@ -24,7 +24,7 @@ TEST(Controls, BindingANameThatIsNotInTheTableFailsAtOnce) {
     EXPECT_THROW(dispatcher.bind({"Comand3"}, [] {}), std::logic_error);
     EXPECT_THROW(dispatcher.bind({"WART", 19}, [] {}), std::logic_error);
     EXPECT_THROW(dispatcher.bindOptions(ControlArray{"Upon"}, [](int) {}), std::logic_error);
-    EXPECT_NO_THROW(dispatcher.bind(controls::Command3, [] {}));
+    EXPECT_NO_THROW(dispatcher.bind(controls::listUnitsInGameButton, [] {}));
 }
 
 // Building the program binds every handler: a mistyped name would throw here.

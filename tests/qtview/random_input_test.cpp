@@ -10,7 +10,7 @@
 
 #include "program_test.h"
 #include "snapshot.h"
-#include "view/main_window.h"
+#include "qtview/main_window.h"
 
 #include "formats/purchase_table.h"
 

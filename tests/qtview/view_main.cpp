@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "view/look.h"
+#include "qtview/look.h"
 
 #include <QApplication>
 

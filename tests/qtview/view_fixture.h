@@ -2,7 +2,7 @@
 #pragma once
 
 #include "program_test.h"
-#include "view/main_window.h"
+#include "qtview/main_window.h"
 
 #include <QApplication>
 #include <QLineEdit>
