@@ -70,6 +70,13 @@ void printLines(const std::vector<std::string>& lines) {
     write(out);
 }
 
+// The file an import writes into, read under the writer's lock; a dry run only reads it.
+GameFile importTarget(const ImportOptions& options, std::string_view what,
+                      std::string_view defaultPath) {
+    return options.dryRun ? readGameFile(options.target, what, defaultPath)
+                          : readGameFileToWrite(options.target, what, defaultPath);
+}
+
 // Shows or writes an import's result; a dry run prints the changes in the diff's format.
 int finishImport(const ImportOptions& options, const GameFile& target, const Bytes& changed,
                  const Differences& differences) {
@@ -163,7 +170,7 @@ int diffData(const DiffFiles& files, Output output) {
 
 int importUnitsCommand(const ImportOptions& options) {
     const CsvTable csv = readCsvFile(options.csv);
-    const GameFile target = equipmentFile(options.target);
+    const GameFile target = importTarget(options, kEquipmentFile, kDefaultEquipmentPath);
     const Bytes changed = importUnits(csv, options.csv, target.bytes, target.describe());
     return finishImport(options, target, changed,
                         diffEquipment(target.bytes, changed, target.describe(), target.describe()));
@@ -171,7 +178,7 @@ int importUnitsCommand(const ImportOptions& options) {
 
 int importListsCommand(const ImportOptions& options) {
     const CsvTable csv = readCsvFile(options.csv);
-    const GameFile target = readGameFile(options.target, kGameFile, kDefaultGamePath);
+    const GameFile target = importTarget(options, kGameFile, kDefaultGamePath);
     if (target.bytes.size() < static_cast<std::size_t>(kTableEnd))
         throw InputError(target.describe() +
                          " ends before its purchase-list table; nothing was imported.");
