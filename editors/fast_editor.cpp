@@ -4,11 +4,11 @@
 #include "formats/byte_source.h"
 #include "formats/equipment_file.h"
 #include "formats/purchase_table.h"
-#include "originals.h"
 #include "platform/channels.h"
 #include "platform/convert.h"
 #include "unit_editor.h"
 #include "window/dispatcher.h"
+#include "write_gate.h"
 
 namespace kavrell {
 
@@ -22,8 +22,8 @@ constexpr std::string_view kProtectedEntry = "-------haha";
 } // namespace
 
 FastEditor::FastEditor(WindowModel& window, ChannelTable& channels, UnitEditor& units,
-                       Originals& originals)
-    : window_(window), channels_(channels), units_(units), originals_(originals) {}
+                       WriteGate& gate)
+    : window_(window), channels_(channels), units_(units), gate_(gate) {}
 
 void FastEditor::bindTo(Dispatcher& dispatcher) {
     dispatcher.bind(Openkavr, [this] { openOrCloseExe(); });
@@ -78,7 +78,8 @@ void FastEditor::writeClickedSlot() {
         return;
     if (window_.selectedText(GMLIST) == kProtectedEntry)
         return;
-    if (!originals_.keptBeforeWriting(kGameChannel, kGameFile))
+    const WriteHold hold = gate_.open(kGameChannel, kGameFile);
+    if (!hold)
         return;
     window_.removeItem(GMLIST, entry);
     const std::string& unitText = window_.text(COUNTER1);

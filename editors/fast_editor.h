@@ -7,9 +7,9 @@ namespace kavrell {
 
 class ChannelTable;
 class Dispatcher;
-class Originals;
 class UnitEditor;
 class WindowModel;
+class WriteGate;
 
 // The channel on which the fast editor holds the game executable, from Open EXE file to
 // Close EXE file.
@@ -27,8 +27,7 @@ inline constexpr std::string_view kTerminatorEntry = "-------";
 // separator mode (the unit number 0).
 class FastEditor {
   public:
-    FastEditor(WindowModel& window, ChannelTable& channels, UnitEditor& units,
-               Originals& originals);
+    FastEditor(WindowModel& window, ChannelTable& channels, UnitEditor& units, WriteGate& gate);
     void bindTo(Dispatcher& dispatcher);
 
     void openOrCloseExe();
@@ -45,7 +44,7 @@ class FastEditor {
     WindowModel& window_;
     ChannelTable& channels_;
     UnitEditor& units_;
-    Originals& originals_;
+    WriteGate& gate_;
 };
 
 } // namespace kavrell

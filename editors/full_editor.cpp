@@ -4,21 +4,22 @@
 #include "close_all.h"
 #include "formats/byte_source.h"
 #include "formats/equipment_file.h"
-#include "originals.h"
 #include "platform/channels.h"
 #include "platform/convert.h"
+#include "platform/journaled_write.h"
 #include "split_join.h"
 #include "unit_editor.h"
 #include "window/dispatcher.h"
+#include "write_gate.h"
 
 namespace kavrell {
 
 using namespace controls;
 
 FullEditor::FullEditor(WindowModel& window, ChannelTable& channels, Reporter& reporter,
-                       UnitEditor& units, Originals& originals, ListFolder lists)
-    : window_(window), channels_(channels), reporter_(reporter), units_(units),
-      originals_(originals), lists_(std::move(lists)) {}
+                       UnitEditor& units, WriteGate& gate, ListFolder lists)
+    : window_(window), channels_(channels), reporter_(reporter), units_(units), gate_(gate),
+      lists_(std::move(lists)) {}
 
 void FullEditor::bindTo(Dispatcher& dispatcher) {
     dispatcher.bind(fullEditorButton, [this] { enterPanel(); });
@@ -196,7 +197,9 @@ void FullEditor::listCreatedUnits() {
 }
 
 // Joins lists "1" to "168" back into the table. The lists are checked first: if one has no end
-// or they do not fit in the table, nothing is written and a message says why.
+// or they do not fit in the table, nothing is written and a message says why. The table's slots
+// are written as one change: whatever stops the join, the game executable keeps its old table
+// or gets the new one whole.
 void FullEditor::saveChanges() {
     const ListsToJoin join = readListsToJoin(channels_, lists_);
     if (!join.problem.empty()) {
@@ -205,9 +208,12 @@ void FullEditor::saveChanges() {
     }
     {
         const OpenChannel game(channels_, kJoinGameChannel, window_.text(KAVREXE), kGameFile);
-        if (!originals_.keptBeforeWriting(kJoinGameChannel, kGameFile))
+        const WriteHold hold = gate_.open(kJoinGameChannel, kGameFile);
+        if (!hold)
             return;
-        joinIntoTable(channels_, kJoinGameChannel, join.lists);
+        writeOldOrNew(
+            *hold.lock(), channels_.describeFile(kJoinGameChannel), {joinedSlots(join.lists)},
+            [&](WritableFile&) { joinIntoTable(channels_, kJoinGameChannel, join.lists); });
     }
     const std::string tail = lists_.file(kTailFile);
     if (ChannelTable::exists(tail))

@@ -10,10 +10,10 @@ namespace kavrell {
 
 class ChannelTable;
 class Dispatcher;
-class Originals;
 class Reporter;
 class UnitEditor;
 class WindowModel;
+class WriteGate;
 
 // The channels on which the full editor reads and changes one list, within one handler.
 inline constexpr int kListChannel = 21;
@@ -26,7 +26,7 @@ inline constexpr int kNamesChannel = 22;
 class FullEditor {
   public:
     FullEditor(WindowModel& window, ChannelTable& channels, Reporter& reporter, UnitEditor& units,
-               Originals& originals, ListFolder lists);
+               WriteGate& gate, ListFolder lists);
     void bindTo(Dispatcher& dispatcher);
 
     void enterPanel();
@@ -51,7 +51,7 @@ class FullEditor {
     ChannelTable& channels_;
     Reporter& reporter_;
     UnitEditor& units_;
-    Originals& originals_;
+    WriteGate& gate_;
     ListFolder lists_;
 };
 

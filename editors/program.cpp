@@ -4,10 +4,10 @@
 namespace kavrell {
 
 Program::Program(Reporter& reporter, const ProgramSettings& settings)
-    : dispatcher(window, channels, reporter), originals(channels, reporter, settings.keepOriginals),
-      units(window, channels, originals),
-      full(window, channels, reporter, units, originals, ListFolder(settings.listFolder)),
-      fast(window, channels, units, originals) {
+    : dispatcher(window, channels, reporter), gate(channels, reporter, settings.keepOriginals),
+      units(window, channels, gate),
+      full(window, channels, reporter, units, gate, ListFolder(settings.listFolder)),
+      fast(window, channels, units, gate) {
     units.bindTo(dispatcher);
     full.bindTo(dispatcher);
     fast.bindTo(dispatcher);

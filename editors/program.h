@@ -3,12 +3,12 @@
 
 #include "fast_editor.h"
 #include "full_editor.h"
-#include "originals.h"
 #include "platform/channels.h"
 #include "program_settings.h"
 #include "unit_editor.h"
 #include "window/dispatcher.h"
 #include "window/window_model.h"
+#include "write_gate.h"
 
 namespace kavrell {
 
@@ -23,7 +23,7 @@ class Program {
     WindowModel window;
     ChannelTable channels;
     Dispatcher dispatcher;
-    Originals originals;
+    WriteGate gate;
     UnitEditor units;
     FullEditor full;
     FastEditor fast;

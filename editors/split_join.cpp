@@ -80,4 +80,11 @@ void joinIntoTable(ChannelTable& channels, int gameChannel, const std::vector<Li
             writeSlot(game, tableSlotOffset(++slotNumber), slot);
 }
 
+ByteRange joinedSlots(const std::vector<ListSlots>& lists) {
+    std::size_t slots = 0;
+    for (const ListSlots& list : lists)
+        slots += list.size();
+    return {tableSlotOffset(1), 2 * static_cast<long long>(slots)};
+}
+
 } // namespace kavrell

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "formats/purchase_table.h"
+#include "platform/journaled_write.h"
 
 #include <string>
 #include <vector>
@@ -41,6 +42,8 @@ struct ListsToJoin {
 // another from slot 1, zero slots too, so that no byte of an earlier arrangement stays inside
 // the lists.
 void joinIntoTable(ChannelTable& channels, int gameChannel, const std::vector<ListSlots>& lists);
+// The bytes of the game executable that joinIntoTable writes: slot 1 to the last list's end.
+[[nodiscard]] ByteRange joinedSlots(const std::vector<ListSlots>& lists);
 
 // The list file the split writes after the last list: the table's tail. The join deletes it.
 inline constexpr int kTailFile = kListCount + 1;

@@ -2,12 +2,12 @@
 #include "unit_editor.h"
 
 #include "formats/byte_source.h"
-#include "originals.h"
 #include "platform/channels.h"
 #include "platform/convert.h"
 #include "platform/failure.h"
 #include "record_boxes.h"
 #include "window/dispatcher.h"
+#include "write_gate.h"
 
 namespace kavrell {
 
@@ -34,8 +34,8 @@ void checkUnitHasPlace(int unit) {
 
 } // namespace
 
-UnitEditor::UnitEditor(WindowModel& window, ChannelTable& channels, Originals& originals)
-    : window_(window), channels_(channels), originals_(originals) {}
+UnitEditor::UnitEditor(WindowModel& window, ChannelTable& channels, WriteGate& gate)
+    : window_(window), channels_(channels), gate_(gate) {}
 
 void UnitEditor::bindTo(Dispatcher& dispatcher) {
     dispatcher.bind(openfile, [this] { openFile(); });
@@ -166,7 +166,8 @@ void UnitEditor::save() {
     const int unit = currentUnit();
     checkUnitHasPlace(unit);
     const Record record = recordFromBoxes();
-    if (!originals_.keptBeforeWriting(kEquipmentChannel, kEquipmentFile))
+    const WriteHold hold = gate_.open(kEquipmentChannel, kEquipmentFile);
+    if (!hold)
         return;
     ChannelBytes file(channels_, kEquipmentChannel);
     writeRecord(file, unit, record);
@@ -198,7 +199,8 @@ std::uint8_t UnitEditor::storedByte(const RecordField& field, ControlId box) con
 // Appends the unit shown in the boxes after the highest unit number and raises the count.
 // The original is kept before Max Unit is raised: a Create that writes nothing leaves it too.
 void UnitEditor::create() {
-    if (!originals_.keptBeforeWriting(kEquipmentChannel, kEquipmentFile))
+    const WriteHold hold = gate_.open(kEquipmentChannel, kEquipmentFile);
+    if (!hold)
         return;
     const double highest = checkedDouble(toDouble(window_.text(MAXUN), "Max Unit") + 1);
     window_.setText(MAXUN, toText(highest));
@@ -218,7 +220,8 @@ void UnitEditor::create() {
 void UnitEditor::replace() {
     const int source = currentUnit();
     const int target = toInteger(window_.text(REPnr), "Unit (Replace)");
-    if (!originals_.keptBeforeWriting(kEquipmentChannel, kEquipmentFile))
+    const WriteHold hold = gate_.open(kEquipmentChannel, kEquipmentFile);
+    if (!hold)
         return;
     ChannelBytes file(channels_, kEquipmentChannel);
     for (int r = 0; r < kRecordSize; ++r)

@@ -7,8 +7,8 @@ namespace kavrell {
 
 class ChannelTable;
 class Dispatcher;
-class Originals;
 class WindowModel;
+class WriteGate;
 struct RecordField;
 struct ControlId;
 
@@ -19,7 +19,7 @@ inline constexpr int kEquipmentChannel = 1;
 // window, pages through the units, and writes, appends and copies records.
 class UnitEditor {
   public:
-    UnitEditor(WindowModel& window, ChannelTable& channels, Originals& originals);
+    UnitEditor(WindowModel& window, ChannelTable& channels, WriteGate& gate);
     void bindTo(Dispatcher& dispatcher);
 
     // "File Menu"
@@ -51,7 +51,7 @@ class UnitEditor {
 
     WindowModel& window_;
     ChannelTable& channels_;
-    Originals& originals_;
+    WriteGate& gate_;
 };
 
 } // namespace kavrell

@@ -172,6 +172,14 @@ std::optional<std::string> ChannelTable::pathOnDisk(int channel) const {
     return found->second.name.resolved;
 }
 
+std::string ChannelTable::describeFile(int channel) const {
+    const auto found = open_.find(channel);
+    if (found == open_.end())
+        return "";
+    const FileName& name = found->second.name;
+    return describe(name.what, name.path, name.resolved);
+}
+
 void ChannelTable::close(int channel) {
     const auto found = open_.find(channel);
     if (found == open_.end())

@@ -53,6 +53,9 @@ class ChannelTable {
     [[nodiscard]] std::map<int, std::string> openFiles() const;
     // The file open on a channel as resolved, or nothing when the channel is not open.
     [[nodiscard]] std::optional<std::string> pathOnDisk(int channel) const;
+    // The file open on a channel as its failures name it: what it is, the path as typed and,
+    // where it differs, the path on disk. Empty when the channel is not open.
+    [[nodiscard]] std::string describeFile(int channel) const;
 
     // Deletes a file by name; a name that matches no file is a failure.
     static void remove(std::string_view path, std::string_view what = "the file");
