@@ -18,7 +18,7 @@ WriteHold WriteGate::open(int channel, std::string_view what) {
         return WriteHold(nullptr);
     if (std::shared_ptr<const WriterLock> held = held_[*file].lock())
         return WriteHold(std::move(held));
-    const std::string described = channels_.describeFile(channel);
+    const std::string described = channels_.nameOf(channel);
     std::optional<WriterLock> lock = WriterLock::tryTake(systemPath(*file), described);
     if (!lock) {
         reporter_.notice("Nothing was written into " + described +

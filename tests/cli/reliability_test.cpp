@@ -43,6 +43,20 @@ bool says(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
+// How many kills and races each test makes. Under Wine a process takes seconds to start, so the
+// Windows build makes a third of them in the test suite (the README gives a full run under Wine).
+#ifdef _WIN32
+constexpr int kJournalMarks = 7;
+constexpr int kRecordMarks = 8;
+constexpr int kRandomKills = 14;
+constexpr int kRacingPairs = 7;
+#else
+constexpr int kJournalMarks = 22;
+constexpr int kRecordMarks = 23;
+constexpr int kRandomKills = 40;
+constexpr int kRacingPairs = 20;
+#endif
+
 const fs::path& dataProgram() {
     static const fs::path program = programBesideTests(KAVRELL_DATA_PROGRAM);
     return program;
@@ -114,10 +128,10 @@ TEST_F(MaximalImport, KilledAfterTheKthByteTheNextCommandFindsTheFileOldOrNew) {
     (void)nextCommand();
 
     std::vector<long long> marks;
-    for (int k = 0; k < 22; ++k)
-        marks.push_back(journal * k / 22);
-    for (int k = 0; k <= 22; ++k)
-        marks.push_back(journal + (total - 1 - journal) * k / 22);
+    for (int k = 0; k < kJournalMarks; ++k)
+        marks.push_back(journal * k / kJournalMarks);
+    for (int k = 0; k < kRecordMarks; ++k)
+        marks.push_back(journal + (total - 1 - journal) * k / (kRecordMarks - 1));
     int putBack = 0;
     int neverBegun = 0;
     for (const long long mark : marks) {
@@ -132,8 +146,8 @@ TEST_F(MaximalImport, KilledAfterTheKthByteTheNextCommandFindsTheFileOldOrNew) {
         putBack += says(warning, "the file was put back as it was before that write");
         neverBegun += says(warning, "was cut short before it began");
     }
-    EXPECT_EQ(putBack, 23) << "every kill in the records was put back";
-    EXPECT_EQ(neverBegun, 22) << "every kill in the journal left the file untouched";
+    EXPECT_EQ(putBack, kRecordMarks) << "every kill in the records was put back";
+    EXPECT_EQ(neverBegun, kJournalMarks) << "every kill in the journal left the file untouched";
     std::cout << marks.size() << " kills after the k-th byte of " << total << " (" << journal
               << " of them the journal's): " << putBack << " files put back, " << neverBegun
               << " never touched, 0 half written\n";
@@ -152,7 +166,7 @@ TEST_F(MaximalImport, KilledAtRandomMomentsTheNextCommandFindsTheFileOldOrNew) {
 
     std::mt19937 random(21);
     int oldFiles = 0, putBack = 0, newFiles = 0;
-    const int kills = 40;
+    const int kills = kRandomKills;
     for (int k = 0; k < kills; ++k) {
         writeFile("units.eqp", old());
         ChildProcess import(dataProgram(), {"import-units", "--no-originals", "a.csv", "units.eqp"},
@@ -174,11 +188,11 @@ TEST_F(MaximalImport, KilledAtRandomMomentsTheNextCommandFindsTheFileOldOrNew) {
               << "the journal), " << newFiles << " new, 0 half written\n";
 }
 
-// Two imports started together, 20 times: one is applied, the other refused (or, started after
+// Two imports started together, many times: one is applied, the other refused (or, started after
 // the first ended, applied after it); never a file of both.
 TEST_F(MaximalImport, TwoImportsAtOnceNeverMix) {
     int refused = 0;
-    const int rounds = 20;
+    const int rounds = kRacingPairs;
     for (int round = 0; round < rounds; ++round) {
         writeFile("units.eqp", old());
         ChildProcess a(dataProgram(), {"import-units", "--no-originals", "a.csv", "units.eqp"},

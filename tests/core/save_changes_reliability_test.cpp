@@ -2,7 +2,6 @@
 // Save Changes, the editor's one long write (620 slots), stopped half way: by a full disk at
 // many bytes, and by a kill of the editor's process at many bytes. The game executable ends with
 // its old table or the new one, never half of each.
-#include "platform/failure.h"
 #include "platform/journaled_write.h"
 #include "platform/rollback_journal.h"
 #include "platform/write_faults.h"
@@ -60,21 +59,19 @@ TEST_F(SaveChangesStopped, AFullDiskLeavesTheOldTableAndTheMessageSaysSo) {
     const long long total = bytesOfAWholeSave();
     ASSERT_GT(total, 2 * 2 * 2 * kListCount) << "the old slots in the journal, then the new";
     for (long long mark = 0; mark < total; mark += 37) {
+        reporter.failures.clear();
         armWriteFault(mark, WriteFault::DiskFull);
-        std::string message;
-        try {
-            program.full.saveChanges();
-        } catch (const Failure& failure) {
-            message = failure.what();
-        }
+        saveChanges();
         disarmWriteFault();
         EXPECT_EQ(readFile("game.exe"), old) << mark;
         EXPECT_FALSE(fs::exists("game.exe.journal")) << mark;
+        EXPECT_EQ(program.channels.openCount(), 0u) << "the click's channels are closed";
+        ASSERT_EQ(reporter.failures.size(), 1u) << mark;
+        const std::string& message = reporter.failures[0];
         EXPECT_TRUE(says(message, "No space left on device")) << message;
-        EXPECT_TRUE(says(message, "Nothing was written into the game executable \"game.exe\": it "
-                                  "is as it was.") ||
-                    says(message, "The write was undone: the game executable \"game.exe\" is as "
-                                  "it was before it, byte for byte."))
+        EXPECT_TRUE(says(message, "the game executable \"game.exe\"")) << message;
+        EXPECT_TRUE(says(message, ": it is as it was.") ||
+                    says(message, "The write was undone: the game executable"))
             << message;
     }
 }

@@ -147,7 +147,7 @@ TEST_P(OriginalCopies, AnotherWriterAtWorkMeansTheClickWritesNothingAndSaysSo) {
         EXPECT_EQ(file(), before);
         EXPECT_TRUE(windowState(window()) == shown) << "the window is left as it was";
         ASSERT_EQ(reporter.notices.size(), 1u);
-        EXPECT_NE(reporter.notices[0].find("\": another program is writing it now"),
+        EXPECT_NE(reporter.notices[0].find(": another program is writing it now"),
                   std::string::npos)
             << reporter.notices[0];
         EXPECT_FALSE(failed());
