@@ -242,6 +242,8 @@ TEST(FullDisk, AtEveryByteOfAnImportTheFileStaysAsItWasAndTheMessageSaysSo) {
             << message;
     }
     EXPECT_GT(failures, 100);
+    std::cout << "a full disk at each of the " << failures
+              << " bytes of an import that appends a unit: the file as it was each time\n";
     const Bytes now = readFile("units.eqp");
     EXPECT_EQ(now.size(), old.size() + kRecordSize);
     EXPECT_EQ(now[0], 6) << "the count raised, with the record that it counts";
