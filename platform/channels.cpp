@@ -57,20 +57,15 @@ void closeFile(int fd) {
 }
 #endif
 
-// "the game executable "c:\kv\exe\kavrell.exe" (on disk "/home/.../kavrell.exe")": the path
-// on disk is named only where it differs from the typed one, as under a Wine prefix.
-std::string describe(std::string_view what, const std::string& path, const std::string& resolved) {
-    std::string text = std::string(what) + " \"" + path + "\"";
-    if (!resolved.empty() && resolved != path)
-        text += " (on disk \"" + resolved + "\")";
-    return text;
-}
-
 [[noreturn]] void fail(std::string_view doing, const std::string& file, const std::string& reason) {
     throw Failure("Cannot " + std::string(doing) + " " + file + ": " + reason + ".");
 }
 
 } // namespace
+
+std::string ChannelTable::FileName::described() const {
+    return describeFile(what, path, resolved);
+}
 
 ChannelTable::~ChannelTable() {
     closeAll();
@@ -79,10 +74,10 @@ ChannelTable::~ChannelTable() {
 void ChannelTable::open(int channel, std::string_view path, std::string_view what) {
     const std::string text(path);
     const std::string resolved = resolvePath(path);
-    const std::string file = describe(what, text, resolved);
+    const std::string file = describeFile(what, text, resolved);
     if (const auto found = open_.find(channel); found != open_.end()) {
         const FileName& other = found->second.name;
-        fail("open", file, describe(other.what, other.path, other.resolved) + " is still open");
+        fail("open", file, other.described() + " is still open");
     }
     if (resolved.empty())
         fail("open", file, "the path is empty");
@@ -110,13 +105,11 @@ const ChannelTable::OpenFile& ChannelTable::file(int channel, long long offset,
         if (last == lastOpened_.end())
             fail(doing, "a file", "no file is open for it");
         const FileName& name = last->second;
-        fail(doing, describe(name.what, name.path, name.resolved), "it is not open");
+        fail(doing, name.described(), "it is not open");
     }
     if (offset < 0)
-        fail(
-            doing,
-            describe(found->second.name.what, found->second.name.path, found->second.name.resolved),
-            "the place " + std::to_string(offset) + " lies before the start of the file");
+        fail(doing, found->second.name.described(),
+             "the place " + std::to_string(offset) + " lies before the start of the file");
     return found->second;
 }
 
@@ -130,7 +123,7 @@ std::optional<std::uint8_t> ChannelTable::readByteIfAny(int channel, long long o
     const long long got = readAt(f.descriptor, &byte, offset);
     record({Access::Kind::Read, channel, offset, 0, {}});
     if (got < 0)
-        fail("read", describe(f.name.what, f.name.path, f.name.resolved),
+        fail("read", f.name.described(),
              std::string(std::strerror(errno)) + " at byte " + std::to_string(offset));
     if (got == 0)
         return std::nullopt;
@@ -141,7 +134,7 @@ void ChannelTable::writeByte(int channel, long long offset, std::uint8_t byte) {
     const OpenFile& f = file(channel, offset, "write");
     record({Access::Kind::Write, channel, offset, byte, {}});
     if (writeAt(f.descriptor, &byte, offset) != 1)
-        fail("write", describe(f.name.what, f.name.path, f.name.resolved),
+        fail("write", f.name.described(),
              f.readOnly ? "the file may only be read"
                         : std::string(std::strerror(errno)) + " at byte " + std::to_string(offset));
 }
@@ -192,7 +185,7 @@ void ChannelTable::remove(std::string_view path, std::string_view what) {
     const std::string resolved = resolvePath(path);
     std::error_code error;
     if (!std::filesystem::remove(systemPath(resolved), error))
-        fail("delete", describe(what, std::string(path), resolved),
+        fail("delete", describeFile(what, std::string(path), resolved),
              error ? error.message() : "there is no such file");
 }
 
