@@ -7,8 +7,8 @@
 #include "formats/equipment_file.h"
 #include "formats/purchase_table.h"
 #include "game_file.h"
-#include "input_error.h"
 #include "list_import.h"
+#include "platform/failure.h"
 #include "platform/paths.h"
 #include "purchase_lists.h"
 #include "unit_import.h"
@@ -58,7 +58,7 @@ CsvTable readCsvFile(const std::string& path) {
     std::string error;
     const std::optional<Bytes> bytes = readWholeFile(systemPath(resolvePath(path)), &error);
     if (!bytes)
-        throw InputError("Cannot read \"" + path + "\": " + error + ".");
+        throw Failure("Cannot read \"" + path + "\": " + error + ".");
     return readCsv(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()),
                    path);
 }
@@ -71,43 +71,43 @@ void printLines(const std::vector<std::string>& lines) {
 }
 
 // The file an import writes into, read under the writer's lock; a dry run only reads it.
-GameFile importTarget(const ImportOptions& options, std::string_view what,
+GameFile importTarget(bool dryRun, const std::string& typed, std::string_view what,
                       std::string_view defaultPath) {
-    return options.dryRun ? readGameFile(options.target, what, defaultPath)
-                          : readGameFileToWrite(options.target, what, defaultPath);
+    return dryRun ? readGameFile(typed, what, defaultPath)
+                  : readGameFileToWrite(typed, what, defaultPath);
 }
 
 // Shows or writes an import's result; a dry run prints the changes in the diff's format.
-int finishImport(const ImportOptions& options, const GameFile& target, const Bytes& changed,
+int finishImport(bool dryRun, bool keepOriginals, const GameFile& target, const Bytes& changed,
                  const Differences& differences) {
-    if (options.dryRun) {
+    if (dryRun) {
         printLines(differences.lines);
         return 0;
     }
-    const std::size_t written = writeChangedBytes(target, changed, options.keepOriginals);
+    const std::size_t written = writeChangedBytes(target, changed, keepOriginals);
     std::cerr << written << " bytes changed in " << target.describe() << "\n";
     return 0;
 }
 
 } // namespace
 
-int listUnits(const std::string& equipment, Output output) {
-    const GameFile file = equipmentFile(equipment);
+int listUnits(const UnitsOptions& options) {
+    const GameFile file = equipmentFile(options.equipment);
     const UnitRecords units = readUnitRecords(file.bytes, file.describe());
     warnIfShort(file, units.count);
-    if (output.json)
+    if (options.json)
         write(unitsAsJson(units));
     else
         writeUnitsCsv(units, [](std::string_view piece) { write(piece); });
     return 0;
 }
 
-int listLists(const std::string& game, const std::optional<std::string>& equipment, Output output) {
-    const GameFile file = gameFile(game);
+int listLists(const ListsOptions& options) {
+    const GameFile file = gameFile(options.game);
     std::optional<GameFile> units;
     std::optional<UnitNames> names;
-    if (equipment) {
-        units = equipmentFile(*equipment);
+    if (options.equipment) {
+        units = equipmentFile(*options.equipment);
         names = unitNames(units->bytes, units->describe());
     }
     const TableLists table = readTableLists(file.bytes);
@@ -115,27 +115,26 @@ int listLists(const std::string& game, const std::optional<std::string>& equipme
         std::cerr << "warning: the table of " << file.describe() << " ends only "
                   << table.lists.size() << " lists; `kavrell-data check` says more\n";
     const UnitNames* named = names ? &*names : nullptr;
-    write(output.json ? listsAsJson(table, named) : listsAsCsv(table, named));
+    write(options.json ? listsAsJson(table, named) : listsAsCsv(table, named));
     return 0;
 }
 
-int checkData(const std::optional<std::string>& equipment, const std::optional<std::string>& game,
-              Output output) {
+int checkData(const CheckOptions& options) {
     std::optional<GameFile> units;
     std::optional<GameFile> executable;
-    if (equipment)
-        units = readGameFile(*equipment, kEquipmentFile, kDefaultEquipmentPath);
-    if (game)
-        executable = readGameFile(*game, kGameFile, kDefaultGamePath);
+    if (options.equipment)
+        units = readGameFile(*options.equipment, kEquipmentFile, kDefaultEquipmentPath);
+    if (options.game)
+        executable = readGameFile(*options.game, kGameFile, kDefaultGamePath);
     const std::vector<Finding> findings = checkGameData(units, executable);
-    write(output.json ? findingsAsJson(findings) : findingsAsText(findings));
+    write(options.json ? findingsAsJson(findings) : findingsAsText(findings));
     for (const Finding& finding : findings)
         if (finding.problem)
             return 1;
     return 0;
 }
 
-int diffData(const DiffFiles& files, Output output) {
+int diffData(const DiffOptions& files) {
     std::vector<std::string> lines;
     nlohmann::ordered_json json;
     std::optional<GameFile> before;
@@ -161,27 +160,28 @@ int diffData(const DiffFiles& files, Output output) {
         lines.insert(lines.end(), lists.lines.begin(), lists.lines.end());
         json["game"] = lists.json;
     }
-    if (output.json)
+    if (files.json)
         write(json.dump(2) + "\n");
     else
         printLines(lines);
     return lines.empty() ? 0 : 1;
 }
 
-int importUnitsCommand(const ImportOptions& options) {
+int importUnitsCommand(const ImportUnitsOptions& options) {
     const CsvTable csv = readCsvFile(options.csv);
-    const GameFile target = importTarget(options, kEquipmentFile, kDefaultEquipmentPath);
+    const GameFile target =
+        importTarget(options.dryRun, options.equipment, kEquipmentFile, kDefaultEquipmentPath);
     const Bytes changed = importUnits(csv, options.csv, target.bytes, target.describe());
-    return finishImport(options, target, changed,
+    return finishImport(options.dryRun, options.keepOriginals, target, changed,
                         diffEquipment(target.bytes, changed, target.describe(), target.describe()));
 }
 
-int importListsCommand(const ImportOptions& options) {
+int importListsCommand(const ImportListsOptions& options) {
     const CsvTable csv = readCsvFile(options.csv);
-    const GameFile target = importTarget(options, kGameFile, kDefaultGamePath);
+    const GameFile target = importTarget(options.dryRun, options.game, kGameFile, kDefaultGamePath);
     if (target.bytes.size() < static_cast<std::size_t>(kTableEnd))
-        throw InputError(target.describe() +
-                         " ends before its purchase-list table; nothing was imported.");
+        throw Failure(target.describe() +
+                      " ends before its purchase-list table; nothing was imported.");
     std::optional<int> unitCount;
     std::optional<GameFile> units;
     std::optional<UnitNames> names;
@@ -192,7 +192,8 @@ int importListsCommand(const ImportOptions& options) {
     }
     const Bytes changed = importLists(csv, options.csv, target.bytes, unitCount);
     const UnitNames* named = names ? &*names : nullptr;
-    return finishImport(options, target, changed, diffGame(target.bytes, changed, named, named));
+    return finishImport(options.dryRun, options.keepOriginals, target, changed,
+                        diffGame(target.bytes, changed, named, named));
 }
 
 } // namespace kavrell::data

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "game_file.h"
 
-#include "input_error.h"
 #include "platform/failure.h"
 #include "platform/journaled_write.h"
 #include "platform/keep_original.h"
@@ -28,25 +27,18 @@ GameFile named(std::string_view typed, std::string_view what, std::string_view d
 }
 
 [[noreturn]] void cannotRead(const GameFile& file, const std::string& error) {
-    throw InputError("Cannot read " + file.describe() + ": " + error + ".");
+    throw Failure("Cannot read " + file.describe() + ": " + error + ".");
 }
 
 } // namespace
 
 std::string GameFile::describe() const {
-    std::string text = what + " \"" + typed + "\"";
-    if (!onDisk.empty() && onDisk != typed)
-        text += " (on disk \"" + onDisk + "\")";
-    return text;
+    return describeFile(what, typed, onDisk);
 }
 
 GameFile readGameFile(std::string_view typed, std::string_view what, std::string_view defaultPath) {
     GameFile file = named(typed, what, defaultPath);
-    try {
-        rollBackBeforeReading(systemPath(file.onDisk), file.describe(), warn);
-    } catch (const Failure& failure) {
-        throw InputError(failure.what());
-    }
+    rollBackBeforeReading(systemPath(file.onDisk), file.describe(), warn);
     std::string error;
     std::shared_ptr<const FileContents> contents =
         FileContents::open(systemPath(file.onDisk), &error);
@@ -62,12 +54,8 @@ GameFile readGameFile(std::string_view typed, std::string_view what, std::string
 GameFile readGameFileToWrite(std::string_view typed, std::string_view what,
                              std::string_view defaultPath) {
     GameFile file = named(typed, what, defaultPath);
-    try {
-        file.lock = std::make_shared<const WriterLock>(
-            lockForWriting(systemPath(file.onDisk), file.describe(), warn));
-    } catch (const Failure& failure) {
-        throw InputError(failure.what());
-    }
+    file.lock = std::make_shared<const WriterLock>(
+        lockForWriting(systemPath(file.onDisk), file.describe(), warn));
     std::string error;
     std::optional<Bytes> bytes = readWholeFile(systemPath(file.onDisk), &error);
     if (!bytes)
@@ -90,12 +78,8 @@ std::size_t writeChangedBytes(const GameFile& file, const Bytes& changed, bool k
         return 0;
     if (keepOriginals)
         if (const std::optional<std::string> why = keepOriginal(systemPath(file.onDisk)))
-            throw InputError("Nothing was written to " + file.describe() + ": " + *why);
-    try {
-        return applyChangedBytes(*file.lock, file.describe(), file.bytes, changed);
-    } catch (const Failure& failure) {
-        throw InputError(failure.what());
-    }
+            throw Failure("Nothing was written to " + file.describe() + ": " + *why);
+    return applyChangedBytes(*file.lock, file.describe(), file.bytes, changed);
 }
 
 } // namespace kavrell::data

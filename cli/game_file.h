@@ -25,13 +25,13 @@ struct GameFile {
     [[nodiscard]] std::string describe() const;
 };
 
-// Reads a file; a path left empty takes the game's default. Throws InputError when it cannot.
+// Reads a file; a path left empty takes the game's default. Throws Failure when it cannot.
 // A write into the file that was cut short is put back first, and a warning says so.
 [[nodiscard]] GameFile readGameFile(std::string_view typed, std::string_view what,
                                     std::string_view defaultPath);
 
 // Reads a file to write it, as readGameFile does, under the writer's lock, which the file holds
-// until the last copy of it is gone. Throws InputError, before reading, when another writer is
+// until the last copy of it is gone. Throws Failure, before reading, when another writer is
 // at work on the file.
 [[nodiscard]] GameFile readGameFileToWrite(std::string_view typed, std::string_view what,
                                            std::string_view defaultPath);
@@ -40,7 +40,7 @@ struct GameFile {
 // nothing else, so that the file ends old or new, never half of each, whatever stops the write.
 // When another program changed the file since it was read, writes nothing. Before the first
 // byte, the game's original is kept as "<file>.orig" unless asked not to. Returns how many
-// bytes were written; throws InputError, saying what the file holds now, when it cannot write.
+// bytes were written; throws Failure, saying what the file holds now, when it cannot write.
 // Every command that writes a game file (the imports, merge) writes through here.
 std::size_t writeChangedBytes(const GameFile& file, const Bytes& changed, bool keepOriginals);
 

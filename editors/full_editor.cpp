@@ -213,10 +213,12 @@ void FullEditor::saveChanges() {
     // A failure on the way closes the channel with the click.
     openGameExecutable(channels_, kJoinGameChannel, window_.text(KAVREXE));
     const WriteHold hold = gate_.open(kJoinGameChannel, kGameFile);
+    // The join writes inside the table only: the whole table's old bytes are its journal.
     if (hold)
-        writeOldOrNew(
-            *hold.lock(), channels_.nameOf(kJoinGameChannel), {joinedSlots(join.lists)},
-            [&](WritableFile&) { joinIntoTable(channels_, kJoinGameChannel, join.lists); });
+        writeOldOrNew(*hold.lock(), channels_.nameOf(kJoinGameChannel),
+                      {{kTableOffset, kTableEnd - kTableOffset}}, [&](WritableFile&) {
+                          joinIntoTable(channels_, kJoinGameChannel, join.lists);
+                      });
     channels_.close(kJoinGameChannel);
     if (!hold)
         return;

@@ -16,7 +16,6 @@
 
 #ifdef KAVRELL_CHILD_IMPORTS
 #include "cli/commands.h"
-#include "cli/input_error.h"
 #endif
 
 #include <iostream>
@@ -55,7 +54,8 @@ int run(const std::string& mode, const std::string& first, const std::string& se
         return saveChanges(first, second);
 #ifdef KAVRELL_CHILD_IMPORTS
     if (mode == "import-units")
-        return data::importUnitsCommand({.csv = first, .target = second, .keepOriginals = false});
+        return data::importUnitsCommand(
+            {.csv = first, .equipment = second, .keepOriginals = false});
 #endif
     report("kavrell_write_child: no mode " + mode);
     return 2;
@@ -73,7 +73,7 @@ int main(int argc, char* argv[]) {
     int status = 2;
     try {
         status = run(argv[2], argv[3], argv[4]);
-    } catch (const std::exception& failure) { // Failure, and kavrell-data's InputError
+    } catch (const Failure& failure) {
         report(failure.what());
     }
     std::cout << "wrote " << budget - bytesLeftBeforeWriteFault() << "\n" << std::flush;

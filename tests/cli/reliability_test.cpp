@@ -230,7 +230,7 @@ TEST(FullDisk, AtEveryByteOfAnImportTheFileStaysAsItWasAndTheMessageSaysSo) {
         armWriteFault(mark, WriteFault::DiskFull);
         const std::string message = errorOf([] {
             (void)data::importUnitsCommand(
-                {.csv = "mod.csv", .target = "units.eqp", .keepOriginals = false});
+                {.csv = "mod.csv", .equipment = "units.eqp", .keepOriginals = false});
         });
         disarmWriteFault();
         if (message == "no error")

@@ -9,6 +9,7 @@
 #include "support/child_process.h"
 
 #include <filesystem>
+#include <iostream>
 
 namespace kavrell::test {
 namespace {
@@ -57,7 +58,8 @@ class SaveChangesStopped : public ProgramTest {
 TEST_F(SaveChangesStopped, AFullDiskLeavesTheOldTableAndTheMessageSaysSo) {
     ASSERT_NE(old, wanted);
     const long long total = bytesOfAWholeSave();
-    ASSERT_GT(total, 2 * 2 * 2 * kListCount) << "the old slots in the journal, then the new";
+    ASSERT_GT(total, 2 * kSlotCount + 2 * 2 * kListCount) << "the old table, then the new lists";
+    std::cout << "a full disk at every 37th of the " << total << " bytes of Save Changes\n";
     for (long long mark = 0; mark < total; mark += 37) {
         reporter.failures.clear();
         armWriteFault(mark, WriteFault::DiskFull);
