@@ -14,8 +14,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A path in a message, as UTF-8 like every text of the program (on Windows, string() would
+// turn it into the system's code page, or fail on a name that the page cannot hold).
 std::string quoted(const fs::path& path) {
-    return "\"" + path.string() + "\"";
+    const std::u8string text = path.u8string();
+    return "\"" + std::string(text.begin(), text.end()) + "\"";
 }
 
 std::string journalName(const fs::path& file) {
@@ -239,8 +242,7 @@ void rollBackBeforeReading(const fs::path& file, const std::string& what,
     const std::optional<WriterLock> lock = WriterLock::tryTake(file, what);
     if (!lock) {
         report("Another program is writing " + what +
-               " now; what is read of it may be half "
-               "written.");
+               " now; what is read of it may be half written.");
         return;
     }
     if (const std::optional<std::string> done = rollBackUnfinishedWrite(*lock, what))
