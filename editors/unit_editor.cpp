@@ -166,8 +166,8 @@ void UnitEditor::save() {
 }
 
 Record UnitEditor::recordFromBoxes() const {
-    Record record = newRecord();
     checkNameCharacters(window_.text(UNAME), "Unit Name");
+    Record record = newRecord();
     encodeName(window_.text(UNAME), record);
     for (const FieldBox& shown : fieldBoxes())
         record[shown.field.offset] = storedByte(shown.field, window_.text(shown.box));

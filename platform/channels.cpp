@@ -204,7 +204,7 @@ std::string ChannelTable::nameOf(int channel) const {
     if (found == lastOpened_.end())
         return "a file";
     const FileName& name = found->second;
-    return name.what + " \"" + name.path + "\" (on disk \"" + absoluteText(name.resolved) + "\")";
+    return describeFile(name.what, name.path, absoluteText(name.resolved));
 }
 
 void ChannelTable::close(int channel) {
