@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "input.h"
+
+#include <vector>
+
+namespace kavrell::test {
+
+namespace {
+
+INPUT keyInput(WORD virtualKey, bool up) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = virtualKey;
+    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    return input;
+}
+
+INPUT characterInput(wchar_t character, bool up) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wScan = character;
+    input.ki.dwFlags = KEYEVENTF_UNICODE | (up ? KEYEVENTF_KEYUP : 0);
+    return input;
+}
+
+void send(std::vector<INPUT>& inputs) {
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+} // namespace
+
+void clickAt(POINT screen) {
+    // The pointer moves there in the same batch as the press, so the press lands there.
+    const int width = GetSystemMetrics(SM_CXSCREEN);
+    const int height = GetSystemMetrics(SM_CYSCREEN);
+    std::vector<INPUT> inputs(3);
+    for (INPUT& input : inputs)
+        input.type = INPUT_MOUSE;
+    inputs[0].mi.dx = MulDiv(screen.x, 65535, width - 1);
+    inputs[0].mi.dy = MulDiv(screen.y, 65535, height - 1);
+    inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    inputs[2].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    send(inputs);
+}
+
+POINT middleOf(HWND native) {
+    RECT place{};
+    GetWindowRect(native, &place);
+    return {(place.left + place.right) / 2, (place.top + place.bottom) / 2};
+}
+
+POINT closeBoxOf(HWND window) {
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    for (int y = frame.top; y < frame.top + 40; ++y)
+        for (int x = frame.right - 1; x > frame.right - 80; --x) {
+            const LPARAM at = MAKELPARAM(static_cast<short>(x), static_cast<short>(y));
+            if (SendMessageW(window, WM_NCHITTEST, 0, at) == HTCLOSE)
+                return {x - 3, y + 3};
+        }
+    return {-1, -1};
+}
+
+void pressKey(WORD virtualKey, bool shift, bool control) {
+    std::vector<INPUT> inputs;
+    if (control)
+        inputs.push_back(keyInput(VK_CONTROL, false));
+    if (shift)
+        inputs.push_back(keyInput(VK_SHIFT, false));
+    inputs.push_back(keyInput(virtualKey, false));
+    inputs.push_back(keyInput(virtualKey, true));
+    if (shift)
+        inputs.push_back(keyInput(VK_SHIFT, true));
+    if (control)
+        inputs.push_back(keyInput(VK_CONTROL, true));
+    send(inputs);
+}
+
+void typeCharacters(std::wstring_view text) {
+    std::vector<INPUT> inputs;
+    for (wchar_t character : text) {
+        inputs.push_back(characterInput(character, false));
+        inputs.push_back(characterInput(character, true));
+    }
+    send(inputs);
+}
+
+} // namespace kavrell::test
