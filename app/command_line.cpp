@@ -37,9 +37,7 @@ void describeCommandLine(QCommandLineParser& parser) {
                    "folder: $XDG_DATA_HOME, or ~/.local/share when XDG_DATA_HOME is not set. "
                    "Without this option they go to the current folder."),
         translated("folder")));
-    parser.addOption(QCommandLineOption(
-        kNoOriginals,
-        translated(command_line::kNoOriginalsHelp)));
+    parser.addOption(QCommandLineOption(kNoOriginals, translated(command_line::kNoOriginalsHelp)));
 }
 
 QString ownListFolder() {

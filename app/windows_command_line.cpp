@@ -32,8 +32,7 @@ WindowsCommandLine readWindowsCommandLine(const std::vector<std::string>& argume
     app.set_version_flag("-v,--version", "kavrell-editor " + version);
     std::vector<std::string> folder;
     CLI::Option* listFolder =
-        app.add_option(std::string("--") + command_line::kListFolderOption, folder,
-                       kListFolderHelp)
+        app.add_option(std::string("--") + command_line::kListFolderOption, folder, kListFolderHelp)
             ->expected(0, 1)
             ->type_name("<folder>");
     bool noOriginals = false;

@@ -22,7 +22,7 @@ struct WindowsCommandLine {
 // --help, --version, --list-folder[=FOLDER], --no-originals. `ownListFolder` is where
 // --list-folder without a folder puts the list files.
 [[nodiscard]] WindowsCommandLine readWindowsCommandLine(const std::vector<std::string>& arguments,
-                                                       const std::filesystem::path& ownListFolder,
-                                                       const std::string& version);
+                                                        const std::filesystem::path& ownListFolder,
+                                                        const std::string& version);
 
 } // namespace kavrell

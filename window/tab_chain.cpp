@@ -29,8 +29,8 @@ bool TabChain::takesFocus(int position) const {
 int TabChain::next(int from, bool forward) const {
     const int count = static_cast<int>(order_.size());
     const auto current = std::find(order_.begin(), order_.end(), from);
-    int at = current == order_.end() ? (forward ? -1 : 0)
-                                     : static_cast<int>(current - order_.begin());
+    int at =
+        current == order_.end() ? (forward ? -1 : 0) : static_cast<int>(current - order_.begin());
     for (int step = 0; step < count; ++step) {
         at = (at + (forward ? 1 : count - 1)) % count;
         if (takesFocus(order_[at]))

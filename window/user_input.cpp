@@ -57,7 +57,8 @@ void UserInput::pressOption(int position) {
 
 int UserInput::stepOption(int position, KeyMeaning step) {
     const ControlId option = idAt(position);
-    const ControlId neighbour{option.name, option.index + (step == KeyMeaning::NextOption ? 1 : -1)};
+    const ControlId neighbour{option.name,
+                              option.index + (step == KeyMeaning::NextOption ? 1 : -1)};
     if (neighbour.index < 0 || !window_.has(neighbour) || !window_.usable(neighbour))
         return -1;
     dispatcher_.clickOption(ControlArray{option.name}, neighbour.index);

@@ -39,10 +39,9 @@ void registerClass(HINSTANCE instance) {
 HWND Frame::create(HWND parent, int id) {
     const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE));
     registerClass(instance);
-    HWND frame = CreateWindowExW(WS_EX_CONTROLPARENT, kFrameClass, L"",
-                                 WS_CHILD | WS_CLIPSIBLINGS, 0, 0, 0, 0, parent,
-                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance,
-                                 nullptr);
+    HWND frame = CreateWindowExW(
+        WS_EX_CONTROLPARENT, kFrameClass, L"", WS_CHILD | WS_CLIPSIBLINGS, 0, 0, 0, 0, parent,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
     CreateWindowExW(0, L"BUTTON", L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | BS_GROUPBOX, 0, 0,
                     0, 0, frame, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kGroupBoxId)),
                     instance, nullptr);

@@ -35,8 +35,8 @@ class ListBox {
     static void select(HWND list, int row);
 
   private:
-    static LRESULT CALLBACK proc(HWND list, UINT message, WPARAM wParam, LPARAM lParam,
-                                 UINT_PTR id, DWORD_PTR self);
+    static LRESULT CALLBACK proc(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                 DWORD_PTR self);
     LRESULT pressed(LPARAM point);
     LRESULT keyed(UINT message, WPARAM wParam, LPARAM lParam);
 

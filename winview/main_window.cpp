@@ -55,7 +55,8 @@ Key keyOf(WPARAM virtualKey) {
 
 std::wstring windowText(HWND native) {
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(native)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(native, text.data(), static_cast<int>(text.size()))));
+    text.resize(static_cast<std::size_t>(
+        GetWindowTextW(native, text.data(), static_cast<int>(text.size()))));
     return text;
 }
 
@@ -100,9 +101,9 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::registerClass(HINSTANCE instance) {
-    bigIcon_ = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kIconResource), IMAGE_ICON,
-                                             GetSystemMetrics(SM_CXICON),
-                                             GetSystemMetrics(SM_CYICON), 0));
+    bigIcon_ =
+        static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kIconResource), IMAGE_ICON,
+                                      GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
     smallIcon_ = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kIconResource),
                                                IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
                                                GetSystemMetrics(SM_CYSMICON), 0));
@@ -144,6 +145,7 @@ void MainWindow::buildControls() {
         HWND parent = container ? natives_[model_.position({container->row->name})] : window_;
         HWND native = createNativeControl(*control.row, parent, kFirstControlId + at);
         natives_.push_back(native);
+        drawnTexts_.emplace_back();
         lists_.emplace_back();
         if (control.row->kind == ControlKind::List && !control.row->extendedSelection)
             lists_.back() = std::make_unique<ListBox>(
@@ -206,7 +208,6 @@ void MainWindow::show(int how) {
     ShowWindow(window_, how);
     UpdateWindow(window_);
     SetForegroundWindow(window_);
-    focus(input_.focusAfterTab(-1, true));
 }
 
 HWND MainWindow::control(ControlId id) const {
@@ -255,8 +256,7 @@ bool MainWindow::takeKey(const MSG& message) {
 }
 
 void MainWindow::showStatus(const std::string& text) {
-    SendMessageW(statusLine_, SB_SETTEXTW, 0,
-                 reinterpret_cast<LPARAM>(wideText(text).c_str()));
+    SendMessageW(statusLine_, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(wideText(text).c_str()));
 }
 
 LRESULT CALLBACK MainWindow::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -275,6 +275,9 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_COMMAND:
         command(LOWORD(wParam), HIWORD(wParam));
+        return 0;
+    case WM_ACTIVATE:
+        keepFocusAcrossActivation(LOWORD(wParam) == WA_INACTIVE);
         return 0;
     case WM_CLOSE: // the close box ends the program as End does
         input_.end();
@@ -315,12 +318,15 @@ void MainWindow::command(int id, int code) {
             input_.tick(at, SendMessageW(native, BM_GETCHECK, 0, 0) == BST_CHECKED);
         break;
     case ControlKind::Option:
-        if (code == BN_CLICKED)
+        // The second press of a double click is a press too.
+        if (code == BN_CLICKED || code == BN_DOUBLECLICKED)
             input_.pressOption(at);
         break;
     case ControlKind::TextBox:
-        if (code == EN_CHANGE)
-            input_.type(at, utf8Text(windowText(native)));
+        if (code == EN_CHANGE && windowText(native) != drawnTexts_[at]) {
+            drawnTexts_[at] = windowText(native);
+            input_.type(at, utf8Text(drawnTexts_[at]));
+        }
         break;
     case ControlKind::List:
         if (code == LBN_SELCHANGE && model_.controls()[at].row->extendedSelection)
@@ -341,6 +347,17 @@ void MainWindow::redraw() {
     keepFocusUsable(focused);
 }
 
+// The window gives the focus back to the control that had it when the window was left, as
+// dialogs do; the first time, to the first control of the tab chain.
+void MainWindow::keepFocusAcrossActivation(bool leaving) {
+    if (leaving) {
+        focusWhenLeft_ = positionOf(GetFocus());
+        return;
+    }
+    const bool back = focusWhenLeft_ >= 0 && input_.takesFocus(focusWhenLeft_);
+    focus(back ? focusWhenLeft_ : input_.focusAfterTab(-1, true));
+}
+
 void MainWindow::keepFocusUsable(int focused) {
     if (focused >= 0 && !input_.takesFocus(focused))
         focus(input_.focusAfterTab(focused, true));
@@ -359,7 +376,7 @@ void MainWindow::draw(const ControlChange& change) {
         setWindowText(native, text);
         break;
     case ControlKind::TextBox:
-        drawText(control, native);
+        drawText(change.position, native);
         break;
     case ControlKind::CheckBox:
     case ControlKind::Option:
@@ -377,13 +394,16 @@ void MainWindow::draw(const ControlChange& change) {
 }
 
 // A text set by a handler is shown from its first character; a typed one is left alone, since
-// the box only changes when the model holds another text.
-void MainWindow::drawText(const Control& control, HWND native) {
-    const std::wstring text = wideText(control.text);
-    if (windowText(native) == text)
+// the box only changes when the model holds another text. A box may not keep every character
+// (Wine's single-line box drops line breaks): the model keeps the text all the same, and the
+// box's own change notice for it is no typing.
+void MainWindow::drawText(int position, HWND native) {
+    const std::wstring text = wideText(model_.controls()[position].text);
+    if (windowText(native) == text && drawnTexts_[position] == text)
         return;
     SetWindowTextW(native, text.c_str());
     SendMessageW(native, EM_SETSEL, 0, 0);
+    drawnTexts_[position] = windowText(native);
 }
 
 // Items are filled anew only when they changed; a change of the selection alone keeps the list

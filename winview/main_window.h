@@ -62,10 +62,11 @@ class MainWindow {
     void placeWindow();
     void command(int id, int code);
     void draw(const ControlChange& change);
-    void drawText(const Control& control, HWND native);
+    void drawText(int position, HWND native);
     void drawItems(int position, HWND native, bool itemsChanged);
     void drawEnabled(int position);
     void keepFocusUsable(int focused);
+    void keepFocusAcrossActivation(bool leaving);
     void focus(int position);
     [[nodiscard]] int pixels(int twips) const;
 
@@ -79,7 +80,11 @@ class MainWindow {
     HICON smallIcon_ = nullptr;
     UINT dpi_ = 96;
     std::vector<HWND> natives_; // by the control's position in the model
+    // What each text box held when the view last set it, as the box keeps it: a change
+    // notice that finds it so is the view's own, not the user's typing.
+    std::vector<std::wstring> drawnTexts_;
     std::vector<std::unique_ptr<ListBox>> lists_; // by position; none for the notes and others
+    int focusWhenLeft_ = -1;
     bool drawing_ = false; // the view itself changes a control: no input to report
 };
 

@@ -56,10 +56,9 @@ HWND createNativeControl(const ControlRow& row, HWND parent, int id) {
         if (candidate.kind == row.kind)
             native = &candidate;
     const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE));
-    HWND control = CreateWindowExW(native->extendedStyle, native->windowClass, L"",
-                                   kChild | native->style | extraStyle(row), 0, 0, 0, 0, parent,
-                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance,
-                                   nullptr);
+    HWND control = CreateWindowExW(
+        native->extendedStyle, native->windowClass, L"", kChild | native->style | extraStyle(row),
+        0, 0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
     if (row.kind == ControlKind::TextBox && row.maxLength > 0)
         SendMessageW(control, EM_LIMITTEXT, static_cast<WPARAM>(row.maxLength), 0);
     return control;

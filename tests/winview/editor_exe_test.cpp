@@ -114,8 +114,7 @@ TEST_F(EditorExe, CtrlEFromATextBoxEndsWithStatusZero) {
     HWND window = waitForWindow();
     ASSERT_NE(window, nullptr);
     SetForegroundWindow(window);
-    clickAt(middleOfControl(window, controls::UNAME));
-    Sleep(200);
+    clickAt(middleOfControl(window, controls::UNAME), [] { Sleep(100); });
     pressKey('E', false, true);
     EXPECT_EQ(exitCode(), 0u);
 }
@@ -127,7 +126,7 @@ TEST_F(EditorExe, TheCloseBoxEndsWithStatusZero) {
     SetForegroundWindow(window);
     const POINT box = closeBoxOf(window);
     ASSERT_GE(box.x, 0) << "the window has a close box";
-    clickAt(box);
+    clickAt(box, [] { Sleep(100); });
     EXPECT_EQ(exitCode(), 0u);
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "input.h"
 
+#include <functional>
 #include <vector>
 
 namespace kavrell::test {
@@ -29,19 +30,29 @@ void send(std::vector<INPUT>& inputs) {
 
 } // namespace
 
-void clickAt(POINT screen) {
-    // The pointer moves there in the same batch as the press, so the press lands there.
-    const int width = GetSystemMetrics(SM_CXSCREEN);
-    const int height = GetSystemMetrics(SM_CYSCREEN);
-    std::vector<INPUT> inputs(3);
+void pressMouseButton() {
+    std::vector<INPUT> inputs(2);
     for (INPUT& input : inputs)
         input.type = INPUT_MOUSE;
-    inputs[0].mi.dx = MulDiv(screen.x, 65535, width - 1);
-    inputs[0].mi.dy = MulDiv(screen.y, 65535, height - 1);
-    inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    inputs[2].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
     send(inputs);
+}
+
+void clickAt(POINT screen, const std::function<void()>& settle) {
+    // Wine moves the pointer on its display and learns of it back from there, while
+    // delivering what is queued; a press sent before that would land where the pointer was.
+    // So the pointer is moved, the queue delivered, and only then is the button pressed.
+    for (int tries = 0; tries < 20; ++tries) {
+        SetCursorPos(screen.x, screen.y);
+        settle();
+        POINT now{};
+        GetCursorPos(&now);
+        if (now.x == screen.x && now.y == screen.y)
+            break;
+    }
+    pressMouseButton();
+    settle();
 }
 
 POINT middleOf(HWND native) {

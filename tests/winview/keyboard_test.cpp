@@ -3,6 +3,8 @@
 // with real key presses, and the assumptions the view makes about the native controls.
 #include "win_fixture.h"
 
+#include "window/tab_chain.h"
+
 #include <functional>
 
 namespace kavrell::test {
@@ -51,8 +53,7 @@ TEST_F(KeyboardTest, TheCloseBoxEndsWithStatusZero) {
     clickOn("Command7");
     const POINT box = closeBoxOf(view.handle());
     ASSERT_GE(box.x, 0) << "the window has a close box";
-    clickAt(box);
-    settle();
+    click(box);
     EXPECT_EQ(exitStatus, 0);
     EXPECT_EQ(program.channels.openCount(), 0u);
 }
@@ -70,9 +71,13 @@ TEST_F(KeyboardTest, MovingTheFocusAroundRunsNoHandler) {
         reach();
         ASSERT_FALSE(failed()) << name;
         const Snapshot before = snapshot();
+        const TabChain chain(program.window);
+        int stops = 0;
+        for (int at = 0; at < static_cast<int>(program.window.controls().size()); ++at)
+            stops += chain.takesFocus(at) ? 1 : 0;
         std::set<std::string> visited;
         for (bool back : {false, true})
-            for (int step = 0; step < 2 * static_cast<int>(program.window.controls().size()); ++step) {
+            for (int step = 0; step < 2 * stops; ++step) {
                 key(VK_TAB, back);
                 visited.insert(focusName());
             }

@@ -55,8 +55,7 @@ class RandomInput : public ::testing::Test {
     }
 
     void clickButton(std::string_view name, int index = -1) {
-        clickAt(middleOf(view->control({name, index})));
-        settle(*view);
+        clickAt(middleOf(view->control({name, index})), [this] { settle(*view); });
     }
 
     void reach(const std::string& state) {
@@ -91,9 +90,9 @@ class RandomInput : public ::testing::Test {
     }
 
     Allowed pressRandomKey(std::mt19937& random) {
-        static const WORD keys[] = {VK_TAB,  VK_TAB,   VK_UP,    VK_DOWN,  VK_LEFT, VK_RIGHT,
-                                    VK_SPACE, VK_HOME, VK_END,   VK_PRIOR, VK_NEXT, 'A',
-                                    'K',      '1',     '7',      '0'};
+        static const WORD keys[] = {VK_TAB,   VK_TAB,  VK_UP,  VK_DOWN,  VK_LEFT, VK_RIGHT,
+                                    VK_SPACE, VK_HOME, VK_END, VK_PRIOR, VK_NEXT, 'A',
+                                    'K',      '1',     '7',    '0'};
         const WORD k = keys[random() % std::size(keys)];
         const bool shift = k == VK_TAB && random() % 2 == 0;
         const int focused = view->positionOf(GetFocus());
@@ -134,14 +133,16 @@ class RandomInput : public ::testing::Test {
         HWND target = WindowFromPoint(at);
         const int position = controlOf(target);
         const Allowed allowed = classifyClick(target, position, at);
-        lastEvent = "a click on " + (position >= 0 ? std::string(rowAt(position)->name) : "the window") +
-                    " at " + std::to_string(at.x) + "," + std::to_string(at.y);
-        clickAt(at);
+        lastEvent = "a click on " +
+                    (position >= 0 ? std::string(rowAt(position)->name) : "the window") + " at " +
+                    std::to_string(at.x) + "," + std::to_string(at.y);
+        clickAt(at, [this] { settle(*view); });
         return allowed;
     }
 
     [[nodiscard]] Allowed classifyClick(HWND target, int position, POINT at) const {
-        if (position < 0 || view->control({rowAt(position)->name, rowAt(position)->index}) != target)
+        if (position < 0 ||
+            view->control({rowAt(position)->name, rowAt(position)->index}) != target)
             return {}; // the window, a frame's edge or the status line
         switch (rowAt(position)->kind) {
         case ControlKind::Button:
@@ -154,8 +155,8 @@ class RandomInput : public ::testing::Test {
             ScreenToClient(target, &inside);
             RECT client{};
             GetClientRect(target, &client);
-            const auto found = static_cast<DWORD>(SendMessageW(
-                target, LB_ITEMFROMPOINT, 0, MAKELPARAM(inside.x, inside.y)));
+            const auto found = static_cast<DWORD>(
+                SendMessageW(target, LB_ITEMFROMPOINT, 0, MAKELPARAM(inside.x, inside.y)));
             return {PtInRect(&client, inside) && HIWORD(found) == 0};
         }
         case ControlKind::TextBox:

@@ -5,32 +5,45 @@ namespace kavrell::test {
 
 namespace {
 
-// The system's own timer message, which drives the caret's blinking.
-constexpr UINT kSystemTimer = 0x0118;
+// A key that no control knows, sent after the user's events: when it arrives, every event
+// sent before it has been delivered, however long the system took.
+constexpr WORD kMarkerKey = 0x88;
+
+bool isMarker(const MSG& message) {
+    return (message.message == WM_KEYDOWN || message.message == WM_KEYUP) &&
+           message.wParam == kMarkerKey;
+}
 
 } // namespace
 
 void settle(win::MainWindow& view) {
-    // Input sent a moment ago may still be on its way through the system's queue, so the
-    // messages are delivered until none came for a few rounds.
-    const ULONGLONG deadline = GetTickCount64() + 10000;
-    for (int quiet = 0; quiet < 4;) {
+    pressKey(kMarkerKey);
+    // After the marker, what the events led to may still post messages of its own: they are
+    // delivered until none came for a while. Timers (the caret's blinking among them) come
+    // whenever the queue is asked, and do not count.
+    constexpr DWORD kQuietMilliseconds = 30;
+    constexpr DWORD kWork = QS_INPUT | QS_POSTMESSAGE | QS_SENDMESSAGE | QS_PAINT;
+    const ULONGLONG deadline = GetTickCount64() + 20000;
+    bool markerSeen = false;
+    for (;;) {
         MSG message{};
-        bool any = false;
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            // Timers (the caret's blinking among them) come whenever the queue is asked.
-            any = any || (message.message != WM_TIMER && message.message != kSystemTimer);
-            if (GetTickCount64() > deadline) {
-                ADD_FAILURE() << "the window is never quiet: message " << message.message;
-                return;
+            if (isMarker(message)) {
+                markerSeen = markerSeen || message.message == WM_KEYUP;
+                continue;
             }
             if (view.takeKey(message))
                 continue;
             TranslateMessage(&message);
             DispatchMessageW(&message);
         }
-        quiet = any ? 0 : quiet + 1;
-        Sleep(any ? 0 : 5);
+        const DWORD wait = markerSeen ? kQuietMilliseconds : 200;
+        if (MsgWaitForMultipleObjects(0, nullptr, FALSE, wait, kWork) == WAIT_TIMEOUT && markerSeen)
+            return;
+        if (GetTickCount64() > deadline) {
+            ADD_FAILURE() << "the window is never quiet, or the input never came";
+            return;
+        }
     }
 }
 
@@ -49,8 +62,7 @@ void WinViewTest::clickRow(std::string_view list, int row) {
     SendMessageW(box, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
     POINT middle{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
     ClientToScreen(box, &middle);
-    clickAt(middle);
-    settle();
+    click(middle);
 }
 
 void WinViewTest::retype(std::string_view box, std::wstring_view text, int index) {

@@ -21,6 +21,7 @@ class WinViewTest : public ProgramTest {
     WinViewTest() : view(program.window, program.dispatcher, GetModuleHandleW(nullptr)) {
         view.show(SW_SHOWNORMAL);
         settle();
+        EXPECT_EQ(GetForegroundWindow(), view.handle()) << "the window is the active one";
     }
 
     [[nodiscard]] HWND native(std::string_view name, int index = -1) const {
@@ -29,9 +30,9 @@ class WinViewTest : public ProgramTest {
     void settle() { test::settle(view); }
 
     // A mouse click on the middle of a control, then what it leads to.
-    void clickOn(std::string_view name, int index = -1) {
-        clickAt(middleOf(native(name, index)));
-        settle();
+    void clickOn(std::string_view name, int index = -1) { click(middleOf(native(name, index))); }
+    void click(POINT screen) {
+        clickAt(screen, [this] { settle(); });
     }
     // A mouse click on a row of a list, scrolled into view first as the user would.
     void clickRow(std::string_view list, int row);
