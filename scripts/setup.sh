@@ -12,11 +12,12 @@ editor=(build-essential cmake ninja-build qt6-base-dev libgl-dev fonts-liberatio
 data=(libcli11-dev nlohmann-json3-dev qt6-svg-dev)
 package=("${editor[@]}" "${data[@]}" help2man dpkg-dev file lintian)
 bench=("${editor[@]}" libbenchmark-dev)
-# The mingw-w64 cross compiler, GoogleTest's source to build with it, and Wine to run the result.
+# The mingw-w64 cross compiler, GoogleTest's source to build with it, Wine to run the result,
+# Xvfb for the Windows window's display, and icoutils to assemble its icon.
 windows=(cmake ninja-build g++-mingw-w64-x86-64-posix googletest wine wine64 zip libcli11-dev
-         nlohmann-json3-dev)
+         nlohmann-json3-dev xvfb icoutils)
 tests=("${package[@]}" libgtest-dev desktop-file-utils appstream clang libclang-rt-dev
-       g++-mingw-w64-x86-64-posix googletest wine wine64)
+       g++-mingw-w64-x86-64-posix googletest wine wine64 xvfb icoutils)
 
 case "${1:-tests}" in
     editor) packages=("${editor[@]}") ;;
