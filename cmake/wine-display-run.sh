@@ -5,7 +5,8 @@
 # virtual desktop (so that Wine draws the title bar and its close box), and stops Xvfb and the
 # prefix's Wine processes at the end. The prefix is KAVRELL_WINEPREFIX (else
 # /tmp/kavrell-wine-<user id>) with "-desktop" added, kept apart from the prefix of the
-# programs without windows. KAVRELL_WINE_DESKTOP sets the screen's size (1280x1024).
+# programs without windows. KAVRELL_WINE_DESKTOP sets the screen's size (1280x1024);
+# KAVRELL_WINE_DISPLAY_FILE names a file to write the display to, for whoever takes a picture.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 command -v Xvfb >/dev/null || { echo "wine-display-run.sh: Xvfb is not installed (xvfb)" >&2; exit 127; }
@@ -31,6 +32,7 @@ for _ in $(seq 100); do
 done
 [ -s "$displays" ] || { echo "wine-display-run.sh: Xvfb gave no display" >&2; exit 1; }
 export KAVRELL_WINE_DISPLAY=":$(head -n1 "$displays")"
+[ -z "${KAVRELL_WINE_DISPLAY_FILE:-}" ] || echo "$KAVRELL_WINE_DISPLAY" >"$KAVRELL_WINE_DISPLAY_FILE"
 
 status=0
 "$here/wine-run.sh" "$@" || status=$?

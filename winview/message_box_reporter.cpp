@@ -15,8 +15,8 @@ void show(HWND owner, const std::string& message, UINT icon) {
 
 } // namespace
 
-void MessageBoxReporter::fatal(const std::string& message) {
-    show(owner_, message + "\n\nThe editor ends now. Every file is closed.", MB_ICONERROR);
+void MessageBoxReporter::failure(const std::string& message) {
+    show(owner_, message, MB_ICONERROR);
 }
 
 void MessageBoxReporter::notice(const std::string& message) {

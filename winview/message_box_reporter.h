@@ -11,7 +11,7 @@ namespace kavrell::win {
 class MessageBoxReporter : public Reporter {
   public:
     void setOwner(HWND owner) { owner_ = owner; }
-    void fatal(const std::string& message) override;
+    void failure(const std::string& message) override;
     void notice(const std::string& message) override;
 
   private:

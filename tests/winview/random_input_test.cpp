@@ -42,12 +42,10 @@ class RandomInput : public ::testing::Test {
         program = std::make_unique<Program>(reporter);
         program->window.setText({"filepath"}, "units.eqp");
         program->window.setText({"KAVREXE"}, "game.exe");
-        program->dispatcher.onEnd([this](int) { ended = true; });
-        ended = false;
         writeFile("units.eqp", namedUnits(1200));
         writeFile("game.exe", gameWithLists(fullTableLists()));
         gameAtStart = readFile("game.exe");
-        reporter.fatals.clear();
+        reporter.failures.clear();
         view = std::make_unique<win::MainWindow>(program->window, program->dispatcher,
                                                  GetModuleHandleW(nullptr));
         view->show(SW_SHOWNORMAL);
@@ -72,7 +70,7 @@ class RandomInput : public ::testing::Test {
             clickButton("Upan", 4);
             clickButton("Uopc", 1);
         }
-        ASSERT_TRUE(reporter.fatals.empty()) << state;
+        ASSERT_TRUE(reporter.failures.empty()) << state;
     }
 
     [[nodiscard]] const ControlRow* rowAt(int position) const {
@@ -185,7 +183,6 @@ class RandomInput : public ::testing::Test {
     std::unique_ptr<win::MainWindow> view;
     Bytes gameAtStart;
     std::string lastEvent;
-    bool ended = false;
 };
 
 TEST_F(RandomInput, NoEventThatIsNoClickChangesAnythingAndTheGameKeepsItsOtherBytes) {
@@ -195,8 +192,6 @@ TEST_F(RandomInput, NoEventThatIsNoClickChangesAnythingAndTheGameKeepsItsOtherBy
     for (const std::string state : {"start", "game list", "panel", "separator mode"}) {
         reach(state);
         for (long long n = 0; n < events; ++n) {
-            if (!reporter.fatals.empty() || ended)
-                reach(state); // a click ended the program: begin again
             const Snapshot before = snapshotOf(program->window, folder.path());
             const Allowed allowed =
                 random() % 3 == 0 ? clickSomewhere(random) : pressRandomKey(random);

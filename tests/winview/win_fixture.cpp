@@ -17,13 +17,16 @@ bool isMarker(const MSG& message) {
 } // namespace
 
 void settle(win::MainWindow& view) {
-    pressKey(kMarkerKey);
     // After the marker, what the events led to may still post messages of its own: they are
     // delivered until none came for a while. Timers (the caret's blinking among them) come
-    // whenever the queue is asked, and do not count.
+    // whenever the queue is asked, and do not count. A modal loop (a message box) may take a
+    // marker for itself: then another one is sent.
     constexpr DWORD kQuietMilliseconds = 30;
+    constexpr ULONGLONG kMarkerAgainMilliseconds = 1000;
     constexpr DWORD kWork = QS_INPUT | QS_POSTMESSAGE | QS_SENDMESSAGE | QS_PAINT;
     const ULONGLONG deadline = GetTickCount64() + 20000;
+    ULONGLONG markerSent = GetTickCount64();
+    pressKey(kMarkerKey);
     bool markerSeen = false;
     for (;;) {
         MSG message{};
@@ -38,11 +41,17 @@ void settle(win::MainWindow& view) {
             DispatchMessageW(&message);
         }
         const DWORD wait = markerSeen ? kQuietMilliseconds : 200;
-        if (MsgWaitForMultipleObjects(0, nullptr, FALSE, wait, kWork) == WAIT_TIMEOUT && markerSeen)
+        if (MsgWaitForMultipleObjects(0, nullptr, FALSE, wait, kWork) != WAIT_TIMEOUT)
+            continue;
+        if (markerSeen)
             return;
         if (GetTickCount64() > deadline) {
             ADD_FAILURE() << "the window is never quiet, or the input never came";
             return;
+        }
+        if (GetTickCount64() - markerSent > kMarkerAgainMilliseconds) {
+            markerSent = GetTickCount64();
+            pressKey(kMarkerKey);
         }
     }
 }
