@@ -126,7 +126,11 @@ TEST_F(EditorExe, TheCloseBoxEndsWithStatusZero) {
     SetForegroundWindow(window);
     const POINT box = closeBoxOf(window);
     ASSERT_GE(box.x, 0) << "the window has a close box";
-    clickAt(box, [] { Sleep(100); });
+    // A press that reached the other program only as its window became active is tried again.
+    for (int tries = 0; tries < 5 && exitCode(0) == 999; ++tries) {
+        clickAt(box, [] { Sleep(200); });
+        (void)exitCode(3000);
+    }
     EXPECT_EQ(exitCode(), 0u);
 }
 
