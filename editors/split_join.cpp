@@ -31,14 +31,17 @@ std::optional<ListSlots> readListToJoin(ChannelTable& channels, const ListFolder
 
 } // namespace
 
-void splitIntoListFiles(ChannelTable& channels, int gameChannel, const ListFolder& folder) {
+std::vector<Slot> splitIntoListFiles(ChannelTable& channels, int gameChannel,
+                                     const ListFolder& folder) {
     ChannelBytes game(channels, gameChannel);
+    std::vector<Slot> table;
     int file = 1;
     int channel = kFirstSplitListChannel;
     int offset = 0;
     channels.open(channel, folder.file(file), listFileTitle(file));
     for (int j = 1; j <= kSlotCount; ++j) {
         const Slot slot = readSlot(game, tableSlotOffset(j));
+        table.push_back(slot);
         ChannelBytes list(channels, channel);
         if (slot.isTerminator()) {
             writeSlot(list, offset, kTerminator);
@@ -51,6 +54,7 @@ void splitIntoListFiles(ChannelTable& channels, int gameChannel, const ListFolde
             offset = checked16(offset + 2LL, "the list file offset");
         }
     }
+    return table;
 }
 
 ListsToJoin readListsToJoin(ChannelTable& channels, const ListFolder& folder) {
