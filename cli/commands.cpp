@@ -7,8 +7,8 @@
 #include "formats/equipment_file.h"
 #include "formats/purchase_table.h"
 #include "game_file.h"
-#include "input_error.h"
 #include "list_import.h"
+#include "platform/failure.h"
 #include "platform/paths.h"
 #include "purchase_lists.h"
 #include "unit_import.h"
@@ -58,7 +58,7 @@ CsvTable readCsvFile(const std::string& path) {
     std::string error;
     const std::optional<Bytes> bytes = readWholeFile(systemPath(resolvePath(path)), &error);
     if (!bytes)
-        throw InputError("Cannot read \"" + path + "\": " + error + ".");
+        throw Failure("Cannot read \"" + path + "\": " + error + ".");
     return readCsv(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()),
                    path);
 }
@@ -173,8 +173,8 @@ int importListsCommand(const ImportOptions& options) {
     const CsvTable csv = readCsvFile(options.csv);
     const GameFile target = readGameFile(options.target, kGameFile, kDefaultGamePath);
     if (target.bytes.size() < static_cast<std::size_t>(kTableEnd))
-        throw InputError(target.describe() +
-                         " ends before its purchase-list table; nothing was imported.");
+        throw Failure(target.describe() +
+                      " ends before its purchase-list table; nothing was imported.");
     std::optional<int> unitCount;
     std::optional<GameFile> units;
     std::optional<UnitNames> names;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "csv.h"
 
-#include "input_error.h"
+#include "platform/failure.h"
 
 namespace kavrell::data {
 
@@ -89,7 +89,7 @@ class CsvReader {
     }
 
     [[noreturn]] void fail(const std::string& what) const {
-        throw InputError(source_ + ", line " + std::to_string(line_) + ": " + what);
+        throw Failure(source_ + ", line " + std::to_string(line_) + ": " + what);
     }
 
     std::string_view text_;
@@ -109,16 +109,16 @@ CsvTable readCsv(std::string_view text, const std::string& source) {
     CsvTable table;
     table.header = reader.record();
     if (table.header.empty())
-        throw InputError(source + ": the header line is missing");
+        throw Failure(source + ": the header line is missing");
     while (!reader.done()) {
         const int line = reader.line();
         CsvRow row = reader.record();
         if (row.empty())
             continue; // a blank line
         if (row.size() != table.header.size())
-            throw InputError(source + ", line " + std::to_string(line) + ": " +
-                             std::to_string(row.size()) + " fields, but the header has " +
-                             std::to_string(table.header.size()));
+            throw Failure(source + ", line " + std::to_string(line) + ": " +
+                          std::to_string(row.size()) + " fields, but the header has " +
+                          std::to_string(table.header.size()));
         table.rows.push_back(std::move(row));
         table.lines.push_back(line);
     }

@@ -18,7 +18,7 @@ struct CsvTable {
     std::vector<int> lines; // the line on which each row begins, for messages
 };
 
-// Reads a whole CSV text whose first record is the header. A malformed text throws InputError
+// Reads a whole CSV text whose first record is the header. A malformed text throws Failure
 // naming `source` and the line.
 [[nodiscard]] CsvTable readCsv(std::string_view text, const std::string& source);
 

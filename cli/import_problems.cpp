@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "import_problems.h"
 
-#include "input_error.h"
+#include "platform/failure.h"
 
 #include <algorithm>
 #include <set>
@@ -19,7 +19,7 @@ void ImportProblems::inCsv(const std::string& what) {
 
 void ImportProblems::throwIfAny() const {
     if (!list_.empty())
-        throw InputError("Nothing was imported; the CSV has problems:" + list_);
+        throw Failure("Nothing was imported; the CSV has problems:" + list_);
 }
 
 void ImportProblems::checkHeader(const CsvRow& header, std::span<const std::string_view> known,

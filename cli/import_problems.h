@@ -20,7 +20,7 @@ class ImportProblems {
     void inCell(int line, std::string_view column, const std::string& what);
     // A problem of the whole CSV: "mod.csv: ...".
     void inCsv(const std::string& what);
-    // Throws InputError listing every problem, when there is one.
+    // Throws Failure listing every problem, when there is one.
     void throwIfAny() const;
 
     // Notes every column of the header that is not among `known`, given twice, and every one of

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "picture.h"
 
-#include "input_error.h"
+#include "platform/failure.h"
 
 #include <QImage>
 #include <QPainter>
@@ -135,19 +135,19 @@ void drawTablePicture(const TableLists& table, const std::string& title, const s
         svg.setTitle(qText(title));
         QPainter painter;
         if (!painter.begin(&svg))
-            throw InputError("Cannot write the picture \"" + path + "\".");
+            throw Failure("Cannot write the picture \"" + path + "\".");
         draw(painter, table, title);
         painter.end();
         return;
     }
     if (!file.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))
-        throw InputError("The picture \"" + path + "\" must end in .svg or .png.");
+        throw Failure("The picture \"" + path + "\" must end in .svg or .png.");
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
     QPainter painter(&image);
     draw(painter, table, title);
     painter.end();
     if (!image.save(file))
-        throw InputError("Cannot write the picture \"" + path + "\".");
+        throw Failure("Cannot write the picture \"" + path + "\".");
 }
 
 } // namespace kavrell::data

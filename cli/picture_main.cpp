@@ -5,8 +5,8 @@
 
 #include "formats/purchase_table.h"
 #include "game_file.h"
-#include "input_error.h"
 #include "picture.h"
+#include "platform/failure.h"
 
 #include <QGuiApplication>
 
@@ -34,9 +34,9 @@ int main(int argc, char* argv[]) {
     try {
         using namespace kavrell;
         const data::GameFile file = data::readGameFile(game, kGameFile, kDefaultGamePath);
-        data::drawTablePicture(data::readTableLists(file.bytes), "Purchase lists of " + file.typed,
+        data::drawTablePicture(readTableLists(file.bytes), "Purchase lists of " + file.typed,
                                output);
-    } catch (const kavrell::data::InputError& error) {
+    } catch (const kavrell::Failure& error) {
         std::cerr << "kavrell-data: " << error.what() << "\n";
         return 2;
     }

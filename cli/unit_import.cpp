@@ -33,16 +33,6 @@ std::vector<const UnitColumn*> columnsOf(const CsvRow& header, ImportProblems& p
     return columns;
 }
 
-// The byte a cell stores, as Save would store the box's text; a failure says why not.
-std::uint8_t storedByte(const UnitColumn& column, const std::string& text) {
-    if (column.field->rule != FieldRule::Cost)
-        return toByte(text);
-    const std::optional<std::uint8_t> stored = storedCost(toDouble(text));
-    if (!stored)
-        throw Failure("\"" + text + "\" is out of the range 0 to " + std::to_string(kMaxCost));
-    return *stored;
-}
-
 // Sets the name as Save writes it, keeping the class code that the name rule may clear.
 void setName(Record& record, const std::string& name) {
     if (name == decodeName(record))
@@ -77,7 +67,7 @@ void applyRow(Record& record, const CsvRow& row, const std::vector<const UnitCol
                 checkName(row[at]);
                 name = row[at];
             } else {
-                record[column->field->offset] = storedByte(*column, row[at]);
+                record[column->field->offset] = storedByte(*column->field, row[at]);
             }
         } catch (const Failure& failure) {
             problems.inCell(line, column->header, failure.what());
@@ -85,15 +75,6 @@ void applyRow(Record& record, const CsvRow& row, const std::vector<const UnitCol
     }
     if (name)
         setName(record, *name);
-}
-
-// A new record as the editor's Create leaves one: zeros, and the constants of the hidden bytes.
-Record freshRecord() {
-    Record record{};
-    for (const RecordField& field : recordFields())
-        if (field.rule == FieldRule::Hidden)
-            record[field.offset] = field.constant;
-    return record;
 }
 
 } // namespace
@@ -129,7 +110,7 @@ Bytes importUnits(const CsvTable& csv, const std::string& source, ByteSpan equip
                                 std::to_string(where->second) + ")");
             continue;
         }
-        Record record = unit < units.count ? units.record(unit) : freshRecord();
+        Record record = unit < units.count ? units.record(unit) : newRecord();
         applyRow(record, csv.rows[r], columns, line, problems);
         changed[unit] = record;
     }

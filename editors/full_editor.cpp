@@ -4,6 +4,7 @@
 #include "close_all.h"
 #include "formats/byte_source.h"
 #include "formats/equipment_file.h"
+#include "formats/table_lists.h"
 #include "game_executable.h"
 #include "originals.h"
 #include "platform/channels.h"
@@ -230,7 +231,7 @@ void FullEditor::saveChanges() {
     }
     // A failure on the way closes the channel with the click.
     openGameExecutable(channels_, kJoinGameChannel, window_.text(KAVREXE));
-    const bool joined = joinUnlessRefused(join.lists);
+    const bool joined = joinUnlessRefused(join);
     channels_.close(kJoinGameChannel);
     if (!joined)
         return;
@@ -241,10 +242,9 @@ void FullEditor::saveChanges() {
 
 // Writes the lists unless the user would rather keep slots that changed since Read Files, or
 // the original cannot be kept; then keeps the table as written, for the next Save Changes.
-bool FullEditor::joinUnlessRefused(const std::vector<ListSlots>& lists) {
-    int slots = 0;
-    for (const ListSlots& list : lists)
-        slots += static_cast<int>(list.size());
+bool FullEditor::joinUnlessRefused(const ListsToJoin& join) {
+    const std::vector<ListSlots>& lists = join.lists;
+    const int slots = static_cast<int>(packedSlots(lists));
     ChannelBytes game(channels_, kJoinGameChannel);
     const std::string file = fileNameOn(channels_, kJoinGameChannel);
     if (!mayReplace(readTable(game), slots)) {

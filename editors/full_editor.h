@@ -3,7 +3,6 @@
 
 #include "formats/purchase_table.h"
 #include "list_folder.h"
-#include "split_join.h"
 
 #include <optional>
 
@@ -16,6 +15,7 @@ class Reporter;
 class StatusLine;
 class UnitEditor;
 class WindowModel;
+struct ListsToJoin;
 
 // The channels on which the full editor reads and changes one list, within one handler.
 inline constexpr int kListChannel = 21;
@@ -49,7 +49,7 @@ class FullEditor {
     [[nodiscard]] std::optional<long long> endSlotForRemove();
     [[nodiscard]] std::optional<long long> shownSlot(int entry, long long end);
     void listCreatedUnits();
-    [[nodiscard]] bool joinUnlessRefused(const std::vector<ListSlots>& lists);
+    [[nodiscard]] bool joinUnlessRefused(const ListsToJoin& join);
     [[nodiscard]] bool mayReplace(const std::vector<Slot>& table, int slots);
     // "Germany / Tank (list file 50); Empty Slots 1", for the status line.
     [[nodiscard]] std::string listAndBudget(int list) const;

@@ -49,7 +49,6 @@ class UnitEditor {
     void showField(const RecordField& field, ControlId box, std::uint8_t byte);
     [[nodiscard]] int currentUnit() const;
     [[nodiscard]] Record recordFromBoxes() const;
-    [[nodiscard]] std::uint8_t storedByte(const RecordField& field, ControlId box) const;
     // "unit 12 "Ostra Tusk M3" in kavrequp.eqp", for the status line.
     [[nodiscard]] std::string unitInFile(int unit, const Record& record) const;
 

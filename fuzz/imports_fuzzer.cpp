@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds any bytes as a CSV to both imports of kavrell-data, on a small equipment file and game
-// executable in memory. Each must give a clean InputError or a valid result; a result may
+// executable in memory. Each must give a clean Failure or a valid result; a result may
 // change nothing but the unit records and the count (units), or the purchase-list table (lists).
 // A crash, a hang or any other exception is found by the fuzzer.
 
 #include "cli/csv.h"
-#include "cli/input_error.h"
 #include "cli/list_import.h"
 #include "cli/purchase_lists.h"
 #include "cli/unit_import.h"
 #include "formats/byte_source.h"
+#include "platform/failure.h"
 #include "support/game_files.h"
 
 #include <cstdint>
@@ -41,20 +41,23 @@ const Bytes& game() {
 }
 
 void importUnitsFrom(const std::string& text) {
-    const Bytes changed = data::importUnits(data::readCsv(text, "f.csv"), "f.csv", equipment(), "units");
+    const Bytes changed =
+        data::importUnits(data::readCsv(text, "f.csv"), "f.csv", equipment(), "units");
     MemoryBytes file(changed);
     const int count = readCount(file);
     check(count >= kUnits);
-    check(changed.size() == std::max(equipment().size(), static_cast<std::size_t>(recordOffset(count))));
+    check(changed.size() ==
+          std::max(equipment().size(), static_cast<std::size_t>(recordOffset(count))));
 }
 
 void importListsFrom(const std::string& text) {
     const Bytes changed = data::importLists(data::readCsv(text, "f.csv"), "f.csv", game(), kUnits);
     check(changed.size() == game().size());
     for (std::size_t at = 0; at < changed.size(); ++at)
-        if (at < static_cast<std::size_t>(kTableOffset) || at >= static_cast<std::size_t>(kTableEnd))
+        if (at < static_cast<std::size_t>(kTableOffset) ||
+            at >= static_cast<std::size_t>(kTableEnd))
             check(changed[at] == game()[at]);
-    check(data::readTableLists(changed).lists.size() == static_cast<std::size_t>(kListCount));
+    check(readTableLists(changed).lists.size() == static_cast<std::size_t>(kListCount));
 }
 
 } // namespace
@@ -68,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             importUnitsFrom(text);
         else
             importListsFrom(text);
-    } catch (const data::InputError&) {
+    } catch (const Failure&) {
         // a clean refusal
     }
     return 0;

@@ -34,7 +34,7 @@ TEST(Check, FindsEachPlantedProblem) {
     highCount[1] = 128;
     Bytes shortUnits = namedUnits(3);
     shortUnits.resize(shortUnits.size() - 1);
-    std::vector<SlotBytes> oddEnd{unitSlot(1), {7, kTerminatorByte}};
+    std::vector<Slot> oddEnd{unitSlot(1), {7, kTerminatorByte}};
     for (int list = 2; list <= kListCount; ++list)
         oddEnd.push_back(T);
     std::vector<std::vector<int>> longList = fullLists();

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/csv.h"
-#include "cli/input_error.h"
+#include "platform/failure.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,7 @@ TEST(Csv, RejectsWhatIsNotCsvNamingTheLine) {
         try {
             (void)readCsv(text, "t.csv");
             ADD_FAILURE() << "accepted: " << text;
-        } catch (const InputError& error) {
+        } catch (const Failure& error) {
             EXPECT_NE(std::string(error.what()).find(expected), std::string::npos) << error.what();
         }
     }

@@ -100,10 +100,12 @@ TEST(Units, EveryBadCellIsNamedAndNothingIsImported) {
                               "0,5,12,Name longer than twenty\n"),
                           "mod.csv", file, "units");
     });
-    for (const char* expected : {"line 3, column \"Soft Attack\": \"abc\" is not a number",
-                                 "line 4, column \"Cost\": \"3072\" is out of the range 0 to 3071",
-                                 "line 5, column \"Unit\": unit 1 is given twice",
-                                 "line 6, column \"Unit\": unit 0 is given twice"})
+    // A cell fails with the editor's message for its box, which names the field too.
+    for (const char* expected :
+         {"line 3, column \"Soft Attack\": \"abc\" in Soft Attack is not a number",
+          "line 4, column \"Cost\": \"3072\" in Cost is out of the range 0 to 3071",
+          "line 5, column \"Unit\": unit 1 is given twice",
+          "line 6, column \"Unit\": unit 0 is given twice"})
         EXPECT_NE(message.find(expected), std::string::npos) << message;
 }
 
