@@ -267,10 +267,10 @@ bool FullEditor::mayReplace(const std::vector<Slot>& table, int slots) {
     const int changed = kept ? changedSlots(*kept, table, slots) : 0;
     if (changed == 0)
         return true;
-    const std::string count = changed == 1 ? "1 slot of the purchase lists in " +
-                                                 fileNameOn(channels_, kJoinGameChannel) + " has"
-                                           : toText(changed) + " slots of the purchase lists in " +
-                                                 fileNameOn(channels_, kJoinGameChannel) + " have";
+    const std::string where =
+        " of the purchase lists in " + fileNameOn(channels_, kJoinGameChannel);
+    const std::string count =
+        changed == 1 ? "1 slot" + where + " has" : toText(changed) + " slots" + where + " have";
     return reporter_.ask(count + " changed since Read Files (a click in \"Game's Unit List\", an "
                                  "import, or another program). Saving replaces them with the lists "
                                  "of the full editor.",
