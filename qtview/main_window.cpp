@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QStatusBar>
 
 #include <algorithm>
 
@@ -55,6 +56,24 @@ ControlId idOf(const Control& control) {
     return {control.row->name, control.row->index};
 }
 
+// Gives a list these items, changing only the rows that differ; new rows are added at once.
+void fillInPlace(QListWidget* list, const std::vector<std::string>& items) {
+    const int count = static_cast<int>(items.size());
+    if (count == 0)
+        list->clear();
+    while (list->count() > count)
+        delete list->takeItem(list->count() - 1);
+    const int kept = list->count();
+    for (int row = 0; row < kept; ++row)
+        if (const QString text = qText(items[row]); list->item(row)->text() != text)
+            list->item(row)->setText(text);
+    QStringList added;
+    added.reserve(count - kept);
+    for (int row = kept; row < count; ++row)
+        added.append(qText(items[row]));
+    list->addItems(added);
+}
+
 } // namespace
 
 MainWindow::MainWindow(WindowModel& window, Dispatcher& dispatcher)
@@ -63,6 +82,7 @@ MainWindow::MainWindow(WindowModel& window, Dispatcher& dispatcher)
     setWindowIcon(windowIcon16And32());
     buildMenu();
     buildControls();
+    buildStatusLine();
     placeWindow();
     redraw();
     // The first control of the tab chain has the focus when the window first becomes active.
@@ -82,13 +102,52 @@ void MainWindow::buildMenu() {
     new EndKey(this, [this] { input_.end(); });
 }
 
-// The controls keep their places whatever the window's size: a smaller window shows less.
+// The controls keep their places whatever the window's size: a smaller window shows less. The
+// menu bar goes above the client area and the status line below it.
 void MainWindow::placeWindow() {
     const QRect client = pixels(kClientArea);
     setGeometry(client);
     layout()->activate();
     const int menuHeight = clientArea_->y();
-    setGeometry(client.adjusted(0, -menuHeight, 0, 0));
+    const int statusHeight = height() - clientArea_->geometry().bottom() - 1;
+    setGeometry(client.adjusted(0, -menuHeight, 0, statusHeight));
+}
+
+// The line's text may be longer than the window is wide: it is cut at the window's edge, in
+// full in its tool tip, and never widens the window.
+void MainWindow::buildStatusLine() {
+    QStatusBar* line = statusBar();
+    line->setObjectName(QStringLiteral("statusLine"));
+    line->setSizeGripEnabled(false);
+    statusText_ = new QLabel(line);
+    statusText_->setObjectName(QStringLiteral("status"));
+    statusText_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    line->addWidget(statusText_, 1);
+    standingText_ = new QLabel(line);
+    standingText_->setObjectName(QStringLiteral("standingNotice"));
+    QFont bold = standingText_->font();
+    bold.setBold(true);
+    standingText_->setFont(bold);
+    standingText_->hide();
+    line->addPermanentWidget(standingText_);
+}
+
+void MainWindow::showStatus(const QString& text) {
+    statusText_->setText(text);
+    statusText_->setToolTip(text);
+}
+
+void MainWindow::showStandingNotice(const QString& text) {
+    standingText_->setText(text);
+    standingText_->setVisible(!text.isEmpty());
+}
+
+QString MainWindow::statusShown() const {
+    return statusText_->text();
+}
+
+QString MainWindow::standingNoticeShown() const {
+    return standingText_->isVisibleTo(statusBar()) ? standingText_->text() : QString();
 }
 
 void MainWindow::buildControls() {
@@ -256,27 +315,21 @@ void MainWindow::draw(const ControlChange& change) {
     drawn->setVisible(control.visible);
 }
 
-// Items are drawn anew only when they changed; a change of the selection alone keeps the
-// list where it is scrolled.
+// Items are drawn anew only when they changed, and then in place: the list keeps where it is
+// scrolled and the keyboard's mark on the entry at the same place, so that after a handler
+// filled it again (a slot write, a unit added or removed) the next arrow key moves on from
+// there. The selection is the one the handler left.
 void MainWindow::drawItems(const Control& control, QListWidget* list, bool itemsChanged) {
     const QSignalBlocker selectionBlocker(list->selectionModel());
-    if (itemsChanged) {
-        QStringList items;
-        items.reserve(static_cast<qsizetype>(control.items.size()));
-        for (const std::string& item : control.items)
-            items.append(qText(item));
-        list->clear();
-        list->addItems(items);
-    }
+    if (itemsChanged)
+        fillInPlace(list, control.items);
     if (control.row->extendedSelection)
         return;
     const int selected = control.selection.empty() ? -1 : *control.selection.begin();
-    if (list->currentRow() != selected || (selected >= 0 && !list->item(selected)->isSelected())) {
-        if (selected < 0)
-            list->setCurrentRow(-1);
-        else
-            list->setCurrentRow(selected, QItemSelectionModel::ClearAndSelect);
-    }
+    if (selected < 0)
+        list->clearSelection();
+    else if (list->currentRow() != selected || !list->item(selected)->isSelected())
+        list->setCurrentRow(selected, QItemSelectionModel::ClearAndSelect);
 }
 
 int MainWindow::positionOf(const QWidget* shown) const {
