@@ -75,7 +75,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
     kavrell::win::MessageBoxReporter reporter;
     kavrell::Program program(reporter, commandLine.settings);
     kavrell::win::MainWindow window(program.window, program.dispatcher, instance);
-    reporter.setOwner(window.handle());
+    reporter.setWindow(&window);
     program.dispatcher.onEnd([](int status) { PostQuitMessage(status); });
     window.show(show);
     return runUntilEnd(window);

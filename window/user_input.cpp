@@ -66,7 +66,7 @@ int UserInput::stepOption(int position, KeyMeaning step) {
 }
 
 void UserInput::type(int position, std::string text) {
-    window_.setText(idAt(position), std::move(text));
+    dispatcher_.type(idAt(position), std::move(text));
 }
 
 void UserInput::tick(int position, bool checked) {
