@@ -7,6 +7,8 @@
 #include "game_executable.h"
 #include "platform/channels.h"
 #include "platform/convert.h"
+#include "slot_words.h"
+#include "status_line.h"
 #include "unit_editor.h"
 #include "window/dispatcher.h"
 #include "write_gate.h"
@@ -17,14 +19,16 @@ using namespace controls;
 
 namespace {
 
-// A unit named so is never overwritten by a click.
+// The old program's guard for a reserved entry of the game's list: a slot whose unit bears
+// exactly this name is never overwritten by a click, whatever the unit number, so that a player
+// cannot destroy it by accident. The text is the old program's own and is kept as it was.
 constexpr std::string_view kProtectedEntry = "-------haha";
 
 } // namespace
 
-FastEditor::FastEditor(WindowModel& window, ChannelTable& channels, UnitEditor& units,
-                       WriteGate& gate)
-    : window_(window), channels_(channels), units_(units), gate_(gate) {}
+FastEditor::FastEditor(WindowModel& window, ChannelTable& channels, StatusLine& status,
+                       UnitEditor& units, WriteGate& gate)
+    : window_(window), channels_(channels), status_(status), units_(units), gate_(gate) {}
 
 void FastEditor::bindTo(Dispatcher& dispatcher) {
     dispatcher.bind(Openkavr, [this] { openOrCloseExe(); });
@@ -91,7 +95,9 @@ void FastEditor::writeClickedSlot() {
     if (!hold)
         return;
     ChannelBytes game(channels_, kGameChannel);
+    const std::vector<Slot> before = readTable(game);
     writeSlot(game, tableSlotOffset(entry + 1), slot);
+    status_.say(slotWritten(before, entry + 1, slot, slot == kTerminator));
     window_.clear(GMLIST);
     listUnitsInGame();
 }
@@ -128,6 +134,12 @@ void FastEditor::openAll() {
 
 void FastEditor::closeGameList() {
     window_.setVisible(GMULIST, false);
+}
+
+std::string FastEditor::standingNotice() const {
+    if (parseNumber(window_.text(COUNTER1)) != 0.0)
+        return {};
+    return "Separator mode: Save, Create and Replace act on unit 0";
 }
 
 } // namespace kavrell

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace kavrell {
 
 class ChannelTable;
 class Dispatcher;
+class StatusLine;
 class UnitEditor;
 class WindowModel;
 class WriteGate;
@@ -27,7 +29,8 @@ inline constexpr std::string_view kTerminatorEntry = "-------";
 // separator mode (the unit number 0).
 class FastEditor {
   public:
-    FastEditor(WindowModel& window, ChannelTable& channels, UnitEditor& units, WriteGate& gate);
+    FastEditor(WindowModel& window, ChannelTable& channels, StatusLine& status, UnitEditor& units,
+               WriteGate& gate);
     void bindTo(Dispatcher& dispatcher);
 
     void openOrCloseExe();
@@ -38,11 +41,16 @@ class FastEditor {
     void openAll();
     void closeGameList();
 
+    // While separator mode is on (the unit number 0), the notice that stands beside the status
+    // line; otherwise empty.
+    [[nodiscard]] std::string standingNotice() const;
+
   private:
     [[nodiscard]] bool bothFilesOpen() const;
 
     WindowModel& window_;
     ChannelTable& channels_;
+    StatusLine& status_;
     UnitEditor& units_;
     WriteGate& gate_;
 };

@@ -6,16 +6,18 @@
 namespace kavrell {
 
 Program::Program(Reporter& reporter, const ProgramSettings& settings)
-    : dispatcher(window, channels, reporter), gate(channels, reporter, settings.keepOriginals),
-      units(window, channels, gate),
-      full(window, channels, reporter, units, gate, ListFolder(settings.listFolder)),
-      fast(window, channels, units, gate) {
+    : dispatcher(window, channels, reporter), status(reporter),
+      gate(channels, reporter, status, settings.keepOriginals),
+      units(window, channels, status, gate),
+      full(window, channels, reporter, status, units, gate, ListFolder(settings.listFolder)),
+      fast(window, channels, status, units, gate) {
     units.bindTo(dispatcher);
     full.bindTo(dispatcher);
     fast.bindTo(dispatcher);
-    dispatcher.onHandled([this](bool failed) {
+    dispatcher.onAfterAction([this](bool failed) {
         if (failed)
             makeButtonsFollowTheFiles(window, channels, units);
+        status.tell(failed, fast.standingNotice());
     });
 }
 

@@ -7,6 +7,7 @@ namespace kavrell {
 
 class ChannelTable;
 class Dispatcher;
+class StatusLine;
 class WindowModel;
 class WriteGate;
 struct RecordField;
@@ -19,7 +20,7 @@ inline constexpr int kEquipmentChannel = 1;
 // window, pages through the units, and writes, appends and copies records.
 class UnitEditor {
   public:
-    UnitEditor(WindowModel& window, ChannelTable& channels, WriteGate& gate);
+    UnitEditor(WindowModel& window, ChannelTable& channels, StatusLine& status, WriteGate& gate);
     void bindTo(Dispatcher& dispatcher);
 
     // "File Menu"
@@ -47,9 +48,12 @@ class UnitEditor {
     void showField(const RecordField& field, ControlId box, std::uint8_t byte);
     [[nodiscard]] int currentUnit() const;
     [[nodiscard]] Record recordFromBoxes() const;
+    // "unit 12 "Ostra Tusk M3" in kavrequp.eqp", for the status line.
+    [[nodiscard]] std::string unitInFile(int unit, const Record& record) const;
 
     WindowModel& window_;
     ChannelTable& channels_;
+    StatusLine& status_;
     WriteGate& gate_;
 };
 

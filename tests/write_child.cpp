@@ -39,6 +39,7 @@ int apply(const std::string& file, const std::string& wanted) {
 
 int saveChanges(const std::string& game, const std::string& folder) {
     test::RecordingReporter reporter;
+    reporter.answer = true; // the tests put the old table back first: "Save anyway"
     Program program(reporter, {folder, false});
     program.window.setText(controls::KAVREXE, game);
     program.full.saveChanges();

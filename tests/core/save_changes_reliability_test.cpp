@@ -36,6 +36,7 @@ class SaveChangesStopped : public ProgramTest {
         wanted = readFile("game.exe");
         writeFile("game.exe", old);
         reporter.notices.clear();
+        reporter.answer = true; // each Save Changes finds the old table again: "Save anyway"
     }
     ~SaveChangesStopped() override { disarmWriteFault(); }
 
