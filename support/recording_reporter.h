@@ -3,6 +3,7 @@
 
 #include "window/reporter.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@ class RecordingReporter : public Reporter {
     bool ask(const std::string& question, const std::string& proceed) override {
         questions.push_back(question);
         proceedCaptions.push_back(proceed);
+        if (whileAsking)
+            whileAsking();
         return answer;
     }
 
@@ -33,6 +36,8 @@ class RecordingReporter : public Reporter {
     std::vector<std::string> questions;
     std::vector<std::string> proceedCaptions;
     bool answer = false; // Cancel
+    // What happens elsewhere while the question is open, if anything.
+    std::function<void()> whileAsking;
 };
 
 } // namespace kavrell::test

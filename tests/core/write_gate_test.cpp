@@ -150,6 +150,7 @@ TEST_P(OriginalCopies, AnotherWriterAtWorkMeansTheClickWritesNothingAndSaysSo) {
         EXPECT_NE(reporter.notices[0].find(": another program is writing it now"),
                   std::string::npos)
             << reporter.notices[0];
+        EXPECT_EQ(reporter.statusLine(), reporter.notices[0]) << "and the status line";
         EXPECT_FALSE(failed());
     }
     write();
