@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <random>
@@ -44,18 +45,20 @@ bool says(const std::string& text, const std::string& part) {
 }
 
 // How many kills and races each test makes. Under Wine a process takes seconds to start, so the
-// Windows build makes a third of them in the test suite (the README gives a full run under Wine).
+// Windows build makes about a third of them, unless KAVRELL_FULL_TRIALS is set in the
+// environment (the README's figures under Wine come from such a run).
+int trials(int full) {
 #ifdef _WIN32
-constexpr int kJournalMarks = 7;
-constexpr int kRecordMarks = 8;
-constexpr int kRandomKills = 14;
-constexpr int kRacingPairs = 7;
-#else
-constexpr int kJournalMarks = 22;
-constexpr int kRecordMarks = 23;
-constexpr int kRandomKills = 40;
-constexpr int kRacingPairs = 20;
+    if (std::getenv("KAVRELL_FULL_TRIALS") == nullptr)
+        return (full + 2) / 3;
 #endif
+    return full;
+}
+
+const int kJournalMarks = trials(22);
+const int kRecordMarks = trials(23);
+const int kRandomKills = trials(40);
+const int kRacingPairs = trials(20);
 
 const fs::path& dataProgram() {
     static const fs::path program = programBesideTests(KAVRELL_DATA_PROGRAM);
