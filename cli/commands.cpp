@@ -11,30 +11,15 @@
 #include "platform/failure.h"
 #include "platform/paths.h"
 #include "purchase_lists.h"
+#include "standard_output.h"
 #include "unit_import.h"
 #include "unit_table.h"
 
-#include <cstdio>
-
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
 #include <iostream>
 
 namespace kavrell::data {
 
 namespace {
-
-// Data goes out byte for byte: on Windows standard output would otherwise turn each line end
-// of a CSV's CRLF into CR CR LF.
-void write(std::string_view data) {
-#ifdef _WIN32
-    static const int binary = _setmode(_fileno(stdout), _O_BINARY);
-    (void)binary;
-#endif
-    std::fwrite(data.data(), 1, data.size(), stdout);
-}
 
 GameFile equipmentFile(const std::string& typed) {
     return readGameFile(typed, kEquipmentFile, kDefaultEquipmentPath);
@@ -63,13 +48,6 @@ CsvTable readCsvFile(const std::string& path) {
                    path);
 }
 
-void printLines(const std::vector<std::string>& lines) {
-    std::string out;
-    for (const std::string& line : lines)
-        out += line + "\n";
-    write(out);
-}
-
 // Shows or writes an import's result; a dry run prints the changes in the diff's format.
 int finishImport(const ImportOptions& options, const GameFile& target, const Bytes& changed,
                  const Differences& differences) {
@@ -89,9 +67,9 @@ int listUnits(const std::string& equipment, Output output) {
     const UnitRecords units = readUnitRecords(file.bytes, file.describe());
     warnIfShort(file, units.count);
     if (output.json)
-        write(unitsAsJson(units));
+        writeOut(unitsAsJson(units));
     else
-        writeUnitsCsv(units, [](std::string_view piece) { write(piece); });
+        writeUnitsCsv(units, [](std::string_view piece) { writeOut(piece); });
     return 0;
 }
 
@@ -108,7 +86,7 @@ int listLists(const std::string& game, const std::optional<std::string>& equipme
         std::cerr << "warning: the table of " << file.describe() << " ends only "
                   << table.lists.size() << " lists; `kavrell-data check` says more\n";
     const UnitNames* named = names ? &*names : nullptr;
-    write(output.json ? listsAsJson(table, named) : listsAsCsv(table, named));
+    writeOut(output.json ? listsAsJson(table, named) : listsAsCsv(table, named));
     return 0;
 }
 
@@ -121,7 +99,7 @@ int checkData(const std::optional<std::string>& equipment, const std::optional<s
     if (game)
         executable = readGameFile(*game, kGameFile, kDefaultGamePath);
     const std::vector<Finding> findings = checkGameData(units, executable);
-    write(output.json ? findingsAsJson(findings) : findingsAsText(findings));
+    writeOut(output.json ? findingsAsJson(findings) : findingsAsText(findings));
     for (const Finding& finding : findings)
         if (finding.problem)
             return 1;
@@ -155,7 +133,7 @@ int diffData(const DiffFiles& files, Output output) {
         json["game"] = lists.json;
     }
     if (output.json)
-        write(json.dump(2) + "\n");
+        writeOut(json.dump(2) + "\n");
     else
         printLines(lines);
     return lines.empty() ? 0 : 1;

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "merge_choices.h"
+
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kavrell::data {
 
@@ -37,5 +40,25 @@ int importUnitsCommand(const ImportOptions& options);
 int importListsCommand(const ImportOptions& options);
 
 int drawPicture(const std::string& game, const std::string& output);
+
+// BASE, the version two mods began from, then OURS and THEIRS, the two mods.
+struct FileTriple {
+    std::string base;
+    std::string ours;
+    std::string theirs;
+};
+struct MergeOptions {
+    std::optional<FileTriple> equipment = std::nullopt;
+    std::optional<FileTriple> game = std::nullopt;
+    // New files for the merged files, the equipment file's first; none: into OURS in place.
+    std::vector<std::string> outputs = {};
+    MergeChoices choices = {};
+    bool dryRun = false;
+    bool keepOriginals = true;
+    bool json = false;
+};
+// Exit status 1 when the two sides changed a piece differently and no side is preferred: the
+// conflicts are listed and nothing is written.
+int mergeCommand(const MergeOptions& options);
 
 } // namespace kavrell::data

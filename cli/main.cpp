@@ -39,7 +39,18 @@ struct Arguments {
     bool json = false;
     bool dryRun = false;
     bool noOriginals = false;
+    std::vector<std::string> equipmentTriple;
+    std::vector<std::string> gameTriple;
+    std::vector<std::string> outputs;
+    std::string prefer;
+    bool appendBoth = false;
 };
+
+std::optional<FileTriple> triple(const std::vector<std::string>& files) {
+    if (files.size() != 3)
+        return std::nullopt;
+    return FileTriple{files[0], files[1], files[2]};
+}
 
 std::optional<std::string> given(const CLI::Option* option, const std::string& value) {
     return option->count() > 0 ? std::optional<std::string>(value) : std::nullopt;
@@ -122,6 +133,27 @@ int main(int argc, char* argv[]) {
     picture->add_option("EXE", a.game, "The game executable");
     picture->add_option("-o,--output", a.output, "FILE.svg or FILE.png")->required();
 
+    CLI::App* merge = app.add_subcommand(
+        "merge", "Merge two mods of the same game file against the file both began from");
+    merge->add_option("--equipment", a.equipmentTriple, "BASE OURS THEIRS equipment files")
+        ->expected(3);
+    merge->add_option("--exe", a.gameTriple, "BASE OURS THEIRS game executables")->expected(3);
+    merge
+        ->add_option("-o,--output", a.outputs,
+                     "Write the merged file as this new file instead of into OURS; with both "
+                     "--equipment and --exe, two new files, the equipment file's first")
+        ->expected(1, 2);
+    merge->add_option("--prefer", a.prefer, "Resolve every conflict for ours or for theirs")
+        ->check(CLI::IsMember({"ours", "theirs"}));
+    merge->add_flag("--append-both", a.appendBoth,
+                    "Units appended by both sides differently: THEIRS's after OURS's");
+    merge->add_flag("--dry-run", a.dryRun, "Print the merged changes against OURS, write nothing");
+    merge->add_flag("--no-originals", a.noOriginals,
+                    "Keep no .orig copy of OURS before the first change");
+    merge->add_flag("--json", a.json, "The report as JSON");
+    merge->footer("A piece that one side changed takes that side's value; one that both changed "
+                  "differently is a conflict:\nall are listed, exit status 1, nothing written.");
+
     try {
         parse(app, argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -159,6 +191,16 @@ int main(int argc, char* argv[]) {
                 {a.csv, a.game, given(importNames, a.equipmentOption), a.dryRun, !a.noOriginals});
         if (*picture)
             return drawPicture(a.game, a.output);
+        if (*merge) {
+            MergeOptions options{triple(a.equipmentTriple), triple(a.gameTriple), a.outputs};
+            if (!a.prefer.empty())
+                options.choices.prefer = a.prefer == "ours" ? Side::Ours : Side::Theirs;
+            options.choices.appendBoth = a.appendBoth;
+            options.dryRun = a.dryRun;
+            options.keepOriginals = !a.noOriginals;
+            options.json = a.json;
+            return mergeCommand(options);
+        }
     } catch (const kavrell::Failure& error) {
         std::cerr << "kavrell-data: " << error.what() << "\n";
         return 2;
