@@ -255,5 +255,239 @@ TEST(MergeUnits, RefusesDamagedVersionsAndTooManyUnits) {
                                                        "most 32767"});
 }
 
+// A game executable whose 168 lists hold the units k and k + 1000 (list k), but for the lists
+// given; then the slots of `tail`, then zero slots.
+Bytes gameWith(const std::map<int, std::vector<int>>& lists, const std::vector<Slot>& tail = {}) {
+    std::vector<Slot> slots;
+    for (int list = 1; list <= kListCount; ++list) {
+        const auto given = lists.find(list);
+        for (int unit : given != lists.end() ? given->second : std::vector<int>{list, list + 1000})
+            slots.push_back(test::unitSlot(unit));
+        slots.push_back(test::T);
+    }
+    slots.insert(slots.end(), tail.begin(), tail.end());
+    return test::gameWithSlots(slots);
+}
+
+// Every list empty, but for the lists given.
+std::map<int, std::vector<int>> emptyLists(std::map<int, std::vector<int>> lists) {
+    for (int list = 1; list <= kListCount; ++list)
+        lists.try_emplace(list);
+    return lists;
+}
+
+Bytes withByte(Bytes file, long long offset, std::uint8_t byte) {
+    file[static_cast<std::size_t>(offset)] = byte;
+    return file;
+}
+
+// The end of list k of gameWith({}), which lies in slot 3k.
+Bytes withEnd(const Bytes& game, int list, std::uint8_t low) {
+    return withByte(game, tableSlotOffset(3 * list), low);
+}
+
+const Bytes kBaseGame = gameWith({});
+
+std::vector<int> unitsFrom(int first, int count) {
+    std::vector<int> units;
+    for (int unit = first; unit < first + count; ++unit)
+        units.push_back(unit);
+    return units;
+}
+
+// Each case: three game executables built byte by byte, the merged one expected byte for byte
+// (the slots after the merged lists stay OURS's, as Save Changes leaves them) and the conflicts.
+TEST(MergeLists, ThreeWayCases) {
+    const std::vector<Slot> oursLastEnd{test::T}; // OURS's end of list 168, one slot further on
+    const struct {
+        const char* name;
+        Bytes ours;
+        Bytes theirs;
+        MergeChoices choices;
+        Bytes expected;
+        std::vector<std::string> conflicts;
+    } cases[] = {
+        {"ours adds a unit",
+         gameWith({{50, {50, 1050, 7}}}),
+         kBaseGame,
+         kNoChoice,
+         gameWith({{50, {50, 1050, 7}}}),
+         {}},
+        {"theirs removes a unit",
+         kBaseGame,
+         gameWith({{50, {1050}}}),
+         kNoChoice,
+         gameWith({{50, {1050}}}),
+         {}},
+        {"each side changes another list",
+         gameWith({{50, {50, 1050, 7}}}),
+         gameWith({{60, {1060}}}),
+         kNoChoice,
+         gameWith({{50, {50, 1050, 7}}, {60, {1060}}}, oursLastEnd),
+         {}},
+        {"both add to one list: ours's order, theirs's additions after",
+         gameWith({{50, {50, 1050, 7}}}),
+         gameWith({{50, {8, 50, 1050}}}),
+         kNoChoice,
+         gameWith({{50, {50, 1050, 7, 8}}}),
+         {}},
+        {"both add the same unit: once",
+         gameWith({{50, {50, 1050, 7}}}),
+         gameWith({{50, {7, 50, 1050}}}),
+         kNoChoice,
+         gameWith({{50, {50, 1050, 7}}}),
+         {}},
+        {"ours adds, theirs removes another unit",
+         gameWith({{50, {50, 1050, 7}}}),
+         gameWith({{50, {1050}}}),
+         kNoChoice,
+         gameWith({{50, {1050, 7}}}, oursLastEnd),
+         {}},
+        {"ours reorders, theirs adds",
+         gameWith({{50, {1050, 50}}}),
+         gameWith({{50, {50, 1050, 9}}}),
+         kNoChoice,
+         gameWith({{50, {1050, 50, 9}}}),
+         {}},
+        {"a unit added by one side, removed by the other",
+         gameWith({{50, {1050}}}),
+         gameWith({{50, {50, 1050, 50}}}),
+         kNoChoice,
+         gameWith({{50, {1050}}}),
+         {"Germany / Tank: unit 50 added by theirs, removed by ours"}},
+        {"the same, resolved for theirs",
+         gameWith({{50, {1050}}}),
+         gameWith({{50, {50, 1050, 50}}}),
+         kPreferTheirs,
+         gameWith({{50, {1050, 50, 50}}}),
+         {"Germany / Tank: unit 50 added by theirs, removed by ours"}},
+        {"a list's end changed by one side",
+         withEnd(kBaseGame, 3, 7),
+         gameWith({{60, {1060}}}),
+         kNoChoice,
+         withEnd(gameWith({{60, {1060}}}, oursLastEnd), 3, 7),
+         {}},
+        {"a list's end changed differently",
+         withEnd(gameWith({{60, {1060}}}), 3, 7),
+         withEnd(kBaseGame, 3, 8),
+         kNoChoice,
+         withEnd(gameWith({{60, {1060}}}), 3, 7),
+         {"Norway / Recon: its end 255, 255 -> ours 7, 255, theirs 8, 255"}},
+        {"a byte outside the table changed by one side",
+         gameWith({{50, {7}}}),
+         withByte(kBaseGame, 100, 1),
+         kNoChoice,
+         withByte(gameWith({{50, {7}}}), 100, 1),
+         {}},
+        {"bytes outside the table changed differently",
+         withByte(kBaseGame, 100, 1),
+         withByte(kBaseGame, 100, 2),
+         kNoChoice,
+         withByte(kBaseGame, 100, 1),
+         {"outside the table: bytes changed differently on both sides: 1 byte, at 100"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FileMerge merge =
+            mergeGame(versions(kBaseGame, c.ours, c.theirs), c.choices, nullptr);
+        EXPECT_EQ(merge.merged, c.expected);
+        EXPECT_EQ(linesOf(merge.conflicts), c.conflicts);
+        EXPECT_TRUE(merge.problems.empty());
+    }
+}
+
+// Lists that each side could hold, but not together: nothing is written, and the problem says
+// by how much.
+TEST(MergeLists, RefusesWhatTheTableCannotHold) {
+    const struct {
+        const char* name;
+        Bytes base;
+        Bytes ours;
+        Bytes theirs;
+        std::vector<std::string> problems;
+    } cases[] = {
+        {"more slots than the table has",
+         kBaseGame,
+         gameWith({{1, unitsFrom(2000, 62)}}),
+         gameWith({{2, unitsFrom(3000, 62)}}),
+         {"the merged lists need 624 slots with their ends, 4 more than the table's 620"}},
+        {"a list of more than 199 units",
+         gameWith(emptyLists({})),
+         gameWith(emptyLists({{1, unitsFrom(2000, 100)}})),
+         gameWith(emptyLists({{1, unitsFrom(3000, 100)}})),
+         {"Norway / Infantry: the merged list holds 200 units, but a list holds at most 199"}},
+        {"a slot that names no unit",
+         kBaseGame,
+         withByte(kBaseGame, tableSlotOffset(13) + 1, 128),
+         kBaseGame,
+         {"Norway / Artillery: 32773 is not a unit number from 0 to 32767"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FileMerge merge = mergeGame(versions(c.base, c.ours, c.theirs), kNoChoice, nullptr);
+        EXPECT_EQ(merge.problems, c.problems);
+    }
+}
+
+// Both files at once, where one side appended units: the lists follow THEIRS's units that
+// --append-both moved, and a number that means another unit on each side is said.
+TEST(MergeLists, UnitsAppendedBySidesAndTheListsThatNameThem) {
+    const Bytes base = units({kTank, kInfantry});
+    const Bytes oursUnits = units({kTank, kInfantry, unitRecord("Ours")});
+    const Bytes theirsUnits = units({kTank, kInfantry, unitRecord("Theirs")});
+    const Bytes baseGame = gameWith(emptyLists({}));
+    const Bytes oursGame = gameWith(emptyLists({{5, {2}}}));
+    const Bytes theirsGame = gameWith(emptyLists({{6, {2}}}));
+    const struct {
+        const char* name;
+        Bytes theirsUnits;
+        MergeChoices choices;
+        Bytes expected;
+        std::vector<std::string> notes;
+    } cases[] = {
+        {"--append-both: theirs's slot follows its unit",
+         theirsUnits,
+         kAppendBoth,
+         gameWith(emptyLists({{5, {2}}, {6, {3}}})),
+         {"1 slot of theirs's lists named units that --append-both moved, and now name them "
+          "where they are"}},
+        {"theirs names a unit it does not have",
+         base,
+         kNoChoice,
+         gameWith(emptyLists({{5, {2}}, {6, {2}}})),
+         {"Norway / Anti Air names unit 2 from theirs's list, where it meant a unit that theirs "
+          "does not have; in the merged file unit 2 is \"Ours\": the numbers mean different "
+          "units on each side"}},
+        {"both appended a unit 2, resolved for theirs",
+         theirsUnits,
+         kPreferTheirs,
+         gameWith(emptyLists({{5, {2}}, {6, {2}}})),
+         {"Norway / Artillery names unit 2 from ours's list, where it meant ours's \"Ours\"; in "
+          "the merged file unit 2 is \"Theirs\": the numbers mean different units on each "
+          "side"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const EquipmentMerge merged =
+            mergeEquipment(versions(base, oursUnits, c.theirsUnits), c.choices);
+        const FileMerge game =
+            mergeGame(versions(baseGame, oursGame, theirsGame), c.choices, &merged);
+        EXPECT_EQ(game.merged, c.expected);
+        EXPECT_EQ(game.notes, c.notes);
+        EXPECT_TRUE(game.problems.empty());
+    }
+}
+
+TEST(MergeLists, RefusesUnitsThatTheMergedEquipmentFileDoesNotHave) {
+    const Bytes base = units({kTank, kInfantry});
+    const EquipmentMerge merged = mergeEquipment(versions(base, base, base), kNoChoice);
+    const FileMerge game =
+        mergeGame(versions(gameWith(emptyLists({})), gameWith(emptyLists({{7, {1, 2}}})),
+                           gameWith(emptyLists({}))),
+                  kNoChoice, &merged);
+    EXPECT_EQ(game.problems, std::vector<std::string>{"Norway / Air Def: unit 2 is not in the "
+                                                      "merged equipment file, which has 2 units"});
+}
+
 } // namespace
 } // namespace kavrell::data
