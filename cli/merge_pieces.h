@@ -66,8 +66,8 @@ template <typename Item, typename Missing, typename Preferred>
 }
 
 // Where a file holds bytes that no unit or list holds: from `from` to the end of the longest
-// version, leaving out [skipFirst, skipEnd). Below `toldBefore` they are records that a side
-// cut off, whose conflicts the units' merge told already.
+// version, leaving out [skipFirst, skipEnd), which every version holds. Below `toldBefore` they
+// are records that a side cut off, whose conflicts the units' merge told already.
 struct LooseBytes {
     std::string_view where; // how conflicts name the place: "outside the table"
     std::size_t from = 0;

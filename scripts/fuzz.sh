@@ -11,11 +11,12 @@ root="$PWD"
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DKAVRELL_BUILD_FUZZERS=ON -DKAVRELL_BUILD_VIEW=OFF -DBUILD_TESTING=OFF >/dev/null
-cmake --build build-fuzz --target kavrell_conversions_fuzzer kavrell_clicks_fuzzer kavrell_imports_fuzzer
+cmake --build build-fuzz --target kavrell_conversions_fuzzer kavrell_clicks_fuzzer kavrell_imports_fuzzer \
+    kavrell_merge_fuzzer
 
 mkdir -p fuzz/findings
 status=0
-for target in conversions clicks imports; do
+for target in conversions clicks imports merge; do
     work=$(mktemp -d)
     echo "== $target: $seconds s"
     if [ -z "$(find "$root/fuzz/corpus/$target" -type f ! -name .keep 2>/dev/null)" ]; then
