@@ -49,36 +49,36 @@ CsvTable readCsvFile(const std::string& path) {
 }
 
 // Shows or writes an import's result; a dry run prints the changes in the diff's format.
-int finishImport(const ImportOptions& options, const GameFile& target, const Bytes& changed,
+int finishImport(bool dryRun, bool keepOriginals, const GameFile& target, const Bytes& changed,
                  const Differences& differences) {
-    if (options.dryRun) {
+    if (dryRun) {
         printLines(differences.lines);
         return 0;
     }
-    const std::size_t written = writeChangedBytes(target, changed, options.keepOriginals);
+    const std::size_t written = writeChangedBytes(target, changed, keepOriginals);
     std::cerr << written << " bytes changed in " << target.describe() << "\n";
     return 0;
 }
 
 } // namespace
 
-int listUnits(const std::string& equipment, Output output) {
-    const GameFile file = equipmentFile(equipment);
+int listUnits(const UnitsOptions& options) {
+    const GameFile file = equipmentFile(options.equipment);
     const UnitRecords units = readUnitRecords(file.bytes, file.describe());
     warnIfShort(file, units.count);
-    if (output.json)
+    if (options.json)
         writeOut(unitsAsJson(units));
     else
         writeUnitsCsv(units, [](std::string_view piece) { writeOut(piece); });
     return 0;
 }
 
-int listLists(const std::string& game, const std::optional<std::string>& equipment, Output output) {
-    const GameFile file = gameFile(game);
+int listLists(const ListsOptions& options) {
+    const GameFile file = gameFile(options.game);
     std::optional<GameFile> units;
     std::optional<UnitNames> names;
-    if (equipment) {
-        units = equipmentFile(*equipment);
+    if (options.equipment) {
+        units = equipmentFile(*options.equipment);
         names = unitNames(units->bytes, units->describe());
     }
     const TableLists table = readTableLists(file.bytes);
@@ -86,27 +86,26 @@ int listLists(const std::string& game, const std::optional<std::string>& equipme
         std::cerr << "warning: the table of " << file.describe() << " ends only "
                   << table.lists.size() << " lists; `kavrell-data check` says more\n";
     const UnitNames* named = names ? &*names : nullptr;
-    writeOut(output.json ? listsAsJson(table, named) : listsAsCsv(table, named));
+    writeOut(options.json ? listsAsJson(table, named) : listsAsCsv(table, named));
     return 0;
 }
 
-int checkData(const std::optional<std::string>& equipment, const std::optional<std::string>& game,
-              Output output) {
+int checkData(const CheckOptions& options) {
     std::optional<GameFile> units;
     std::optional<GameFile> executable;
-    if (equipment)
-        units = readGameFile(*equipment, kEquipmentFile, kDefaultEquipmentPath);
-    if (game)
-        executable = readGameFile(*game, kGameFile, kDefaultGamePath);
+    if (options.equipment)
+        units = readGameFile(*options.equipment, kEquipmentFile, kDefaultEquipmentPath);
+    if (options.game)
+        executable = readGameFile(*options.game, kGameFile, kDefaultGamePath);
     const std::vector<Finding> findings = checkGameData(units, executable);
-    writeOut(output.json ? findingsAsJson(findings) : findingsAsText(findings));
+    writeOut(options.json ? findingsAsJson(findings) : findingsAsText(findings));
     for (const Finding& finding : findings)
         if (finding.problem)
             return 1;
     return 0;
 }
 
-int diffData(const DiffFiles& files, Output output) {
+int diffData(const DiffOptions& files) {
     std::vector<std::string> lines;
     nlohmann::ordered_json json;
     std::optional<GameFile> before;
@@ -132,24 +131,24 @@ int diffData(const DiffFiles& files, Output output) {
         lines.insert(lines.end(), lists.lines.begin(), lists.lines.end());
         json["game"] = lists.json;
     }
-    if (output.json)
+    if (files.json)
         writeOut(json.dump(2) + "\n");
     else
         printLines(lines);
     return lines.empty() ? 0 : 1;
 }
 
-int importUnitsCommand(const ImportOptions& options) {
+int importUnitsCommand(const ImportUnitsOptions& options) {
     const CsvTable csv = readCsvFile(options.csv);
-    const GameFile target = equipmentFile(options.target);
+    const GameFile target = equipmentFile(options.equipment);
     const Bytes changed = importUnits(csv, options.csv, target.bytes, target.describe());
-    return finishImport(options, target, changed,
+    return finishImport(options.dryRun, options.keepOriginals, target, changed,
                         diffEquipment(target.bytes, changed, target.describe(), target.describe()));
 }
 
-int importListsCommand(const ImportOptions& options) {
+int importListsCommand(const ImportListsOptions& options) {
     const CsvTable csv = readCsvFile(options.csv);
-    const GameFile target = readGameFile(options.target, kGameFile, kDefaultGamePath);
+    const GameFile target = readGameFile(options.game, kGameFile, kDefaultGamePath);
     if (target.bytes.size() < static_cast<std::size_t>(kTableEnd))
         throw Failure(target.describe() +
                       " ends before its purchase-list table; nothing was imported.");
@@ -163,7 +162,8 @@ int importListsCommand(const ImportOptions& options) {
     }
     const Bytes changed = importLists(csv, options.csv, target.bytes, unitCount);
     const UnitNames* named = names ? &*names : nullptr;
-    return finishImport(options, target, changed, diffGame(target.bytes, changed, named, named));
+    return finishImport(options.dryRun, options.keepOriginals, target, changed,
+                        diffGame(target.bytes, changed, named, named));
 }
 
 } // namespace kavrell::data

@@ -5,41 +5,69 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kavrell::data {
 
-// The commands of kavrell-data. Each returns the exit status: 0 done (or nothing found),
-// 1 something found (a problem, a difference), 2 could not do it. Data goes to standard
-// output, messages to standard error.
+// The commands of kavrell-data, each with the options of its subcommand. A path left empty
+// takes the game's own path. Each returns the exit status: 0 done (or nothing found),
+// 1 something found (a problem, a difference), 2 could not do it; a command that cannot do it
+// throws Failure. Data goes to standard output, messages to standard error.
 
-struct Output {
+struct UnitsOptions {
+    std::string equipment;
     bool json = false;
 };
+int listUnits(const UnitsOptions& options);
 
-int listUnits(const std::string& equipment, Output output);
-int listLists(const std::string& game, const std::optional<std::string>& equipment, Output output);
-int checkData(const std::optional<std::string>& equipment, const std::optional<std::string>& game,
-              Output output);
-
-struct DiffFiles {
-    std::optional<std::pair<std::string, std::string>> equipment;
-    std::optional<std::pair<std::string, std::string>> game;
+struct ListsOptions {
+    std::string game;
+    std::optional<std::string> equipment = std::nullopt; // to name the units
+    bool json = false;
 };
-int diffData(const DiffFiles& files, Output output);
+int listLists(const ListsOptions& options);
 
-struct ImportOptions {
+// A file left out is not checked.
+struct CheckOptions {
+    std::optional<std::string> equipment = std::nullopt;
+    std::optional<std::string> game = std::nullopt;
+    bool json = false;
+};
+int checkData(const CheckOptions& options);
+
+// Each pair is the old file, then the new one.
+using FilePair = std::pair<std::string, std::string>;
+struct DiffOptions {
+    std::optional<FilePair> equipment = std::nullopt;
+    std::optional<FilePair> game = std::nullopt;
+    bool json = false;
+};
+int diffData(const DiffOptions& options);
+
+struct ImportUnitsOptions {
     std::string csv;
-    std::string target;
-    std::optional<std::string> equipment =
-        std::nullopt; // for import-lists: the unit count to check
+    std::string equipment;
     bool dryRun = false;
     bool keepOriginals = true;
 };
-int importUnitsCommand(const ImportOptions& options);
-int importListsCommand(const ImportOptions& options);
+int importUnitsCommand(const ImportUnitsOptions& options);
 
-int drawPicture(const std::string& game, const std::string& output);
+struct ImportListsOptions {
+    std::string csv;
+    std::string game;
+    std::optional<std::string> equipment =
+        std::nullopt; // whose unit count the lists are checked against
+    bool dryRun = false;
+    bool keepOriginals = true;
+};
+int importListsCommand(const ImportListsOptions& options);
+
+struct PictureOptions {
+    std::string game;
+    std::string output; // FILE.svg or FILE.png
+};
+int drawPicture(const PictureOptions& options);
 
 // BASE, the version two mods began from, then OURS and THEIRS, the two mods.
 struct FileTriple {
