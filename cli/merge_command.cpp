@@ -240,12 +240,16 @@ int mergeCommand(const MergeOptions& options) {
         return refuseConflicts(conflicts, options.json);
     refuseProblems(files);
     Report report = reportOf(files, options.choices);
-    const Differences changes = changesOf(files, units ? &*units : nullptr);
-    report.json["changes"] = changes.json;
-    report.json["written"] = Json::array();
     if (!options.json)
         for (const std::string& message : report.messages)
             std::cerr << message << "\n";
+    // The changes against OURS are shown by a dry run and the JSON report only: on a whole
+    // file of changed units, finding them again costs more than the merge.
+    const Differences changes = options.dryRun || options.json
+                                    ? changesOf(files, units ? &*units : nullptr)
+                                    : Differences{};
+    report.json["changes"] = changes.json;
+    report.json["written"] = Json::array();
 
     if (options.dryRun) {
         if (options.json)

@@ -143,8 +143,9 @@ Bytes mergeLooseBytes(const ThreeVersions& files, const LooseBytes& loose,
     const ByteSpan ours = files.ours.bytes;
     const std::size_t held =
         std::min({files.base.bytes.size(), ours.size(), files.theirs.bytes.size()});
-    Bytes merged(std::max(loose.from, held), 0);
-    std::copy_n(ours.begin(), std::min(merged.size(), ours.size()), merged.begin());
+    Bytes merged(ours.begin(), ours.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                                  std::max(loose.from, held), ours.size())));
+    merged.resize(std::max(loose.from, held), 0);
 
     LooseMerge merge{files, loose, choices, {}};
     if (loose.skipEnd > loose.skipFirst) {

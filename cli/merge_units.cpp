@@ -129,17 +129,45 @@ Conflict unitConflict(int unit, const std::optional<Record>& base,
             json};
 }
 
+// The record of a unit that a version holds, where it lies.
+std::span<const std::uint8_t> heldRecord(const UnitRecords& units, int unit) {
+    return units.bytes.subspan(static_cast<std::size_t>(recordOffset(unit)), kRecordSize);
+}
+
+Record recordOf(std::span<const std::uint8_t> bytes) {
+    Record record;
+    std::copy(bytes.begin(), bytes.end(), record.begin());
+    return record;
+}
+
+// A unit that one version lacks at least: appended by one side or both, or cut off by one.
 std::optional<Record> mergeUnit(int unit, const ThreeUnits& units, const MergeChoices& choices,
                                 FileMerge& out) {
     const std::optional<Record> base = unitOf(units.base, unit);
     const std::optional<Record> ours = unitOf(units.ours, unit);
     const std::optional<Record> theirs = unitOf(units.theirs, unit);
-    if (base && ours && theirs)
-        return mergeRecord(unit, *base, *ours, *theirs, choices, out);
     const Pick picked = pick(base, ours, theirs);
     if (picked == Pick::Conflict)
         out.conflicts.push_back(unitConflict(unit, base, ours, theirs));
     return sideOf(picked, choices) == Side::Ours ? ours : theirs;
+}
+
+// The units that every version holds, into `merged`, which holds OURS's records there: most
+// units are the same on one side at least, and are compared where they lie.
+void mergeHeldUnits(const ThreeUnits& units, int end, const MergeChoices& choices, FileMerge& out) {
+    for (int unit = 0; unit < end; ++unit) {
+        const std::span<const std::uint8_t> base = heldRecord(units.base, unit);
+        const std::span<const std::uint8_t> ours = heldRecord(units.ours, unit);
+        const std::span<const std::uint8_t> theirs = heldRecord(units.theirs, unit);
+        const Pick whole = pick(base, ours, theirs, sameBytes);
+        if (whole == Pick::Ours)
+            continue;
+        const Record merged =
+            whole == Pick::Theirs
+                ? recordOf(theirs)
+                : mergeRecord(unit, recordOf(base), recordOf(ours), recordOf(theirs), choices, out);
+        std::copy(merged.begin(), merged.end(), out.merged.begin() + recordOffset(unit));
+    }
 }
 
 // Whether both sides appended units, and some of them differently.
@@ -150,16 +178,13 @@ bool appendedDifferently(const ThreeUnits& units) {
     return false;
 }
 
-// --append-both: BASE's units merged, then OURS's appended units, then THEIRS's.
-std::vector<std::optional<Record>> appendBoth(const ThreeUnits& units, const MergeChoices& choices,
-                                              EquipmentMerge& out) {
-    std::vector<std::optional<Record>> merged;
-    for (int unit = 0; unit < units.base.count; ++unit)
-        merged.push_back(mergeUnit(unit, units, choices, out));
+// --append-both: after BASE's units, OURS's appended units, then THEIRS's.
+std::vector<std::optional<Record>> appendBoth(const ThreeUnits& units, EquipmentMerge& out) {
+    std::vector<std::optional<Record>> appended;
     for (int unit = units.base.count; unit < units.ours.count; ++unit)
-        merged.push_back(units.ours.record(unit));
+        appended.push_back(units.ours.record(unit));
     for (int unit = units.base.count; unit < units.theirs.count; ++unit)
-        merged.push_back(units.theirs.record(unit));
+        appended.push_back(units.theirs.record(unit));
     const MovedUnits moved{units.base.count, units.theirs.count,
                            units.ours.count - units.base.count};
     out.theirsMoved = moved;
@@ -167,21 +192,23 @@ std::vector<std::optional<Record>> appendBoth(const ThreeUnits& units, const Mer
                         " to " + std::to_string(moved.end - 1) + " are the merged file's units " +
                         std::to_string(moved.first + moved.shift) + " to " +
                         std::to_string(moved.end - 1 + moved.shift) + ", after ours's");
-    return merged;
+    return appended;
 }
 
-std::vector<std::optional<Record>> mergeUnits(const ThreeUnits& units, const MergeChoices& choices,
-                                              EquipmentMerge& out) {
+// The units from `first` on, which some version lacks: appended or cut off.
+std::vector<std::optional<Record>> mergeUnheldUnits(const ThreeUnits& units, int first,
+                                                    const MergeChoices& choices,
+                                                    EquipmentMerge& out) {
     if (choices.appendBoth && appendedDifferently(units))
-        return appendBoth(units, choices, out);
+        return appendBoth(units, out);
     std::vector<std::optional<Record>> merged;
     const int most = std::max({units.base.count, units.ours.count, units.theirs.count});
-    for (int unit = 0; unit < most; ++unit)
+    for (int unit = first; unit < most; ++unit)
         merged.push_back(mergeUnit(unit, units, choices, out));
     const UnitRecords& preferred = choices.prefer == Side::Theirs ? units.theirs : units.ours;
     const std::optional<std::size_t> hole = closeHole(
         merged, [](const std::optional<Record>& unit) { return !unit; },
-        [&](std::size_t unit) { return unitOf(preferred, static_cast<int>(unit)); });
+        [&](std::size_t at) { return unitOf(preferred, first + static_cast<int>(at)); });
     if (hole) {
         Json json{{"field", "count"}};
         json.update(threeValuesJson(units.base.count, units.ours.count, units.theirs.count));
@@ -195,14 +222,15 @@ std::vector<std::optional<Record>> mergeUnits(const ThreeUnits& units, const Mer
     return merged;
 }
 
-// The count and the records written over the merged bytes, which are long enough for them.
-void writeUnits(const std::vector<std::optional<Record>>& units, Bytes& merged) {
+// The count, and the units from `first` on, written over the merged bytes, which are long
+// enough for them.
+void writeUnheldUnits(int first, const std::vector<std::optional<Record>>& units, Bytes& merged) {
     MemoryBytes header;
-    writeCount(header, static_cast<int>(units.size()));
+    writeCount(header, first + static_cast<int>(units.size()));
     std::copy(header.bytes().begin(), header.bytes().end(), merged.begin() + kCountOffset);
-    for (std::size_t unit = 0; unit < units.size(); ++unit)
-        std::copy(units[unit]->begin(), units[unit]->end(),
-                  merged.begin() + recordOffset(static_cast<long long>(unit)));
+    for (std::size_t at = 0; at < units.size(); ++at)
+        std::copy(units[at]->begin(), units[at]->end(),
+                  merged.begin() + recordOffset(first + static_cast<long long>(at)));
 }
 
 } // namespace
@@ -213,21 +241,26 @@ EquipmentMerge mergeEquipment(const ThreeVersions& files, const MergeChoices& ch
     out.baseCount = units.base.count;
     out.ours = units.ours;
     out.theirs = units.theirs;
-    std::vector<std::optional<Record>> merged = mergeUnits(units, choices, out);
-    if (merged.size() > static_cast<std::size_t>(kMaxCount)) {
+    const int held = std::min({units.base.count, units.ours.count, units.theirs.count});
+    std::vector<std::optional<Record>> unheld = mergeUnheldUnits(units, held, choices, out);
+    if (held + std::ssize(unheld) > kMaxCount) {
         out.problems.push_back("the merged equipment file would hold " +
-                               std::to_string(merged.size()) +
+                               std::to_string(held + std::ssize(unheld)) +
                                " units, but its count holds at most " + std::to_string(kMaxCount));
-        merged.resize(kMaxCount);
+        unheld.resize(static_cast<std::size_t>(kMaxCount - held));
     }
-    const auto recordsEnd = static_cast<std::size_t>(recordOffset(std::ssize(merged)));
+    const auto recordsEnd = static_cast<std::size_t>(recordOffset(held + std::ssize(unheld)));
     const int most = std::max({units.base.count, units.ours.count, units.theirs.count});
     const LooseBytes afterUnits{"after the last unit", recordsEnd, 0, 0,
                                 static_cast<std::size_t>(recordOffset(most))};
     out.merged = mergeLooseBytes(files, afterUnits, choices, out);
     if (out.merged.size() < recordsEnd)
         out.merged.resize(recordsEnd, 0);
-    writeUnits(merged, out.merged);
+    // The units that every version holds go first in the list of conflicts, as in the file.
+    const auto toldBefore = std::ssize(out.conflicts);
+    mergeHeldUnits(units, held, choices, out);
+    std::rotate(out.conflicts.begin(), out.conflicts.begin() + toldBefore, out.conflicts.end());
+    writeUnheldUnits(held, unheld, out.merged);
     return out;
 }
 
