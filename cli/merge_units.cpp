@@ -55,8 +55,14 @@ std::span<const std::uint8_t> fieldBytes(const UnitColumn& column, const Record&
     return std::span(record).subspan(static_cast<std::size_t>(column.field->offset), 1);
 }
 
+// Byte by byte: most fields are one byte, too short to be worth a call of memcmp.
 bool sameBytes(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end());
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t at = 0; at < a.size(); ++at)
+        if (a[at] != b[at])
+            return false;
+    return true;
 }
 
 std::string fieldText(const UnitColumn& column, int unit, const Record& record) {
@@ -90,8 +96,9 @@ Record mergeRecord(int unit, const Record& base, const Record& ours, const Recor
                                  fieldBytes(column, theirs), sameBytes);
         if (picked == Pick::Conflict)
             out.conflicts.push_back(fieldConflict(unit, column, base, ours, theirs));
-        const std::span<const std::uint8_t> taken =
-            fieldBytes(column, sideOf(picked, choices) == Side::Ours ? ours : theirs);
+        if (sideOf(picked, choices) == Side::Ours)
+            continue; // already in the merged record
+        const std::span<const std::uint8_t> taken = fieldBytes(column, theirs);
         std::copy(taken.begin(), taken.end(),
                   merged.begin() + (fieldBytes(column, merged).data() - merged.data()));
     }
