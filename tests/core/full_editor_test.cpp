@@ -355,7 +355,7 @@ TEST_F(ListFolderTest, EveryListFileIsReadWrittenAndDeletedInTheListFolder) {
     EXPECT_TRUE(reporter.failures.empty() && reporter.notices.empty());
 }
 
-TEST_F(ListFolderTest, AListFolderThatCannotBeMadeIsAFailureThatNamesIt) {
+TEST_F(ListFolderTest, AListFolderThatCannotBeMadeFailsTheClickAndTheNextOneMakesIt) {
     writeFile(folder.path() / "data", {});
     click("Command10");
     ASSERT_EQ(reporter.failures.size(), 1u);
@@ -363,6 +363,13 @@ TEST_F(ListFolderTest, AListFolderThatCannotBeMadeIsAFailureThatNamesIt) {
                                         lists.string() + "\""),
               std::string::npos)
         << reporter.failures[0];
+    EXPECT_FALSE(program.window.enabled({"Command11"}));
+
+    fs::remove(folder.path() / "data");
+    click("Command10");
+    EXPECT_EQ(reporter.failures.size(), 1u) << "once the way is free, Read Files works";
+    EXPECT_TRUE(fs::exists(lists / "169"));
+    EXPECT_TRUE(program.window.enabled({"Command11"}));
 }
 
 } // namespace
