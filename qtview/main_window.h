@@ -2,6 +2,8 @@
 #pragma once
 
 #include "window/dispatcher.h"
+#include "window/redraw_list.h"
+#include "window/user_input.h"
 #include "window/window_model.h"
 
 #include <QMainWindow>
@@ -55,9 +57,9 @@ class MainWindow : public QMainWindow {
     QListWidget* createList(const Control& control, QWidget* parent);
     void applyStacking();
     void applyTabOrder();
-    [[nodiscard]] bool takesTabFocus(QWidget* candidate) const;
-    void draw(int position);
-    void drawItems(const Control& control, QListWidget* list, unsigned& drawnRevision);
+    void draw(const ControlChange& change);
+    void drawItems(const Control& control, QListWidget* list, bool itemsChanged);
+    [[nodiscard]] int positionOf(const QWidget* shown) const;
 
     WindowModel& window_;
     Dispatcher& dispatcher_;
@@ -65,8 +67,8 @@ class MainWindow : public QMainWindow {
     QLabel* statusText_ = nullptr;
     QLabel* standingText_ = nullptr;
     std::vector<QWidget*> widgets_;
-    std::vector<unsigned> drawnItems_;
-    std::vector<QWidget*> tabOrder_; // the controls that can take the focus, by tab index
+    UserInput input_;
+    RedrawList redrawList_;
 };
 
 } // namespace kavrell
