@@ -249,6 +249,15 @@ TEST_F(SaveChangesAsks, NothingWhenTheTableIsAsReadFilesLeftIt) {
     EXPECT_FALSE(failed());
 }
 
+TEST_F(SaveChangesAsks, NotAboutTheListsItWroteItself) {
+    clickItem("UNITkavr", 0); // the later lists move up one slot in the table
+    saveChanges();
+    clickItem("UNITkavr", 0);
+    saveChanges();
+    EXPECT_TRUE(reporter.questions.empty()) << "the second one finds the table the first wrote";
+    EXPECT_EQ(tableSlot(readFile("game.exe"), 1), T) << "both removes are written";
+}
+
 TEST_F(SaveChangesAsks, AndCancelWritesAndDeletesNothing) {
     writeSlot5Elsewhere();
     const Bytes changed = readFile("game.exe");
