@@ -15,6 +15,8 @@
 #include "unit_table.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <functional>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -54,13 +56,25 @@ void warnIfShort(const GameFile& file, int count) {
                   << " units says; the missing bytes read as 0\n";
 }
 
-CsvTable readCsvFile(const std::string& path) {
-    std::string error;
-    const std::optional<Bytes> bytes = readWholeFile(systemPath(resolvePath(path)), &error);
-    if (!bytes)
-        throw InputError("Cannot read \"" + path + "\": " + error + ".");
-    return readCsv(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()),
-                   path);
+GameFile csvFile(const std::string& typed) {
+    return readGameFile(typed, "the CSV", "");
+}
+
+// Runs an import of a CSV and says how the CSV was read, when it was not plain UTF-8 with
+// commas, whether the import succeeds or not: a spreadsheet's encoding explains odd characters.
+Bytes importFrom(CsvInput& csv, const std::function<Bytes()>& import) {
+    const auto sayHowRead = [&csv] {
+        if (const std::string dialect = csv.dialect(); !dialect.empty())
+            std::cerr << dialect << "\n";
+    };
+    try {
+        Bytes changed = import();
+        sayHowRead();
+        return changed;
+    } catch (const InputError&) {
+        sayHowRead();
+        throw;
+    }
 }
 
 void printLines(const std::vector<std::string>& lines) {
@@ -70,32 +84,61 @@ void printLines(const std::vector<std::string>& lines) {
     write(out);
 }
 
+std::string bytesText(std::size_t count) {
+    return std::to_string(count) + (count == 1 ? " byte" : " bytes");
+}
+
 // Shows or writes an import's result; a dry run prints the changes in the diff's format.
 int finishImport(const ImportOptions& options, const GameFile& target, const Bytes& changed,
                  const Differences& differences) {
     if (options.dryRun) {
         printLines(differences.lines);
+        if (differences.lines.empty())
+            std::cerr << "no change: " << target.describe() << " already holds what \""
+                      << options.csv << "\" says\n";
         return 0;
     }
     const std::size_t written = writeChangedBytes(target, changed, options.keepOriginals);
-    std::cerr << written << " bytes changed in " << target.describe() << "\n";
+    if (written == 0)
+        std::cerr << "nothing changed: " << target.describe() << " already holds what \""
+                  << options.csv << "\" says\n";
+    else
+        std::cerr << bytesText(written) << " changed in " << target.describe() << "\n";
     return 0;
+}
+
+// The equipment file against which import-lists checks unit numbers: the one given, else the
+// game's own when it exists. Says which, or that there is none.
+std::optional<GameFile> equipmentForUnitNumbers(const std::optional<std::string>& given) {
+    if (!given) {
+        std::error_code error;
+        if (!std::filesystem::exists(systemPath(resolvePath(kDefaultEquipmentPath)), error)) {
+            std::cerr << "unit numbers were not checked against an equipment file: none was "
+                         "given, and there is none at \""
+                      << kDefaultEquipmentPath << "\"\n";
+            return std::nullopt;
+        }
+    }
+    GameFile units = equipmentFile(given.value_or(""));
+    std::cerr << "unit numbers checked against " << units.describe() << "\n";
+    return units;
 }
 
 } // namespace
 
-int listUnits(const std::string& equipment, Output output) {
+int listUnits(const std::string& equipment, const Output& output) {
     const GameFile file = equipmentFile(equipment);
     const UnitRecords units = readUnitRecords(file.bytes, file.describe());
     warnIfShort(file, units.count);
     if (output.json)
         write(unitsAsJson(units));
     else
-        writeUnitsCsv(units, [](std::string_view piece) { write(piece); });
+        writeUnitsCsv(units, output.csv, [](std::string_view piece) { write(piece); });
     return 0;
 }
 
-int listLists(const std::string& game, const std::optional<std::string>& equipment, Output output) {
+int listLists(const std::string& game, const std::optional<std::string>& equipment,
+              const Output& output) {
     const GameFile file = gameFile(game);
     std::optional<GameFile> units;
     std::optional<UnitNames> names;
@@ -108,12 +151,12 @@ int listLists(const std::string& game, const std::optional<std::string>& equipme
         std::cerr << "warning: the table of " << file.describe() << " ends only "
                   << table.lists.size() << " lists; `kavrell-data check` says more\n";
     const UnitNames* named = names ? &*names : nullptr;
-    write(output.json ? listsAsJson(table, named) : listsAsCsv(table, named));
+    write(output.json ? listsAsJson(table, named) : listsAsCsv(table, named, output.csv));
     return 0;
 }
 
 int checkData(const std::optional<std::string>& equipment, const std::optional<std::string>& game,
-              Output output) {
+              const Output& output) {
     std::optional<GameFile> units;
     std::optional<GameFile> executable;
     if (equipment)
@@ -128,7 +171,7 @@ int checkData(const std::optional<std::string>& equipment, const std::optional<s
     return 0;
 }
 
-int diffData(const DiffFiles& files, Output output) {
+int diffData(const DiffFiles& files, const Output& output) {
     std::vector<std::string> lines;
     nlohmann::ordered_json json;
     std::optional<GameFile> before;
@@ -162,28 +205,29 @@ int diffData(const DiffFiles& files, Output output) {
 }
 
 int importUnitsCommand(const ImportOptions& options) {
-    const CsvTable csv = readCsvFile(options.csv);
+    const GameFile source = csvFile(options.csv);
+    CsvInput csv(source.bytes, options.csv, options.separator);
     const GameFile target = equipmentFile(options.target);
-    const Bytes changed = importUnits(csv, options.csv, target.bytes, target.describe());
+    const Bytes changed =
+        importFrom(csv, [&] { return importUnits(csv, target.bytes, target.describe()); });
     return finishImport(options, target, changed,
                         diffEquipment(target.bytes, changed, target.describe(), target.describe()));
 }
 
 int importListsCommand(const ImportOptions& options) {
-    const CsvTable csv = readCsvFile(options.csv);
+    const GameFile source = csvFile(options.csv);
+    CsvInput csv(source.bytes, options.csv, options.separator);
     const GameFile target = readGameFile(options.target, kGameFile, kDefaultGamePath);
     if (target.bytes.size() < static_cast<std::size_t>(kTableEnd))
         throw InputError(target.describe() +
                          " ends before its purchase-list table; nothing was imported.");
-    std::optional<int> unitCount;
-    std::optional<GameFile> units;
+    const std::optional<GameFile> units = equipmentForUnitNumbers(options.equipment);
     std::optional<UnitNames> names;
-    if (options.equipment) {
-        units = equipmentFile(*options.equipment);
+    if (units)
         names = unitNames(units->bytes, units->describe());
-        unitCount = names->count;
-    }
-    const Bytes changed = importLists(csv, options.csv, target.bytes, unitCount);
+    const std::optional<int> unitCount = names ? std::optional<int>(names->count) : std::nullopt;
+    const Bytes changed =
+        importFrom(csv, [&] { return importLists(csv, target.bytes, unitCount); });
     const UnitNames* named = names ? &*names : nullptr;
     return finishImport(options, target, changed, diffGame(target.bytes, changed, named, named));
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "csv.h"
+
 #include <optional>
 #include <string>
 
@@ -12,24 +14,27 @@ namespace kavrell::data {
 
 struct Output {
     bool json = false;
+    CsvStyle csv; // the CSV's separator and byte-order mark
 };
 
-int listUnits(const std::string& equipment, Output output);
-int listLists(const std::string& game, const std::optional<std::string>& equipment, Output output);
+int listUnits(const std::string& equipment, const Output& output);
+int listLists(const std::string& game, const std::optional<std::string>& equipment,
+              const Output& output);
 int checkData(const std::optional<std::string>& equipment, const std::optional<std::string>& game,
-              Output output);
+              const Output& output);
 
 struct DiffFiles {
     std::optional<std::pair<std::string, std::string>> equipment;
     std::optional<std::pair<std::string, std::string>> game;
 };
-int diffData(const DiffFiles& files, Output output);
+int diffData(const DiffFiles& files, const Output& output);
 
 struct ImportOptions {
     std::string csv;
     std::string target;
-    std::optional<std::string> equipment =
-        std::nullopt; // for import-lists: the unit count to check
+    // For import-lists: the unit count to check; the game's own equipment file when it exists.
+    std::optional<std::string> equipment = std::nullopt;
+    std::optional<char> separator = std::nullopt; // found from the header when not given
     bool dryRun = false;
     bool keepOriginals = true;
 };

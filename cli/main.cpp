@@ -129,7 +129,8 @@ int main(int argc, char* argv[]) {
     }
 
     try {
-        const Output output{a.json};
+        Output output;
+        output.json = a.json;
         if (*units)
             return listUnits(a.equipment, output);
         if (*lists)
@@ -153,10 +154,16 @@ int main(int argc, char* argv[]) {
             return diffData(files, output);
         }
         if (*importUnits)
-            return importUnitsCommand({a.csv, a.equipment, std::nullopt, a.dryRun, !a.noOriginals});
+            return importUnitsCommand({.csv = a.csv,
+                                       .target = a.equipment,
+                                       .dryRun = a.dryRun,
+                                       .keepOriginals = !a.noOriginals});
         if (*importLists)
-            return importListsCommand(
-                {a.csv, a.game, given(importNames, a.equipmentOption), a.dryRun, !a.noOriginals});
+            return importListsCommand({.csv = a.csv,
+                                       .target = a.game,
+                                       .equipment = given(importNames, a.equipmentOption),
+                                       .dryRun = a.dryRun,
+                                       .keepOriginals = !a.noOriginals});
         if (*picture)
             return drawPicture(a.game, a.output);
     } catch (const InputError& error) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "csv.h"
 #include "formats/purchase_table.h"
 #include "platform/whole_file.h"
 
@@ -43,7 +44,8 @@ UnitNames unitNames(Bytes&&, const std::string&) = delete; // the names would ou
 // "Germany / Tank"
 [[nodiscard]] std::string listTitle(int list);
 
-[[nodiscard]] std::string listsAsCsv(const TableLists& table, const UnitNames* names);
+[[nodiscard]] std::string listsAsCsv(const TableLists& table, const UnitNames* names,
+                                     const CsvStyle& style = {});
 [[nodiscard]] std::string listsAsJson(const TableLists& table, const UnitNames* names);
 
 } // namespace kavrell::data

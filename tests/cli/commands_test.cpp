@@ -82,7 +82,9 @@ TEST_F(Commands, ExitStatusSaysWhatWasFound) {
               }),
               1);
     writeFile("broken.eqp", {0, 128});
-    EXPECT_EQ(run([] { return data::checkData("broken.eqp", std::nullopt, {true}); }), 1);
+    EXPECT_EQ(
+        run([] { return data::checkData("broken.eqp", std::nullopt, {.json = true, .csv = {}}); }),
+        1);
     EXPECT_NE(output.find("\"problems\""), std::string::npos) << output;
 }
 
