@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -47,11 +48,13 @@ void check(bool holds) {
         std::abort();
 }
 
-// One work folder per process, the current directory, emptied for every input and removed at
-// the end.
-void freshFolder() {
-    static const kavrell::test::TempFolder folder;
+// One work folder per process, emptied for every input and removed at the end. It is not made
+// the current directory: the fuzzer reads its corpus folders, often named relative to it,
+// after the first input has run.
+const std::filesystem::path& freshFolder() {
+    static const kavrell::test::TempFolder folder(kavrell::test::TempFolder::Enter::No);
     folder.empty();
+    return folder.path();
 }
 
 // Mostly a count that matches the records; now and then any count, up to one that overflows.
@@ -92,12 +95,12 @@ Bytes gameFrom(Input& in) {
     return game;
 }
 
-void listFilesFrom(Input& in) {
+void listFilesFrom(Input& in, const std::filesystem::path& folder) {
     for (int files = in.byte() % 4; files > 0; --files) {
         Bytes list(in.byte() % 64);
         for (std::uint8_t& b : list)
             b = in.byte();
-        writeFile(std::to_string(1 + in.byte() % 170), list);
+        writeFile(folder / std::to_string(1 + in.byte() % 170), list);
     }
 }
 
@@ -150,17 +153,23 @@ std::string textFrom(Input& in) {
     return text;
 }
 
-void act(kavrell::Program& program, Input& in) {
+// The files of one input, named in full.
+struct Files {
+    std::filesystem::path units;
+    std::filesystem::path game;
+};
+
+void act(kavrell::Program& program, Input& in, const Files& files) {
     switch (in.byte() % 5) {
     case 0: {
         const kavrell::ControlId button = pick(reachable().buttons, in);
         const std::string_view name = button.name;
         const bool writesUnits =
             name == kavrell::controls::SAVEUN.name || name == kavrell::controls::CREATEUN.name;
-        const Bytes before = writesUnits ? readFile("units.eqp") : Bytes{};
+        const Bytes before = writesUnits ? readFile(files.units) : Bytes{};
         program.dispatcher.click(button);
         if (writesUnits && program.dispatcher.ended())
-            check(readFile("units.eqp") == before);
+            check(readFile(files.units) == before);
         break;
     }
     case 1:
@@ -187,8 +196,8 @@ void act(kavrell::Program& program, Input& in) {
     }
 }
 
-void checkGameOutsideTable(const Bytes& before) {
-    const Bytes after = readFile("game.exe");
+void checkGameOutsideTable(const std::filesystem::path& game, const Bytes& before) {
+    const Bytes after = readFile(game);
     check(after.size() == before.size());
     for (std::size_t at = 0; at < after.size(); ++at)
         if (at < kavrell::kTableOffset || at >= kavrell::kTableEnd)
@@ -198,19 +207,20 @@ void checkGameOutsideTable(const Bytes& before) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    freshFolder();
+    const std::filesystem::path& folder = freshFolder();
+    const Files files{folder / "units.eqp", folder / "game.exe"};
     Input in(data, size);
-    writeFile("units.eqp", equipmentFrom(in));
+    writeFile(files.units, equipmentFrom(in));
     const Bytes game = gameFrom(in);
-    writeFile("game.exe", game);
-    listFilesFrom(in);
+    writeFile(files.game, game);
+    listFilesFrom(in, folder);
     kavrell::test::RecordingReporter reporter;
-    kavrell::Program program(reporter);
-    program.window.setText({"filepath"}, "units.eqp");
-    program.window.setText({"KAVREXE"}, "game.exe");
+    kavrell::Program program(reporter, {folder, true});
+    program.window.setText({"filepath"}, files.units.string());
+    program.window.setText({"KAVREXE"}, files.game.string());
     for (int step = 0; step < kMaxActions && !in.done() && !program.dispatcher.ended(); ++step)
-        act(program, in);
+        act(program, in, files);
     program.channels.closeAll();
-    checkGameOutsideTable(game);
+    checkGameOutsideTable(files.game, game);
     return 0;
 }

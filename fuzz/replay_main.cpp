@@ -21,24 +21,33 @@ void replay(const std::filesystem::path& file) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    // A target may change the current folder (the clicks target works in a temporary one): the
-    // inputs are named in full before the first of them runs.
+    // A target may change the current folder: the inputs are named in full before the first of
+    // them runs.
     std::vector<std::filesystem::path> paths;
     for (int at = 1; at < argc; ++at)
         paths.push_back(std::filesystem::absolute(argv[at]));
     int replayed = 0;
     for (const std::filesystem::path& path : paths) {
-        if (std::filesystem::is_directory(path)) {
-            for (const auto& entry : std::filesystem::directory_iterator(path))
-                if (entry.is_regular_file() && entry.path().filename() != ".keep") {
-                    replay(entry.path());
-                    ++replayed;
-                }
-        } else {
+        if (!std::filesystem::exists(path)) {
+            std::cout << "no input at " << path.string() << "\n";
+            return 1;
+        }
+        if (!std::filesystem::is_directory(path)) {
             replay(path);
             ++replayed;
+            continue;
         }
+        int inFolder = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(path))
+            if (entry.is_regular_file() && entry.path().filename() != ".keep") {
+                replay(entry.path());
+                ++inFolder;
+            }
+        if (inFolder == 0)
+            std::cout << "no inputs in " << path.string() << "\n";
+        replayed += inFolder;
     }
     std::cout << replayed << " passed, 0 failed\n";
-    return 0;
+    // Nothing replayed at all means the folders were named wrong, not that all is well.
+    return replayed > 0 ? 0 : 1;
 }

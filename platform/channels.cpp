@@ -4,6 +4,7 @@
 #include "charset.h"
 #include "failure.h"
 #include "paths.h"
+#include "write_faults.h"
 
 #include <cerrno>
 #include <cstring>
@@ -140,7 +141,7 @@ std::optional<std::uint8_t> ChannelTable::readByteIfAny(int channel, long long o
 void ChannelTable::writeByte(int channel, long long offset, std::uint8_t byte) {
     const OpenFile& f = file(channel, offset, "write");
     record({Access::Kind::Write, channel, offset, byte, {}});
-    if (writeAt(f.descriptor, &byte, offset) != 1)
+    if (bytesAllowedByWriteFault(1) != 1 || writeAt(f.descriptor, &byte, offset) != 1)
         fail("write", describe(f.name.what, f.name.path, f.name.resolved),
              f.readOnly ? "the file may only be read"
                         : std::string(std::strerror(errno)) + " at byte " + std::to_string(offset));

@@ -18,6 +18,9 @@ status=0
 for target in conversions clicks imports; do
     work=$(mktemp -d)
     echo "== $target: $seconds s"
+    if [ -z "$(find "$root/fuzz/corpus/$target" -type f ! -name .keep 2>/dev/null)" ]; then
+        echo "fuzz.sh: the corpus folder fuzz/corpus/$target is empty or missing" >&2
+    fi
     if ! build-fuzz/fuzz/kavrell_${target}_fuzzer -max_total_time="$seconds" -timeout=30 \
             -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$root/fuzz/findings/$target-" \
             "$work" "$root/fuzz/corpus/$target" "$root/fuzz/regressions/$target" \
@@ -25,7 +28,8 @@ for target in conversions clicks imports; do
         status=1
         tail -n 40 "$work.log"
     fi
-    grep -E "^(stat::number_of_executed_units|stat::peak_rss_mb|Done)" "$work.log" || true
+    grep -E "^(INFO: seed corpus|stat::number_of_executed_units|stat::peak_rss_mb|Done)" "$work.log" ||
+        true
     rm -rf "$work" "$work.log"
 done
 exit $status

@@ -8,14 +8,17 @@ namespace kavrell::test {
 
 namespace fs = std::filesystem;
 
-TempFolder::TempFolder() : previous_(fs::current_path()) {
+TempFolder::TempFolder(Enter enter) {
     std::random_device random;
     for (int attempt = 0; attempt < 100; ++attempt) {
         fs::path candidate =
             fs::temp_directory_path() / ("kavrell-test-" + std::to_string(random()));
         if (fs::create_directory(candidate)) {
             path_ = candidate;
-            fs::current_path(path_);
+            if (enter == Enter::Yes) {
+                previous_ = fs::current_path();
+                fs::current_path(path_);
+            }
             return;
         }
     }
@@ -24,7 +27,8 @@ TempFolder::TempFolder() : previous_(fs::current_path()) {
 
 TempFolder::~TempFolder() {
     std::error_code error;
-    fs::current_path(previous_, error);
+    if (!previous_.empty())
+        fs::current_path(previous_, error);
     fs::remove_all(path_, error);
 }
 

@@ -13,7 +13,8 @@ using kavrell::Bytes;
 // relative paths land in it. It is removed with everything in it at the end.
 class TempFolder {
   public:
-    TempFolder();
+    enum class Enter { Yes, No }; // No: a folder beside, the current directory stays
+    explicit TempFolder(Enter enter = Enter::Yes);
     ~TempFolder();
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
@@ -24,7 +25,7 @@ class TempFolder {
 
   private:
     std::filesystem::path path_;
-    std::filesystem::path previous_;
+    std::filesystem::path previous_; // the current directory before, when entered
 };
 
 // A whole file, for tests: a file that cannot be read or written is a fault of the test.
