@@ -9,11 +9,16 @@
 #include "game_file.h"
 #include "input_error.h"
 #include "list_import.h"
+#include "picture.h"
+#include "picture_png.h"
 #include "platform/paths.h"
+#include "platform/whole_file.h"
 #include "purchase_lists.h"
 #include "unit_import.h"
 #include "unit_table.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -230,6 +235,27 @@ int importListsCommand(const ImportOptions& options) {
         importFrom(csv, [&] { return importLists(csv, target.bytes, unitCount); });
     const UnitNames* named = names ? &*names : nullptr;
     return finishImport(options, target, changed, diffGame(target.bytes, changed, named, named));
+}
+
+int drawPicture(const std::string& game, const std::string& output) {
+    const auto endsWith = [&output](std::string_view ending) {
+        return output.size() >= ending.size() &&
+               std::equal(ending.begin(), ending.end(), output.end() - ending.size(),
+                          [](char a, char b) { return a == std::tolower(b); });
+    };
+    if (endsWith(".png"))
+        return drawPngPicture(game, output);
+    if (!endsWith(".svg"))
+        throw InputError("The picture \"" + output + "\" must end in " +
+                         (canDrawPng() ? ".svg or .png." : ".svg."));
+    const GameFile file = readGameFile(game, kGameFile, kDefaultGamePath);
+    const std::string svg =
+        tablePictureSvg(readTableLists(file.bytes), "Purchase lists of " + file.typed);
+    std::string error;
+    if (!writeWholeFile(systemPath(output), Bytes(svg.begin(), svg.end()), &error))
+        throw InputError("Cannot write the picture \"" + output + "\": " + error + ".");
+    std::cerr << "Picture written to " << output << "\n";
+    return 0;
 }
 
 } // namespace kavrell::data

@@ -4,6 +4,7 @@
 
 #include "commands.h"
 #include "input_error.h"
+#include "picture_png.h"
 
 #include <CLI/CLI.hpp>
 
@@ -118,9 +119,12 @@ int main(int argc, char* argv[]) {
     importLists->add_flag("--no-originals", a.noOriginals,
                           "Keep no .orig copy of the file before the first change");
 
-    CLI::App* picture = app.add_subcommand("picture", "Draw the purchase-list table as SVG or PNG");
+    CLI::App* picture =
+        app.add_subcommand("picture", canDrawPng() ? "Draw the purchase-list table as SVG or PNG"
+                                                   : "Draw the purchase-list table as SVG");
     picture->add_option("EXE", a.game, "The game executable");
-    picture->add_option("-o,--output", a.output, "FILE.svg or FILE.png")->required();
+    picture->add_option("-o,--output", a.output, canDrawPng() ? "FILE.svg or FILE.png" : "FILE.svg")
+        ->required();
 
     try {
         parse(app, argc, argv);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "commands.h"
+#include "picture_png.h"
 
 #include <filesystem>
 #include <iostream>
@@ -27,7 +27,11 @@ fs::path pictureProgram() {
 
 } // namespace
 
-int drawPicture(const std::string& game, const std::string& output) {
+bool canDrawPng() {
+    return true;
+}
+
+int drawPngPicture(const std::string& game, const std::string& output) {
     const std::string program = pictureProgram().string();
     std::vector<std::string> words{program, "-o", output};
     if (!game.empty())
