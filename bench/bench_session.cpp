@@ -43,7 +43,7 @@ const Drive& maximalDrive() {
     return drive;
 }
 
-void SilentReporter::fatal(const std::string& message) {
+void SilentReporter::failure(const std::string& message) {
     std::cerr << "benchmark click failed: " << message << "\n";
     std::abort();
 }

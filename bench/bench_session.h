@@ -2,8 +2,8 @@
 #pragma once
 
 #include "editors/program.h"
-#include "support/temp_folder.h"
 #include "qtview/main_window.h"
+#include "support/temp_folder.h"
 
 #include <filesystem>
 #include <memory>
@@ -25,7 +25,7 @@ const Drive& maximalDrive();
 
 class SilentReporter : public Reporter {
   public:
-    void fatal(const std::string& message) override;
+    void failure(const std::string& message) override;
     void notice(const std::string&) override {}
 };
 

@@ -68,13 +68,12 @@ void setName(Record& record, std::string_view name) {
 }
 
 void checkName(const std::string& name) {
-    const std::optional<Bytes> bytes = encodeTextExactly(name);
-    if (!bytes)
-        throw Failure("\"" + name + "\" has a character the game's names cannot hold");
-    if (bytes->size() > static_cast<std::size_t>(kNameLength))
+    checkNameCharacters(name);
+    const Bytes bytes = encodeText(name);
+    if (bytes.size() > static_cast<std::size_t>(kNameLength))
         throw Failure("\"" + name + "\" is longer than " + std::to_string(kNameLength) +
                       " characters");
-    for (std::uint8_t byte : *bytes)
+    for (std::uint8_t byte : bytes)
         if (byte == 0)
             throw Failure("a name cannot hold the character 0");
 }

@@ -12,11 +12,16 @@ using namespace controls;
 
 void closeEveryChannel(WindowModel& window, ChannelTable& channels, UnitEditor& units) {
     channels.closeAll();
-    if (window.text(Openkavr) == kCloseExeCaption) {
+    makeButtonsFollowTheFiles(window, channels, units);
+}
+
+void makeButtonsFollowTheFiles(WindowModel& window, const ChannelTable& channels,
+                               UnitEditor& units) {
+    if (window.text(Openkavr) == kCloseExeCaption && !channels.isOpen(kGameChannel)) {
         window.setText(Openkavr, std::string(kOpenExeCaption));
         window.setEnabled(listUnitsInGameButton, false);
     }
-    if (units.fileOpen())
+    if (units.fileOpen() && !channels.isOpen(kEquipmentChannel))
         units.showFileClosed();
 }
 

@@ -4,6 +4,7 @@
 #include "formats/byte_source.h"
 #include "formats/equipment_file.h"
 #include "formats/purchase_table.h"
+#include "game_executable.h"
 #include "originals.h"
 #include "platform/channels.h"
 #include "platform/convert.h"
@@ -39,7 +40,7 @@ void FastEditor::bindTo(Dispatcher& dispatcher) {
 void FastEditor::openOrCloseExe() {
     const std::string caption = window_.text(Openkavr);
     if (caption == kOpenExeCaption) {
-        channels_.open(kGameChannel, window_.text(KAVREXE), kGameFile);
+        openGameExecutable(channels_, kGameChannel, window_.text(KAVREXE));
         window_.setText(Openkavr, std::string(kCloseExeCaption));
         if (units_.fileOpen())
             window_.setEnabled(listUnitsInGameButton, true);
@@ -54,6 +55,7 @@ void FastEditor::openOrCloseExe() {
 void FastEditor::listUnitsInGame() {
     window_.setVisible(GMULIST, true);
     window_.clear(GMLIST);
+    checkHoldsTheTable(channels_, kGameChannel);
     ChannelBytes game(channels_, kGameChannel);
     ChannelBytes units(channels_, kEquipmentChannel);
     for (int j = 1; j <= kGameListSlots; ++j) {
@@ -70,21 +72,23 @@ bool FastEditor::bothFilesOpen() const {
 }
 
 // Writes the current unit number into the clicked slot, or a terminator while the number is
-// 0, then lists the slots again from the file. The original is kept before the clicked entry
-// leaves the list, so that a click that writes nothing leaves the list as it was.
+// 0, then lists the slots again from the file. The unit number is converted, and the original
+// kept, before anything changes, and the list keeps every entry until it is listed anew: a
+// click that fails leaves entry m standing for slot m + 1, so the next click writes the slot
+// it shows.
 void FastEditor::writeClickedSlot() {
     const int entry = window_.selectedIndex(GMLIST);
     if (!bothFilesOpen() || entry < 0 || entry >= kGameListSlots)
         return;
     if (window_.selectedText(GMLIST) == kProtectedEntry)
         return;
-    if (!originals_.keptBeforeWriting(kGameChannel, kGameFile))
-        return;
-    window_.removeItem(GMLIST, entry);
     const std::string& unitText = window_.text(COUNTER1);
     const Slot slot = toDouble(unitText, "Unit Number") != 0
                           ? encodeSlot(toLong(unitText, "Unit Number"))
                           : kTerminator;
+    checkHoldsTheTable(channels_, kGameChannel);
+    if (!originals_.keptBeforeWriting(kGameChannel, kGameFile))
+        return;
     ChannelBytes game(channels_, kGameChannel);
     writeSlot(game, tableSlotOffset(entry + 1), slot);
     window_.clear(GMLIST);

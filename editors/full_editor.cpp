@@ -4,6 +4,7 @@
 #include "close_all.h"
 #include "formats/byte_source.h"
 #include "formats/equipment_file.h"
+#include "game_executable.h"
 #include "originals.h"
 #include "platform/channels.h"
 #include "platform/convert.h"
@@ -92,10 +93,10 @@ void FullEditor::addUnit() {
                                  "\" is full or has no end: the unit was not added.");
             return;
         }
-        setBudget(slotsLeft - 1);
         ChannelBytes slots(channels_, kListChannel);
         writeSlot(slots, listSlotOffset(*end), encodeSlot(*unit));
         writeSlot(slots, listSlotOffset(*end + 1), kTerminator);
+        setBudget(slotsLeft - 1); // after the writes: a write that fails takes no slot
         closeEveryChannel(window_, channels_, units_);
     }
     refresh();
@@ -139,10 +140,10 @@ void FullEditor::removeUnit() {
                                  "\" has no end: the unit was not removed.");
             return;
         }
-        setBudget(slotsLeft + 1);
         ChannelBytes slots(channels_, kListChannel);
         for (long long k = *removed + 1; k <= *end; ++k)
             writeSlot(slots, listSlotOffset(k - 1), readSlot(slots, listSlotOffset(k)));
+        setBudget(slotsLeft + 1); // after the writes: a write that fails frees no slot
     }
     refresh();
 }
@@ -173,14 +174,17 @@ std::optional<long long> FullEditor::shownSlot(int entry, long long end) {
 }
 
 // Splits the table into list files "1", "2", ... (each kept open until the end), lists the
-// equipment file's units in "Created units:" and shows the selected list.
+// equipment file's units in "Created units:" and shows the selected list. Save Changes is
+// usable only once the split is whole: after a split that failed half-way the list files
+// mix two tables, and joining them would write that mix into the game.
 void FullEditor::readFiles() {
-    window_.setEnabled(saveChangesButton, true);
-    window_.setEnabled(UNrefresh, true);
-    channels_.open(kSplitGameChannel, window_.text(KAVREXE), kGameFile);
+    window_.setEnabled(saveChangesButton, false);
+    openGameExecutable(channels_, kSplitGameChannel, window_.text(KAVREXE));
     channels_.open(kSplitEquipmentChannel, window_.text(filepath), kEquipmentFile);
     window_.clear(UNITkavr);
     splitIntoListFiles(channels_, kSplitGameChannel, lists_);
+    window_.setEnabled(saveChangesButton, true);
+    window_.setEnabled(UNrefresh, true);
     listCreatedUnits();
     closeEveryChannel(window_, channels_, units_);
     refresh();
@@ -203,12 +207,14 @@ void FullEditor::saveChanges() {
         reporter_.notice(join.problem);
         return;
     }
-    {
-        const OpenChannel game(channels_, kJoinGameChannel, window_.text(KAVREXE), kGameFile);
-        if (!originals_.keptBeforeWriting(kJoinGameChannel, kGameFile))
-            return;
+    // A failure on the way closes the channel with the click.
+    openGameExecutable(channels_, kJoinGameChannel, window_.text(KAVREXE));
+    const bool kept = originals_.keptBeforeWriting(kJoinGameChannel, kGameFile);
+    if (kept)
         joinIntoTable(channels_, kJoinGameChannel, join.lists);
-    }
+    channels_.close(kJoinGameChannel);
+    if (!kept)
+        return;
     const std::string tail = lists_.file(kTailFile);
     if (ChannelTable::exists(tail))
         ChannelTable::remove(tail, listFileTitle(kTailFile));

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "program.h"
 
+#include "close_all.h"
+
 namespace kavrell {
 
 Program::Program(Reporter& reporter, const ProgramSettings& settings)
@@ -11,6 +13,10 @@ Program::Program(Reporter& reporter, const ProgramSettings& settings)
     units.bindTo(dispatcher);
     full.bindTo(dispatcher);
     fast.bindTo(dispatcher);
+    dispatcher.onHandled([this](bool failed) {
+        if (failed)
+            makeButtonsFollowTheFiles(window, channels, units);
+    });
 }
 
 } // namespace kavrell

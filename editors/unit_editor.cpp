@@ -87,9 +87,12 @@ int UnitEditor::currentUnit() const {
     return toInteger(window_.text(COUNTER1), "Unit Number");
 }
 
+// The unit number is taken before the name box is cleared, so that a number that fails
+// leaves every box as it was.
 void UnitEditor::read() {
-    window_.setText(UNAME, "");
     const int unit = currentUnit();
+    checkUnitHasPlace(unit);
+    window_.setText(UNAME, "");
     const bool frozen = window_.value(FRSTS) == 1;
     ChannelBytes file(channels_, kEquipmentChannel);
     for (const FieldBox& shown : fieldBoxes()) {
@@ -175,6 +178,7 @@ void UnitEditor::save() {
 
 Record UnitEditor::recordFromBoxes() const {
     Record record{};
+    checkNameCharacters(window_.text(UNAME), "Unit Name");
     encodeName(window_.text(UNAME), record);
     for (const RecordField& field : recordFields())
         if (field.rule == FieldRule::Hidden)
@@ -196,19 +200,22 @@ std::uint8_t UnitEditor::storedByte(const RecordField& field, ControlId box) con
 }
 
 // Appends the unit shown in the boxes after the highest unit number and raises the count.
-// The original is kept before Max Unit is raised: a Create that writes nothing leaves it too.
+// Everything is converted and checked, and the original kept, before Max Unit and the unit
+// number change: a Create that fails or writes nothing leaves the boxes and the file as they
+// were, and the next one appends at the same place.
 void UnitEditor::create() {
-    if (!originals_.keptBeforeWriting(kEquipmentChannel, kEquipmentFile))
-        return;
-    const double highest = checkedDouble(toDouble(window_.text(MAXUN), "Max Unit") + 1);
-    window_.setText(MAXUN, toText(highest));
-    const int unit = toInteger(window_.text(MAXUN), "Max Unit");
-    window_.setText(COUNTER1, toText(unit));
-    const double count = toDouble(window_.text(MAXUN), "Max Unit") + 1;
+    const std::string highest =
+        toText(checkedDouble(toDouble(window_.text(MAXUN), "Max Unit") + 1));
+    const int unit = toInteger(highest, "Max Unit");
+    const double count = toDouble(highest, "Max Unit") + 1;
     const int high = toByte(integerPart(count / 256), "the unit count");
     const int low = toInteger(count - checked16(256LL * high, "the unit count"), "the unit count");
     checkUnitHasPlace(unit);
     (void)recordFromBoxes(); // the new count is written only if the record can be too
+    if (!originals_.keptBeforeWriting(kEquipmentChannel, kEquipmentFile))
+        return;
+    window_.setText(MAXUN, highest);
+    window_.setText(COUNTER1, toText(unit));
     ChannelBytes file(channels_, kEquipmentChannel);
     writeCount(file, 256 * high + low);
     save();

@@ -27,6 +27,10 @@ void ChannelBytes::writeByte(long long offset, std::uint8_t byte) {
     channels_.writeByte(channel_, offset, byte);
 }
 
+std::string ChannelBytes::name() const {
+    return channels_.nameOf(channel_);
+}
+
 std::uint8_t BytesView::readByte(long long offset) {
     checkPlace(offset);
     return offset < static_cast<long long>(bytes_.size()) ? bytes_[offset] : 0;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,9 @@ class ByteSource {
     [[nodiscard]] virtual std::uint8_t readByte(long long offset) = 0;
     // A write at or past the end lengthens the bytes, with zeros in any gap.
     virtual void writeByte(long long offset, std::uint8_t byte) = 0;
+    // How a message names these bytes: the file as the player knows it, or nothing where the
+    // caller names it in its own message.
+    [[nodiscard]] virtual std::string name() const { return {}; }
 };
 
 // The file open on one channel.
@@ -28,6 +32,7 @@ class ChannelBytes final : public ByteSource {
     ChannelBytes(ChannelTable& channels, int channel) : channels_(channels), channel_(channel) {}
     [[nodiscard]] std::uint8_t readByte(long long offset) override;
     void writeByte(long long offset, std::uint8_t byte) override;
+    [[nodiscard]] std::string name() const override;
 
   private:
     ChannelTable& channels_;

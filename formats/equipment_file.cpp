@@ -4,6 +4,7 @@
 #include "byte_source.h"
 #include "platform/charset.h"
 #include "platform/convert.h"
+#include "platform/failure.h"
 
 namespace kavrell {
 
@@ -54,6 +55,13 @@ constexpr std::string_view kClassTexts[] = {
 constexpr int kByteValues = 256;
 constexpr std::uint8_t kClearedByName = 1;
 
+// "ff 80": the bytes as they lie in the file.
+std::string hexBytes(std::uint8_t first, std::uint8_t second) {
+    constexpr char kDigits[] = "0123456789abcdef";
+    return {kDigits[first >> 4], kDigits[first & 15], ' ', kDigits[second >> 4],
+            kDigits[second & 15]};
+}
+
 } // namespace
 
 std::span<const RecordField> recordFields() {
@@ -67,10 +75,16 @@ std::string_view classText(int code) {
 }
 
 int readCount(ByteSource& file) {
-    const int low = file.readByte(kCountOffset);
-    const int high = file.readByte(kCountOffset + 1);
-    return checked16(checked16(high * static_cast<long long>(kByteValues), "the unit count") + low,
-                     "the unit count");
+    const std::uint8_t low = file.readByte(kCountOffset);
+    const std::uint8_t high = file.readByte(kCountOffset + 1);
+    if (high > kMaxCount / kByteValues) {
+        const std::string count =
+            file.name().empty() ? "the unit count" : "The unit count of " + file.name();
+        throw Failure(count + " holds the bytes " + hexBytes(low, high) +
+                      ", but a count's second byte is below 128: the file is damaged or is no "
+                      "equipment file");
+    }
+    return high * kByteValues + low;
 }
 
 void writeCount(ByteSource& file, int count) {
@@ -97,6 +111,15 @@ std::string decodeName(const Record& record) {
     for (int r = 0; r < kNameLength && record[field::kName + r] != 0; ++r)
         name += byteCharacter(record[field::kName + r]);
     return name;
+}
+
+void checkNameCharacters(std::string_view name, std::string_view where) {
+    const std::optional<std::string> unheld = firstCharacterNotHeld(name);
+    if (!unheld)
+        return;
+    const std::string named =
+        "\"" + std::string(name) + "\"" + (where.empty() ? "" : " in " + std::string(where));
+    throw Failure(named + " has a character the game's names cannot hold: \"" + *unheld + "\"");
 }
 
 void encodeName(std::string_view name, Record& record) {

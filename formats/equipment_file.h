@@ -105,6 +105,11 @@ void writeCount(ByteSource& file, int count);
 [[nodiscard]] std::string readUnitName(ByteSource& file, long long unit);
 [[nodiscard]] std::string decodeName(const Record& record);
 
+// The characters of a name: each must be one of the game's 8-bit character set, or the name
+// cannot be stored as it reads. Fails naming the name, where it was typed (`where`, a box; may
+// be empty) and the first character that is not.
+void checkNameCharacters(std::string_view name, std::string_view where = {});
+
 // The 20 name bytes of a text: zeros, then the text, then each byte 1 and the byte after it
 // cleared (a byte 1 at the last place clears the class code too).
 void encodeName(std::string_view name, Record& record);

@@ -3,10 +3,15 @@
 // runs a sequence of clicks and typed texts, also from those bytes, through the window model
 // and its handlers. It stops the process when
 //   - a byte of the game executable outside the purchase-list table changes, or the file grows;
-//   - a Save or Create that fails has changed the equipment file.
+//   - a Save or Create that fails has changed the equipment file;
+//   - a click that fails leaves a channel open that was not open before it;
+//   - after any click, a button shows the equipment file or the game executable open while its
+//     channel is not ("Open File" disabled, the caption "Close EXE file"), or the other way.
 // A crash, a hang or an exception other than the program's Failure is found by the fuzzer.
 
+#include "editors/fast_editor.h"
 #include "editors/program.h"
+#include "editors/unit_editor.h"
 #include "formats/equipment_file.h"
 #include "formats/purchase_table.h"
 #include "platform/charset.h"
@@ -17,6 +22,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -68,7 +74,8 @@ Bytes equipmentFrom(Input& in) {
     return file;
 }
 
-// Either lists of small unit numbers, each ended by 255, 255, or the table's raw bytes.
+// Either lists of small unit numbers, each ended by 255, 255, or the table's raw bytes; now
+// and then cut short inside the table.
 Bytes gameFrom(Input& in) {
     Bytes game(kGameSize);
     for (std::size_t at = 0; at < game.size(); ++at)
@@ -92,6 +99,8 @@ Bytes gameFrom(Input& in) {
         while (at < end)
             game[at++] = in.byte();
     }
+    if (in.byte() % 8 == 0)
+        game.resize(kavrell::kTableOffset + in.word() % (2 * kavrell::kSlotCount));
     return game;
 }
 
@@ -159,19 +168,47 @@ struct Files {
     std::filesystem::path game;
 };
 
-void act(kavrell::Program& program, Input& in, const Files& files) {
-    switch (in.byte() % 5) {
-    case 0: {
-        const kavrell::ControlId button = pick(reachable().buttons, in);
-        const std::string_view name = button.name;
-        const bool writesUnits =
-            name == kavrell::controls::SAVEUN.name || name == kavrell::controls::CREATEUN.name;
-        const Bytes before = writesUnits ? readFile(files.units) : Bytes{};
-        program.dispatcher.click(button);
-        if (writesUnits && program.dispatcher.ended())
-            check(readFile(files.units) == before);
-        break;
+// The channels open after a failed click are among those open before it.
+void checkOnlyEarlierChannelsOpen(const kavrell::Program& program,
+                                  const std::map<int, std::string>& before) {
+    for (const auto& [channel, file] : program.channels.openFiles()) {
+        const auto earlier = before.find(channel);
+        check(earlier != before.end() && earlier->second == file);
     }
+}
+
+// The buttons that show the two long-lived files open agree with their channels.
+void checkButtonsMatchTheFiles(const kavrell::Program& program) {
+    using namespace kavrell::controls;
+    const bool equipmentShownOpen = !program.window.enabled(openfile);
+    check(equipmentShownOpen == program.channels.isOpen(kavrell::kEquipmentChannel));
+    const bool gameShownOpen = program.window.text(Openkavr) == kavrell::kCloseExeCaption;
+    check(gameShownOpen == program.channels.isOpen(kavrell::kGameChannel));
+}
+
+void clickButton(kavrell::Program& program, kavrell::test::RecordingReporter& reporter, Input& in,
+                 const Files& files) {
+    const kavrell::ControlId button = pick(reachable().buttons, in);
+    const std::string_view name = button.name;
+    const bool writesUnits =
+        name == kavrell::controls::SAVEUN.name || name == kavrell::controls::CREATEUN.name;
+    const Bytes before = writesUnits ? readFile(files.units) : Bytes{};
+    const std::map<int, std::string> openBefore = program.channels.openFiles();
+    const std::size_t failuresBefore = reporter.failures.size();
+    program.dispatcher.click(button);
+    if (reporter.failures.size() == failuresBefore)
+        return;
+    checkOnlyEarlierChannelsOpen(program, openBefore);
+    if (writesUnits)
+        check(readFile(files.units) == before);
+}
+
+void act(kavrell::Program& program, kavrell::test::RecordingReporter& reporter, Input& in,
+         const Files& files) {
+    switch (in.byte() % 5) {
+    case 0:
+        clickButton(program, reporter, in, files);
+        break;
     case 1:
         program.dispatcher.clickItem(pick(reachable().lists, in), in.word() % 700);
         break;
@@ -218,8 +255,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     kavrell::Program program(reporter, {folder, true});
     program.window.setText({"filepath"}, files.units.string());
     program.window.setText({"KAVREXE"}, files.game.string());
-    for (int step = 0; step < kMaxActions && !in.done() && !program.dispatcher.ended(); ++step)
-        act(program, in, files);
+    for (int step = 0; step < kMaxActions && !in.done(); ++step) {
+        act(program, reporter, in, files);
+        checkButtonsMatchTheFiles(program);
+    }
     program.channels.closeAll();
     checkGameOutsideTable(files.game, game);
     return 0;

@@ -15,6 +15,7 @@
 #include <io.h>
 #include <sys/stat.h>
 #else
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -43,6 +44,9 @@ long long writeAt(int fd, const void* byte, long long offset) {
 void closeFile(int fd) {
     _close(fd);
 }
+long long fileLength(int fd) {
+    return _filelengthi64(fd);
+}
 #else
 int openFile(const std::filesystem::path& path, int flags) {
     return ::open(path.c_str(), flags | O_CLOEXEC, 0666);
@@ -56,6 +60,10 @@ long long writeAt(int fd, const void* byte, long long offset) {
 void closeFile(int fd) {
     ::close(fd);
 }
+long long fileLength(int fd) {
+    struct stat status {};
+    return ::fstat(fd, &status) < 0 ? -1 : static_cast<long long>(status.st_size);
+}
 #endif
 
 // "the game executable "c:\kv\exe\kavrell.exe" (on disk "/home/.../kavrell.exe")": the path
@@ -65,6 +73,16 @@ std::string describe(std::string_view what, const std::string& path, const std::
     if (!resolved.empty() && resolved != path)
         text += " (on disk \"" + resolved + "\")";
     return text;
+}
+
+// The whole path of a resolved path, from the root, as UTF-8.
+std::string absoluteText(const std::string& resolved) {
+    std::error_code error;
+    const std::filesystem::path whole = std::filesystem::absolute(systemPath(resolved), error);
+    if (error)
+        return resolved;
+    const std::u8string text = whole.u8string();
+    return std::string(text.begin(), text.end());
 }
 
 [[noreturn]] void fail(std::string_view doing, const std::string& file, const std::string& reason) {
@@ -78,6 +96,14 @@ ChannelTable::~ChannelTable() {
 }
 
 void ChannelTable::open(int channel, std::string_view path, std::string_view what) {
+    openOn(channel, path, what, O_CREAT);
+}
+
+void ChannelTable::openExisting(int channel, std::string_view path, std::string_view what) {
+    openOn(channel, path, what, 0);
+}
+
+void ChannelTable::openOn(int channel, std::string_view path, std::string_view what, int create) {
     const std::string text(path);
     const std::string resolved = resolvePath(path);
     const std::string file = describe(what, text, resolved);
@@ -89,7 +115,7 @@ void ChannelTable::open(int channel, std::string_view path, std::string_view wha
         fail("open", file, "the path is empty");
     // A folder fails here too: it cannot be opened for writing.
     const std::filesystem::path onDisk = systemPath(resolved);
-    int fd = openFile(onDisk, O_RDWR | O_CREAT);
+    int fd = openFile(onDisk, O_RDWR | create);
     bool readOnly = false;
     if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
         fd = openFile(onDisk, O_RDONLY);
@@ -158,6 +184,14 @@ void ChannelTable::writeText(int channel, long long offset, std::string_view tex
         writeByte(channel, offset++, byte);
 }
 
+long long ChannelTable::size(int channel) const {
+    const OpenFile& f = file(channel, 0, "measure");
+    const long long length = fileLength(f.descriptor);
+    if (length < 0)
+        fail("measure", describe(f.name.what, f.name.path, f.name.resolved), std::strerror(errno));
+    return length;
+}
+
 std::map<int, std::string> ChannelTable::openFiles() const {
     std::map<int, std::string> files;
     for (const auto& [channel, f] : open_)
@@ -170,6 +204,14 @@ std::optional<std::string> ChannelTable::pathOnDisk(int channel) const {
     if (found == open_.end())
         return std::nullopt;
     return found->second.name.resolved;
+}
+
+std::string ChannelTable::nameOf(int channel) const {
+    const auto found = lastOpened_.find(channel);
+    if (found == lastOpened_.end())
+        return "a file";
+    const FileName& name = found->second;
+    return name.what + " \"" + name.path + "\" (on disk \"" + absoluteText(name.resolved) + "\")";
 }
 
 void ChannelTable::close(int channel) {

@@ -35,6 +35,10 @@ class ChannelTable {
     // that may only be read is opened for reading, and its writes then fail. `what` names the
     // file for the player in every failure on the channel: "the equipment file", "list file 50".
     void open(int channel, std::string_view path, std::string_view what = "the file");
+    // The same for a file that must exist: a path that names none fails and creates nothing.
+    void openExisting(int channel, std::string_view path, std::string_view what = "the file");
+    // The length of the file open on a channel, in bytes.
+    [[nodiscard]] long long size(int channel) const;
     [[nodiscard]] std::uint8_t readByte(int channel, long long offset);
     // The byte at the offset, or nothing at or past the end of the file.
     [[nodiscard]] std::optional<std::uint8_t> readByteIfAny(int channel, long long offset);
@@ -53,6 +57,10 @@ class ChannelTable {
     [[nodiscard]] std::map<int, std::string> openFiles() const;
     // The file open on a channel as resolved, or nothing when the channel is not open.
     [[nodiscard]] std::optional<std::string> pathOnDisk(int channel) const;
+    // How a message names the file last opened on a channel: what it is, the path as typed and
+    // the whole path on disk, as in `the equipment file "units.eqp" (on disk
+    // "/home/.../units.eqp")`.
+    [[nodiscard]] std::string nameOf(int channel) const;
 
     // Deletes a file by name; a name that matches no file is a failure.
     static void remove(std::string_view path, std::string_view what = "the file");
@@ -70,6 +78,7 @@ class ChannelTable {
         bool readOnly;
         FileName name;
     };
+    void openOn(int channel, std::string_view path, std::string_view what, int create);
     void record(Access access) {
         if (trace_)
             trace_->push_back(std::move(access));

@@ -95,15 +95,13 @@ std::vector<std::uint8_t> encodeText(std::string_view utf8) {
     return bytes;
 }
 
-std::optional<std::vector<std::uint8_t>> encodeTextExactly(std::string_view utf8) {
-    std::vector<std::uint8_t> bytes;
+std::optional<std::string> firstCharacterNotHeld(std::string_view utf8) {
     for (std::size_t at = 0; at < utf8.size();) {
-        const std::optional<std::uint8_t> byte = byteOf(nextCodePoint(utf8, at));
-        if (!byte)
-            return std::nullopt;
-        bytes.push_back(*byte);
+        const std::size_t start = at;
+        if (!byteOf(nextCodePoint(utf8, at)))
+            return std::string(utf8.substr(start, at - start));
     }
-    return bytes;
+    return std::nullopt;
 }
 
 std::size_t characterCount(std::string_view utf8) {

@@ -25,8 +25,9 @@ void appendUtf8(std::string& out, char32_t codePoint);
 // The bytes of a text, one per character; a character the set cannot hold, and a malformed
 // UTF-8 sequence, becomes '?'.
 [[nodiscard]] std::vector<std::uint8_t> encodeText(std::string_view utf8);
-// The same, or nothing when a character cannot be held.
-[[nodiscard]] std::optional<std::vector<std::uint8_t>> encodeTextExactly(std::string_view utf8);
+// The first character of a text that the set cannot hold, as UTF-8 (of a malformed sequence,
+// its first byte), or nothing when the set holds every one.
+[[nodiscard]] std::optional<std::string> firstCharacterNotHeld(std::string_view utf8);
 
 // The number of characters in a UTF-8 text.
 [[nodiscard]] std::size_t characterCount(std::string_view utf8);

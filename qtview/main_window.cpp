@@ -315,9 +315,14 @@ bool MainWindow::takesTabFocus(QWidget* candidate) const {
     return true;
 }
 
+// The close box is End; while a click's message box is open the click has not ended, and
+// neither does the program.
 void MainWindow::closeEvent(QCloseEvent* event) {
     dispatcher_.end();
-    event->accept();
+    if (dispatcher_.ended())
+        event->accept();
+    else
+        event->ignore();
 }
 
 } // namespace kavrell

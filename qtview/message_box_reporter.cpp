@@ -15,10 +15,8 @@ QString title() {
 
 } // namespace
 
-void MessageBoxReporter::fatal(const std::string& message) {
-    QMessageBox::critical(parent_, title(),
-                          QString::fromStdString(message) +
-                              QStringLiteral("\n\nThe editor ends now. Every file is closed."));
+void MessageBoxReporter::failure(const std::string& message) {
+    QMessageBox::critical(parent_, title(), QString::fromStdString(message));
 }
 
 void MessageBoxReporter::notice(const std::string& message) {

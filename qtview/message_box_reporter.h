@@ -12,7 +12,7 @@ class MessageBoxReporter : public Reporter {
   public:
     explicit MessageBoxReporter(QWidget* parent = nullptr) : parent_(parent) {}
     void setParent(QWidget* parent) { parent_ = parent; }
-    void fatal(const std::string& message) override;
+    void failure(const std::string& message) override;
     void notice(const std::string& message) override;
 
   private:

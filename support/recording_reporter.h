@@ -11,10 +11,10 @@ namespace kavrell::test {
 // Keeps the messages that the editor would show.
 class RecordingReporter : public Reporter {
   public:
-    void fatal(const std::string& message) override { fatals.push_back(message); }
+    void failure(const std::string& message) override { failures.push_back(message); }
     void notice(const std::string& message) override { notices.push_back(message); }
 
-    std::vector<std::string> fatals;
+    std::vector<std::string> failures;
     std::vector<std::string> notices;
 };
 

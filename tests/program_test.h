@@ -29,7 +29,7 @@ class ProgramTest : public ::testing::Test {
     [[nodiscard]] const std::string& text(std::string_view name, int index = -1) {
         return program.window.text({name, index});
     }
-    [[nodiscard]] bool failed() const { return !reporter.fatals.empty(); }
+    [[nodiscard]] bool failed() const { return !reporter.failures.empty(); }
 
     TempFolder folder;
     RecordingReporter reporter;

@@ -73,16 +73,33 @@ void Dispatcher::clickItem(ControlId list, int index) {
     redraw();
 }
 
+void Dispatcher::handled(bool failed) const {
+    if (handled_)
+        handled_(failed);
+}
+
+// The window is drawn as the failure left it before the report is shown over it.
 void Dispatcher::run(const Handler& handler) {
     const RunningGuard guard(running_);
+    const std::map<int, std::string> openBefore = channels_.openFiles();
     try {
         handler();
     } catch (const Failure& failure) {
-        channels_.closeAll();
-        ended_ = true;
+        closeChannelsOpenedSince(openBefore);
+        handled(true);
         redraw();
-        reporter_.fatal(failure.what());
-        finish(1);
+        reporter_.failure(failure.what());
+        return;
+    }
+    handled(false);
+}
+
+// A channel counts as open before the click only while it is still open on the same file.
+void Dispatcher::closeChannelsOpenedSince(const std::map<int, std::string>& openBefore) {
+    for (const auto& [channel, file] : channels_.openFiles()) {
+        const auto before = openBefore.find(channel);
+        if (before == openBefore.end() || before->second != file)
+            channels_.close(channel);
     }
 }
 
@@ -90,13 +107,9 @@ void Dispatcher::end() {
     if (ended_ || running_)
         return;
     channels_.closeAll();
-    finish(0);
-}
-
-void Dispatcher::finish(int status) {
     ended_ = true;
     if (onEnd_)
-        onEnd_(status);
+        onEnd_(0);
 }
 
 } // namespace kavrell

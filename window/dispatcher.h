@@ -6,29 +6,37 @@
 
 #include <functional>
 #include <map>
+#include <string>
 
 namespace kavrell {
 
 class ChannelTable;
 
 // Runs one click handler per click, to its end. A Failure raised anywhere inside it abandons
-// the handler and every handler that called it, is reported, closes every channel and ends
-// the program with a non-zero status.
+// the handler and every handler that called it, and ends the click, not the program: the
+// channels that the click opened are closed, those open before it stay open, the editors make
+// the window follow the files, and the failure is reported. The user can then correct the box
+// or the path and click again.
 class Dispatcher {
   public:
     using Handler = std::function<void()>;
     using OptionHandler = std::function<void(int member)>;
     using EndHandler = std::function<void(int status)>;
+    using DoneHandler = std::function<void(bool failed)>;
 
     Dispatcher(WindowModel& window, ChannelTable& channels, Reporter& reporter);
 
     // Binding a control that the window does not have fails at once, when the program starts.
     void bind(ControlId control, Handler handler);
     void bindOptions(ControlArray array, OptionHandler handler);
-    // Called once when the program ends, with its exit status.
+    // Called once when the program ends, with its exit status: 0, as only End ends it.
     void onEnd(EndHandler handler) { onEnd_ = std::move(handler); }
-    // Called after every click, whether its handler ran or not.
+    // Called after every click, whether its handler ran or not: the view redraws.
     void onAfterClick(Handler handler) { afterClick_ = std::move(handler); }
+    // Called after every handler that a click ran, before the view redraws; `failed` when a
+    // failure ended it, after the channels it opened were closed. The editors make the window
+    // follow the files there.
+    void onHandled(DoneHandler handler) { handled_ = std::move(handler); }
 
     // What the user does. Each reaches its handler only while the control is usable.
     void click(ControlId button);
@@ -38,13 +46,15 @@ class Dispatcher {
     // nothing, saves nothing.
     void end();
 
+    // Only End and the close box end the program.
     [[nodiscard]] bool ended() const { return ended_; }
 
   private:
     [[nodiscard]] bool accepts(ControlId control) const;
     void run(const Handler& handler);
+    void closeChannelsOpenedSince(const std::map<int, std::string>& openBefore);
     void redraw() const;
-    void finish(int status);
+    void handled(bool failed) const;
 
     WindowModel& window_;
     ChannelTable& channels_;
@@ -53,6 +63,7 @@ class Dispatcher {
     std::map<std::string, OptionHandler, std::less<>> optionHandlers_;
     EndHandler onEnd_;
     Handler afterClick_;
+    DoneHandler handled_;
     bool ended_ = false;
     bool running_ = false;
 };

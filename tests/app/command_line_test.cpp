@@ -70,7 +70,7 @@ TEST_F(CommandLine, ABareListFolderIsMadeWhenTheListsAreFirstWritten) {
     program.window.setText({"KAVREXE"}, "game.exe");
     for (const char* button : {"Command8", "Command10"})
         program.dispatcher.click({button});
-    ASSERT_TRUE(reporter.fatals.empty()) << reporter.fatals[0];
+    ASSERT_TRUE(reporter.failures.empty()) << reporter.failures[0];
     const fs::path own = folder.path() / "data" / "kavrell-editor" / "lists";
     EXPECT_EQ(readFile(own / "168"), listFile({unitSlot(168), unitSlot(1168), T}));
     EXPECT_FALSE(fs::exists("1"));

@@ -119,7 +119,10 @@ TEST(CharacterSet, EveryByteFrom1To255RoundTrips) {
         EXPECT_EQ(characterCount(character), 1u) << byte;
         EXPECT_EQ(encodeText(character), std::vector<std::uint8_t>{static_cast<std::uint8_t>(byte)})
             << byte;
+        EXPECT_EQ(firstCharacterNotHeld("a" + character), std::nullopt) << byte;
     }
+    EXPECT_EQ(firstCharacterNotHeld("Tiger \xE2\x82\xAC \xE6\x97\xA5 \xE4\xB8\xAD"),
+              "\xE6\x97\xA5"); // the euro sign is held, the first CJK character is not
     EXPECT_EQ(byteCharacter(0x80), "\xE2\x82\xAC");                        // the euro sign
     EXPECT_EQ(byteCharacter(0xE9), "\xC3\xA9");                            // e acute
     EXPECT_EQ(encodeText("\xE4\xB8\xAD"), std::vector<std::uint8_t>{'?'}); // not in the set

@@ -44,7 +44,7 @@ TEST(DemoDrive, SplitAndJoinInTheEditorKeepItsTable) {
     const Bytes before = readFile(demo::executablePath(folder.path()));
     for (const char* button : {"Command8", "Command10", "Command11"})
         program.dispatcher.click({button});
-    EXPECT_TRUE(reporter.fatals.empty() && reporter.notices.empty());
+    EXPECT_TRUE(reporter.failures.empty() && reporter.notices.empty());
     EXPECT_EQ(readFile(demo::executablePath(folder.path())), before);
 }
 

@@ -76,14 +76,22 @@ TEST_F(Dispatch, AListClickSelectsTheItemBeforeItsHandlerRuns) {
     EXPECT_EQ(window.selectedText({"ULISTER"}), "");
 }
 
-TEST_F(Dispatch, AFailureAbandonsEveryCallerReportsClosesChannelsAndEnds) {
+TEST_F(Dispatch, AFailureEndsTheClickAndClosesOnlyTheChannelsItOpened) {
     int status = -1;
     dispatcher.onEnd([&](int s) { status = s; });
+    std::vector<bool> handled;
+    dispatcher.onHandled([&](bool failed) { handled.push_back(failed); });
     channels.open(1, "equipment");
+    channels.open(5, "game");
+    bool fail = true;
     auto inner = [&] {
         window.setText({"MAXUN"}, "written before");
         channels.writeByte(1, 0, 7);
-        throw Failure("inner failed");
+        channels.close(5);
+        channels.open(5, "another game"); // open before, but on another file now
+        channels.open(21, "list");
+        if (fail)
+            throw Failure("inner failed");
     };
     dispatcher.bind({"Command7"}, [&] {
         ran.push_back("outer");
@@ -92,14 +100,24 @@ TEST_F(Dispatch, AFailureAbandonsEveryCallerReportsClosesChannelsAndEnds) {
     });
     dispatcher.click({"Command7"});
     EXPECT_EQ(ran, std::vector<std::string>{"outer"});
-    EXPECT_EQ(reporter.fatals, std::vector<std::string>{"inner failed"});
-    EXPECT_EQ(channels.openCount(), 0u);
-    EXPECT_EQ(status, 1);
-    EXPECT_TRUE(dispatcher.ended());
+    EXPECT_EQ(reporter.failures, std::vector<std::string>{"inner failed"});
+    EXPECT_EQ(handled, std::vector<bool>{true});
+    EXPECT_TRUE(channels.isOpen(1)) << "open before the click, it stays open";
+    EXPECT_FALSE(channels.isOpen(5));
+    EXPECT_FALSE(channels.isOpen(21));
+    EXPECT_FALSE(dispatcher.ended());
+    EXPECT_EQ(status, -1) << "the program goes on";
     EXPECT_EQ(window.text({"MAXUN"}), "written before");
     EXPECT_EQ(test::readFile("equipment"), test::Bytes{7});
+
+    fail = false;
     dispatcher.click({"Command7"});
-    EXPECT_EQ(ran.size(), 1u) << "no click is taken after the end";
+    EXPECT_EQ(ran, (std::vector<std::string>{"outer", "outer", "after inner"}))
+        << "the next click runs to its end";
+    EXPECT_EQ(handled, (std::vector<bool>{true, false}));
+    EXPECT_EQ(reporter.failures.size(), 1u);
+    dispatcher.end();
+    EXPECT_EQ(status, 0);
 }
 
 TEST_F(Dispatch, EndClosesEveryChannelWithStatusZero) {

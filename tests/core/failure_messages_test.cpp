@@ -13,13 +13,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A fatal failure names the game's file as the player knows it, the path as typed, the path on
+// A failure names the game's file as the player knows it, the path as typed, the path on
 // disk where that differs, and the reason; never a channel number.
 class FailureMessages : public ProgramTest {
   protected:
-    [[nodiscard]] std::string onlyFatal() const {
-        EXPECT_EQ(reporter.fatals.size(), 1u);
-        return reporter.fatals.empty() ? "" : reporter.fatals[0];
+    [[nodiscard]] std::string onlyFailure() const {
+        EXPECT_EQ(reporter.failures.size(), 1u);
+        return reporter.failures.empty() ? "" : reporter.failures[0];
     }
 };
 
@@ -43,7 +43,7 @@ TEST_F(FailureMessages, AFileUnderTheWinePrefixIsNamedAsTypedAndAsLookedFor) {
     click("openfile");
     const std::string onDisk =
         (prefix / "dosdevices" / "c:" / "kv" / "dat" / "kavrequp.eqp").string();
-    EXPECT_EQ(onlyFatal(),
+    EXPECT_EQ(onlyFailure(),
               "Cannot open the equipment file \"c:\\kv\\dat\\kavrequp.eqp\" (on disk \"" + onDisk +
                   "\"): " + reason(ENOENT, "No such file or directory") + ".");
 }
@@ -52,8 +52,8 @@ TEST_F(FailureMessages, AFileUnderTheWinePrefixIsNamedAsTypedAndAsLookedFor) {
 TEST_F(FailureMessages, AMissingFileIsNamedAsTyped) {
     type("filepath", "kv\\dat\\kavrequp.eqp");
     click("openfile");
-    EXPECT_EQ(onlyFatal(), "Cannot open the equipment file \"kv\\dat\\kavrequp.eqp\": " +
-                               reason(ENOENT, "No such file or directory") + ".");
+    EXPECT_EQ(onlyFailure(), "Cannot open the equipment file \"kv\\dat\\kavrequp.eqp\": " +
+                                 reason(ENOENT, "No such file or directory") + ".");
 }
 #endif
 
@@ -63,9 +63,8 @@ TEST_F(FailureMessages, AListFileIsNamedByItsNumber) {
     fs::create_directory("50");
     click("Command8");
     click("Command10");
-    EXPECT_EQ(onlyFatal(),
+    EXPECT_EQ(onlyFailure(),
               "Cannot open list file 50 \"50\": " + reason(EISDIR, "Is a directory") + ".");
-    EXPECT_EQ(exitStatus, 1);
 }
 
 TEST_F(FailureMessages, AFileUsedAfterItsCloseIsNamedToo) {
@@ -98,12 +97,28 @@ TEST_F(FailureMessages, AFileUsedAfterItsCloseIsNamedToo) {
     }
 }
 
+TEST_F(FailureMessages, ADamagedCountNamesTheFileItsPathOnDiskAndTheBytes) {
+    writeFile("units.eqp", Bytes{0xff, 0xff});
+    writeFile("game.exe", gameWithLists(fullTableLists()));
+    const std::string damaged =
+        "The unit count of the equipment file \"units.eqp\" (on disk \"" +
+        (fs::current_path() / "units.eqp").string() +
+        "\") holds the bytes ff ff, but a count's second byte is below 128: the file is damaged "
+        "or is no equipment file";
+    click("openfile");
+    EXPECT_EQ(onlyFailure(), damaged);
+    reporter.failures.clear();
+    click("Command8");
+    click("Command10");
+    EXPECT_EQ(onlyFailure(), damaged) << "Read Files names it alike";
+}
+
 TEST_F(FailureMessages, ANumberFailureNamesTheBoxAndTheValue) {
     writeFile("units.eqp", namedUnits(10));
     click("openfile");
     type("WART", "abc", 7);
     click("SAVEUN");
-    EXPECT_EQ(onlyFatal(), "\"abc\" in Soft Attack is not a number");
+    EXPECT_EQ(onlyFailure(), "\"abc\" in Soft Attack is not a number");
 }
 
 } // namespace

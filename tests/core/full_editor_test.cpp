@@ -287,17 +287,17 @@ TEST_F(ListFolderTest, EveryListFileIsReadWrittenAndDeletedInTheListFolder) {
     EXPECT_EQ(tableSlot(game, 2), unitSlot(5));
     EXPECT_FALSE(fs::exists(lists / "169"));
     EXPECT_TRUE(fs::is_empty(".")) << "nothing is written into the current folder";
-    EXPECT_TRUE(reporter.fatals.empty() && reporter.notices.empty());
+    EXPECT_TRUE(reporter.failures.empty() && reporter.notices.empty());
 }
 
 TEST_F(ListFolderTest, AListFolderThatCannotBeMadeIsAFailureThatNamesIt) {
     writeFile(folder.path() / "data", {});
     click("Command10");
-    ASSERT_EQ(reporter.fatals.size(), 1u);
-    EXPECT_NE(reporter.fatals[0].find("Cannot make the folder for the list files \"" +
-                                      lists.string() + "\""),
+    ASSERT_EQ(reporter.failures.size(), 1u);
+    EXPECT_NE(reporter.failures[0].find("Cannot make the folder for the list files \"" +
+                                        lists.string() + "\""),
               std::string::npos)
-        << reporter.fatals[0];
+        << reporter.failures[0];
 }
 
 } // namespace

@@ -21,7 +21,7 @@ TEST(SplitAndJoin, LeaveEveryRandomValidTableAsItWasButForTerminatorLowBytes) {
         writeFile("units.eqp", namedUnits(3));
         for (const char* button : {"Command8", "Command10", "Command11"})
             program.dispatcher.click({button});
-        ASSERT_TRUE(reporter.fatals.empty() && reporter.notices.empty());
+        ASSERT_TRUE(reporter.failures.empty() && reporter.notices.empty());
         Bytes expected = before;
         for (std::size_t j = 0; j < slots.size(); ++j)
             if (slots[j].high == 255)

@@ -79,12 +79,13 @@ TEST_F(UnitEditorTest, TheCountSetsMaxUnitOnlyWhenTheBoxIsChecked) {
     EXPECT_EQ(text("MAXUN"), "-1");
 }
 
-TEST_F(UnitEditorTest, ACountWithHighByte128FailsAndLeavesMaxUnit) {
+TEST_F(UnitEditorTest, ACountWithHighByte128FailsAndLeavesMaxUnitAndTheFileClosed) {
     openWith(Bytes{0, 128});
     EXPECT_TRUE(failed());
-    EXPECT_EQ(exitStatus, 1);
     EXPECT_EQ(text("MAXUN"), "");
     EXPECT_EQ(program.channels.openCount(), 0u);
+    EXPECT_TRUE(window().enabled({"openfile"})) << "the buttons show the file closed";
+    EXPECT_FALSE(window().enabled({"Closefile"}));
 }
 
 TEST_F(UnitEditorTest, ReadFollowsTheNameRuleAndTheClassTable) {
@@ -186,6 +187,47 @@ TEST_F(UnitEditorTest, SaveClearsAByteOneAndTheByteAfterIt) {
     EXPECT_EQ(text("UNAME"), "ABCDEFGHIJKLMNOPQRS");
 }
 
+// Bytes 2 to 255 in names, 20 to a unit; byte 1 is cleared by the name rule.
+TEST_F(UnitEditorTest, EveryNameByteReadIsSavedBackAsItWas) {
+    std::vector<Bytes> records{unitRecord("")};
+    for (int first = 2; first <= 255; first += kNameLength) {
+        Bytes record = savedForm(unitRecord(""));
+        for (int byte = first; byte < first + kNameLength && byte <= 255; ++byte)
+            record[byte - first] = static_cast<std::uint8_t>(byte);
+        records.push_back(record);
+    }
+    const int count = static_cast<int>(records.size());
+    const Bytes before = equipmentFile(count, records);
+    openWith(before);
+    for (int unit = 1; unit < count; ++unit) {
+        type("COUNTER1", std::to_string(unit));
+        click("Readfile");
+        click("SAVEUN");
+    }
+    EXPECT_FALSE(failed()) << reporter.failures[0];
+    EXPECT_EQ(readFile("units.eqp"), before);
+}
+
+TEST_F(UnitEditorTest, SaveRefusesANameTheGameCannotHoldBeforeWriting) {
+    const Bytes before = namedUnits(3);
+    openWith(before);
+    for (const char* create : {"SAVEUN", "CREATEUN"}) {
+        type("UNAME", "Tiger \xE2\x82\xAC \xE6\x97\xA5"); // the euro sign, then a CJK character
+        click(create);
+        EXPECT_EQ(reporter.failures.back(),
+                  "\"Tiger \xE2\x82\xAC \xE6\x97\xA5\" in Unit Name has a "
+                  "character the game's names cannot hold: \"\xE6\x97\xA5\"")
+            << create;
+        EXPECT_EQ(readFile("units.eqp"), before) << create;
+        EXPECT_EQ(text("MAXUN"), "2") << create;
+    }
+    type("UNAME", "Tiger \xE2\x82\xAC M3");
+    click("SAVEUN");
+    const Bytes saved = record(1);
+    EXPECT_EQ(Bytes(saved.begin(), saved.begin() + 11),
+              (Bytes{'T', 'i', 'g', 'e', 'r', ' ', 0x80, ' ', 'M', '3', 0}));
+}
+
 TEST_F(UnitEditorTest, SaveWithFreezeStatsWritesTheShownStatisticsIntoTheOtherUnit) {
     openWith(equipmentFile(3, {unitRecord(""), distinctRecord("One"), unitRecord("Two")}));
     window().setValue({"FRSTS"}, 1);
@@ -214,7 +256,7 @@ TEST_F(UnitEditorTest, ASaveThatFailsLeavesTheFileByteForByte) {
         fresh.dispatcher.click({"openfile"});
         fresh.window.setText(box, value);
         fresh.dispatcher.click({"SAVEUN"});
-        EXPECT_EQ(seen.fatals.size(), 1u) << box.name << " " << value;
+        EXPECT_EQ(seen.failures.size(), 1u) << box.name << " " << value;
         EXPECT_EQ(readFile("units.eqp"), before) << box.name << " " << value;
     }
 }

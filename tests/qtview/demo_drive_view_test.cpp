@@ -22,7 +22,7 @@ class DemoDriveViewTest : public ViewTest {
 TEST_F(DemoDriveViewTest, OpenAllFromTheStartStateListsBothUnitListsWithRealNames) {
     EXPECT_EQ(widget<QLineEdit>("filepath")->text(), "c:\\kv\\dat\\kavrequp.eqp");
     clickOn("Command7");
-    ASSERT_FALSE(failed()) << reporter.fatals[0];
+    ASSERT_FALSE(failed()) << reporter.failures[0];
     auto* units = widget<QListWidget>("ULISTER");
     auto* gameSlots = widget<QListWidget>("GMLIST");
     ASSERT_EQ(units->count(), 400);

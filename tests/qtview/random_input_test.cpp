@@ -9,8 +9,8 @@
 // scripts/random-input.sh runs one.
 
 #include "program_test.h"
-#include "snapshot.h"
 #include "qtview/main_window.h"
+#include "snapshot.h"
 
 #include "formats/purchase_table.h"
 
@@ -53,7 +53,7 @@ class RandomInput : public ::testing::Test {
         writeFile("units.eqp", namedUnits(1200));
         writeFile("game.exe", gameWithLists(fullTableLists()));
         gameAtStart = readFile("game.exe");
-        reporter.fatals.clear();
+        reporter.failures.clear();
         view = std::make_unique<MainWindow>(program->window, program->dispatcher);
         view->show();
         QApplication::setActiveWindow(view.get());
@@ -80,7 +80,7 @@ class RandomInput : public ::testing::Test {
             clickButton("Upan", 4);
             clickButton("Uopc", 1);
         }
-        ASSERT_TRUE(reporter.fatals.empty()) << state;
+        ASSERT_TRUE(reporter.failures.empty()) << state;
     }
 
     [[nodiscard]] int positionOf(QWidget* w) const {
@@ -181,8 +181,6 @@ TEST_F(RandomInput, NoEventThatIsNoClickChangesAnythingAndTheGameKeepsItsOtherBy
     for (const std::string state : {"start", "game list", "panel", "separator mode"}) {
         reach(state);
         for (long long n = 0; n < events; ++n) {
-            if (!reporter.fatals.empty())
-                reach(state); // a click ended the program: begin again
             const Snapshot before = snapshotOf(program->window, folder.path());
             const Allowed allowed = random() % 3 == 0 ? clickSomewhere(random) : pressKey(random);
             QCoreApplication::processEvents();

@@ -72,14 +72,26 @@ TEST_F(WindowTest, TheCloseBoxEndsTheProgramLikeEnd) {
     EXPECT_EQ(program.channels.openCount(), 0u);
 }
 
-TEST_F(WindowTest, AFailureIsReportedAndEndsWithNonZeroStatus) {
-    widget("COUNTER1")->setFocus();
-    program.window.setText({"filepath"}, "units.eqp");
-    program.window.setText({"COUNTER1"}, "abc");
+TEST_F(WindowTest, AFailureIsReportedAndTheUserCorrectsTheBoxAndGoesOn) {
+    writeFile("units.eqp", namedUnits(5));
+    auto* counter = widget<QLineEdit>("COUNTER1");
+    counter->setFocus();
+    counter->selectAll();
+    typeText("abc");
     clickOn("openfile");
-    ASSERT_EQ(reporter.fatals.size(), 1u);
-    EXPECT_NE(reporter.fatals[0].find("\"abc\""), std::string::npos);
-    EXPECT_EQ(exitStatus, 1);
+    ASSERT_EQ(reporter.failures.size(), 1u);
+    EXPECT_NE(reporter.failures[0].find("\"abc\""), std::string::npos);
+    EXPECT_EQ(exitStatus, -1);
+    EXPECT_TRUE(widget("openfile")->isEnabled()) << "the file is closed again";
+    EXPECT_FALSE(widget("SAVEUN")->isEnabled());
+    EXPECT_EQ(counter->text(), "abc") << "what the user typed stays";
+    counter->setFocus();
+    counter->selectAll();
+    typeText("3");
+    clickOn("openfile");
+    EXPECT_EQ(reporter.failures.size(), 1u);
+    EXPECT_EQ(widget<QLineEdit>("UNAME")->text(), "U3");
+    EXPECT_FALSE(widget("openfile")->isEnabled());
 }
 
 } // namespace

@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <string_view>
+
+namespace kavrell {
+
+class ChannelTable;
+
+// Opens the game executable on `channel` and checks that it holds the whole purchase-list
+// table. A path that names no file is refused, not created; so is a file that ends before the
+// table does: its missing slots would read as zeros, and a write into them would grow the file
+// outside the table.
+void openGameExecutable(ChannelTable& channels, int channel, std::string_view path);
+
+// Fails unless the file open on `channel` reaches the end of the table, also when it was cut
+// short after it was opened: every handler that writes slots asks first.
+void checkHoldsTheTable(const ChannelTable& channels, int channel);
+
+} // namespace kavrell
