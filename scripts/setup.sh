@@ -10,11 +10,11 @@ set -euo pipefail
 
 editor=(build-essential cmake ninja-build qt6-base-dev libgl-dev fonts-liberation2)
 data=(libcli11-dev nlohmann-json3-dev qt6-svg-dev)
-package=("${editor[@]}" "${data[@]}" help2man dpkg-dev file lintian)
-bench=("${editor[@]}" libbenchmark-dev)
+package=("${editor[@]}" "${data[@]}" help2man man-db dpkg-dev file lintian)
+bench=("${editor[@]}" libbenchmark-dev hyperfine)
 # The mingw-w64 cross compiler, GoogleTest's source to build with it, and Wine to run the result.
 windows=(cmake ninja-build g++-mingw-w64-x86-64-posix googletest wine wine64 zip libcli11-dev
-         nlohmann-json3-dev)
+         nlohmann-json3-dev man-db bsdextrautils)
 tests=("${package[@]}" libgtest-dev desktop-file-utils appstream clang libclang-rt-dev
        g++-mingw-w64-x86-64-posix googletest wine wine64)
 

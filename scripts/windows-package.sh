@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds kavrell-data for Windows (statically linked: no DLLs beside it) and packs it with its
-# licence and a short README for Windows users into
+# licence and a README for Windows users (with the whole manual) into
 # build-windows/kavrell-data-<version>-windows-x64.zip.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,7 +15,12 @@ mkdir "$stage/$name"
 x86_64-w64-mingw32-strip -o "$stage/$name/kavrell-data.exe" build-windows/cli/kavrell-data.exe
 # Windows editors want CRLF line ends.
 sed 's/$/\r/' LICENSE > "$stage/$name/LICENSE.txt"
-sed 's/$/\r/' docs/kavrell-data-windows.txt > "$stage/$name/README.txt"
+# The README is the Windows notes and then the manual page as plain text, so that the two say
+# the same.
+{
+    cat docs/kavrell-data-windows.txt
+    LC_ALL=C.UTF-8 MANWIDTH=96 man -E UTF-8 -l build-windows/cli/kavrell-data.1 | col -bx
+} | sed 's/$/\r/' > "$stage/$name/README.txt"
 rm -f "build-windows/$name.zip"
 (cd "$stage" && zip -qr -X "$OLDPWD/build-windows/$name.zip" "$name")
 echo "Built build-windows/$name.zip"

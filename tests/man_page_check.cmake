@@ -1,0 +1,18 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Reads a manual page as man shows it, with every warning of groff on: it must give none, and
+# must document each command and the sections a reader looks for.
+# Arguments: MAN (the program), PAGE (the page's source, as the build configured it).
+execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 MANROFFSEQ= MANWIDTH=80
+                        ${MAN} --warnings -E UTF-8 -l ${PAGE}
+                RESULT_VARIABLE shown OUTPUT_VARIABLE text ERROR_VARIABLE warnings)
+if(NOT shown EQUAL 0 OR NOT warnings STREQUAL "")
+  message(FATAL_ERROR "man shows ${PAGE} with warnings (exit ${shown}):\n${warnings}")
+endif()
+foreach(expected "SYNOPSIS" "COMMANDS" "UNITS CSV" "LISTS CSV" "CSV DIALECTS" "EXIT STATUS"
+                 "EXAMPLES" "units [EQUIPMENT]" "lists [EXE]" "check" "diff" "import-units CSV"
+                 "import-lists CSV" "picture [EXE]")
+  string(FIND "${text}" "${expected}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the manual page lacks \"${expected}\":\n${text}")
+  endif()
+endforeach()
