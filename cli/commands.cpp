@@ -7,10 +7,10 @@
 #include "formats/equipment_file.h"
 #include "formats/purchase_table.h"
 #include "game_file.h"
-#include "input_error.h"
 #include "list_import.h"
 #include "picture.h"
 #include "picture_png.h"
+#include "platform/failure.h"
 #include "platform/paths.h"
 #include "platform/whole_file.h"
 #include "purchase_lists.h"
@@ -76,7 +76,7 @@ Bytes importFrom(CsvInput& csv, const std::function<Bytes()>& import) {
         Bytes changed = import();
         sayHowRead();
         return changed;
-    } catch (const InputError&) {
+    } catch (const Failure&) {
         sayHowRead();
         throw;
     }
@@ -224,8 +224,8 @@ int importListsCommand(const ImportOptions& options) {
     CsvInput csv(source.bytes, options.csv, options.separator);
     const GameFile target = readGameFile(options.target, kGameFile, kDefaultGamePath);
     if (target.bytes.size() < static_cast<std::size_t>(kTableEnd))
-        throw InputError(target.describe() +
-                         " ends before its purchase-list table; nothing was imported.");
+        throw Failure(target.describe() +
+                      " ends before its purchase-list table; nothing was imported.");
     const std::optional<GameFile> units = equipmentForUnitNumbers(options.equipment);
     std::optional<UnitNames> names;
     if (units)
@@ -246,14 +246,14 @@ int drawPicture(const std::string& game, const std::string& output) {
     if (endsWith(".png"))
         return drawPngPicture(game, output);
     if (!endsWith(".svg"))
-        throw InputError("The picture \"" + output + "\" must end in " +
-                         (canDrawPng() ? ".svg or .png." : ".svg."));
+        throw Failure("The picture \"" + output + "\" must end in " +
+                      (canDrawPng() ? ".svg or .png." : ".svg."));
     const GameFile file = readGameFile(game, kGameFile, kDefaultGamePath);
     const std::string svg =
         tablePictureSvg(readTableLists(file.bytes), "Purchase lists of " + file.typed);
     std::string error;
     if (!writeWholeFile(systemPath(output), Bytes(svg.begin(), svg.end()), &error))
-        throw InputError("Cannot write the picture \"" + output + "\": " + error + ".");
+        throw Failure("Cannot write the picture \"" + output + "\": " + error + ".");
     std::cerr << "Picture written to " << output << "\n";
     return 0;
 }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "csv.h"
 
-#include "input_error.h"
+#include "platform/failure.h"
 
 #include <algorithm>
 #include <array>
@@ -121,7 +121,7 @@ std::string_view CsvReader::quotedField() {
 }
 
 void CsvReader::fail(const std::string& what) const {
-    throw InputError(source_ + ", line " + std::to_string(line_) + ": " + what);
+    throw Failure(source_ + ", line " + std::to_string(line_) + ": " + what);
 }
 
 CsvInput::CsvInput(std::span<const std::uint8_t> bytes, std::string source,
@@ -139,7 +139,7 @@ const CsvRow& CsvInput::readHeader(std::span<const std::string_view> known) {
         CsvRecord header;
         try {
             CsvReader(text_.text(), separator, source_).next(header);
-        } catch (const InputError&) {
+        } catch (const Failure&) {
             return std::pair<std::ptrdiff_t, std::size_t>(-1, 0);
         }
         const std::ptrdiff_t knownNames =
@@ -167,7 +167,7 @@ const CsvRow& CsvInput::readHeader(std::span<const std::string_view> known) {
         header_.assign(header.fields.begin(), header.fields.end());
     }
     if (header_.empty())
-        throw InputError(source_ + ": the header line is missing");
+        throw Failure(source_ + ": the header line is missing");
     return header_;
 }
 
@@ -178,9 +178,9 @@ bool CsvInput::nextRow(CsvRecord& row) {
         while (row.fields.size() > header_.size() && row.fields.back().empty())
             row.fields.pop_back();
         if (row.fields.size() != header_.size())
-            throw InputError(source_ + ", line " + std::to_string(row.line) + ": " +
-                             countOf(row.fields.size()) + ", but the header has " +
-                             countOf(header_.size()));
+            throw Failure(source_ + ", line " + std::to_string(row.line) + ": " +
+                          countOf(row.fields.size()) + ", but the header has " +
+                          countOf(header_.size()));
         return true;
     }
     return false;

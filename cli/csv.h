@@ -31,7 +31,7 @@ struct CsvRecord {
     int line = 0;
 };
 
-// Splits a CSV text into records. A malformed text throws InputError naming `source` and the line.
+// Splits a CSV text into records. A malformed text throws Failure naming `source` and the line.
 class CsvReader {
   public:
     CsvReader(std::string_view text, char separator, std::string source);
@@ -63,11 +63,11 @@ class CsvInput {
 
     // Reads the header, choosing the separator under which most of its names are `known` (with no
     // known name, the one that splits it most). Empty names at its end are left out. Throws
-    // InputError when there is no header.
+    // Failure when there is no header.
     const CsvRow& readHeader(std::span<const std::string_view> known);
 
     // The next row that holds a value, its empty fields past the header's last left out; false at
-    // the end. A row of another width throws InputError.
+    // the end. A row of another width throws Failure.
     bool nextRow(CsvRecord& row);
 
     [[nodiscard]] const std::string& source() const { return source_; }

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "game_file.h"
 
-#include "input_error.h"
 #include "platform/channels.h"
 #include "platform/failure.h"
 #include "platform/keep_original.h"
@@ -17,10 +16,7 @@ constexpr int kWriteChannel = 1;
 } // namespace
 
 std::string GameFile::describe() const {
-    std::string text = what + " \"" + typed + "\"";
-    if (!onDisk.empty() && onDisk != typed)
-        text += " (on disk \"" + onDisk + "\")";
-    return text;
+    return describeFile(what, typed, onDisk);
 }
 
 GameFile readGameFile(std::string_view typed, std::string_view what, std::string_view defaultPath) {
@@ -32,7 +28,7 @@ GameFile readGameFile(std::string_view typed, std::string_view what, std::string
     std::shared_ptr<const FileContents> contents =
         FileContents::open(systemPath(file.onDisk), &error);
     if (!contents)
-        throw InputError("Cannot read " + file.describe() + ": " + error + ".");
+        throw Failure("Cannot read " + file.describe() + ": " + error + ".");
     file.bytes = contents->bytes();
     file.keep = std::move(contents);
     return file;
@@ -52,19 +48,15 @@ std::size_t writeChangedBytes(const GameFile& file, const Bytes& changed, bool k
         return 0;
     // The original is kept only for a file that will take the change.
     if (const std::optional<std::string> why = whyNotWritable(systemPath(file.onDisk)))
-        throw InputError("Nothing was written to " + file.describe() +
-                         ": it cannot be written: " + *why + ".");
+        throw Failure("Nothing was written to " + file.describe() +
+                      ": it cannot be written: " + *why + ".");
     if (keepOriginals)
         if (const std::optional<std::string> why = keepOriginal(systemPath(file.onDisk)))
-            throw InputError("Nothing was written to " + file.describe() + ": " + *why);
-    try {
-        ChannelTable channels;
-        channels.open(kWriteChannel, file.onDisk, file.what);
-        for (std::size_t at : offsets)
-            channels.writeByte(kWriteChannel, static_cast<long long>(at), changed[at]);
-    } catch (const Failure& failure) {
-        throw InputError(failure.what());
-    }
+            throw Failure("Nothing was written to " + file.describe() + ": " + *why);
+    ChannelTable channels;
+    channels.open(kWriteChannel, file.onDisk, file.what);
+    for (std::size_t at : offsets)
+        channels.writeByte(kWriteChannel, static_cast<long long>(at), changed[at]);
     return offsets.size();
 }
 

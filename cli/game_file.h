@@ -22,13 +22,13 @@ struct GameFile {
     [[nodiscard]] std::string describe() const;
 };
 
-// Reads a file; a path left empty takes the game's default. Throws InputError when it cannot.
+// Reads a file; a path left empty takes the game's default. Throws Failure when it cannot.
 [[nodiscard]] GameFile readGameFile(std::string_view typed, std::string_view what,
                                     std::string_view defaultPath);
 
 // Writes the bytes of `changed` that differ from the file's, one positioned byte each, and
 // nothing else. Before the first, the game's original is kept as "<file>.orig" unless asked not
-// to. Returns how many bytes were written; throws InputError when it cannot write.
+// to. Returns how many bytes were written; throws Failure when it cannot write.
 std::size_t writeChangedBytes(const GameFile& file, const Bytes& changed, bool keepOriginals);
 
 // A file that holds these bytes, for tests and tools that build their data in memory.

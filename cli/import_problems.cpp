@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "import_problems.h"
 
-#include "input_error.h"
 #include "platform/charset.h"
+#include "platform/failure.h"
 
 #include <algorithm>
 #include <set>
@@ -42,7 +42,7 @@ void ImportProblems::throwIfAny() const {
     std::string more;
     if (count_ > kListed)
         more = "\n  and " + std::to_string(count_ - kListed) + " more problems";
-    throw InputError(
+    throw Failure(
         "Nothing was imported; the CSV has " +
         (count_ == 1 ? std::string("a problem:") : std::to_string(count_) + " problems:") + list_ +
         more);

@@ -26,7 +26,7 @@ class ImportProblems {
     void inCell(int line, std::string_view column, std::string_view cell, const std::string& what);
     // A problem of the whole CSV: "mod.csv: ...".
     void inCsv(const std::string& what);
-    // Throws InputError listing the problems, when there is one.
+    // Throws Failure listing the problems, when there is one.
     void throwIfAny() const;
 
     // Notes every column of the header that is not among `known`, given twice, and every one of

@@ -185,7 +185,7 @@ Bytes importLists(CsvInput& csv, ByteSpan game, std::optional<int> unitCount) {
     const std::map<int, std::vector<Slot>> given = listsOf(csv, columns, unitCount, problems);
 
     const TableLists table = readTableLists(game);
-    std::vector<Slot> packed;
+    std::vector<ListSlots> packed;
     for (int list = 1; list <= kListCount; ++list) {
         const auto found = given.find(list);
         const bool inTable = list <= static_cast<int>(table.lists.size());
@@ -199,17 +199,14 @@ Bytes importLists(CsvInput& csv, ByteSpan game, std::optional<int> unitCount) {
         if (found == given.end() && slots.size() > static_cast<std::size_t>(kMaxListUnits))
             problems.inCsv("list " + std::to_string(list) + " of the game's table holds " +
                            std::to_string(slots.size()) + " slots; give it in the CSV");
-        packed.insert(packed.end(), slots.begin(), slots.end());
-        packed.push_back(kTerminator);
+        packed.push_back(slots);
     }
-    if (packed.size() > static_cast<std::size_t>(kSlotCount))
-        problems.inCsv("the lists need " + std::to_string(packed.size()) +
-                       " slots with their ends, but the table has " + std::to_string(kSlotCount));
+    if (const std::optional<std::string> problem = whyListsDoNotFit(packed))
+        problems.inCsv(*problem);
     problems.throwIfAny();
 
     MemoryBytes bytes(Bytes(game.begin(), game.end()));
-    for (std::size_t at = 0; at < packed.size(); ++at)
-        writeSlot(bytes, tableSlotOffset(static_cast<int>(at) + 1), packed[at]);
+    packLists(bytes, packed);
     return bytes.bytes();
 }
 

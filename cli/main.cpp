@@ -3,8 +3,8 @@
 // validation, a check of a game's data, a diff of two versions, and a picture of the table.
 
 #include "commands.h"
-#include "input_error.h"
 #include "picture_png.h"
+#include "platform/failure.h"
 
 #include <CLI/CLI.hpp>
 
@@ -170,7 +170,7 @@ int main(int argc, char* argv[]) {
                                        .keepOriginals = !a.noOriginals});
         if (*picture)
             return drawPicture(a.game, a.output);
-    } catch (const InputError& error) {
+    } catch (const kavrell::Failure& error) {
         std::cerr << "kavrell-data: " << error.what() << "\n";
         return 2;
     }

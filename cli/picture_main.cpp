@@ -5,8 +5,8 @@
 
 #include "formats/purchase_table.h"
 #include "game_file.h"
-#include "input_error.h"
 #include "picture.h"
+#include "platform/failure.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -43,8 +43,8 @@ int main(int argc, char* argv[]) {
     try {
         using namespace kavrell;
         const data::GameFile file = data::readGameFile(game, kGameFile, kDefaultGamePath);
-        const std::string svg = data::tablePictureSvg(data::readTableLists(file.bytes),
-                                                      "Purchase lists of " + file.typed);
+        const std::string svg =
+            data::tablePictureSvg(readTableLists(file.bytes), "Purchase lists of " + file.typed);
         QSvgRenderer renderer(QByteArray::fromStdString(svg));
         QImage image(data::kPictureWidth, data::kPictureHeight, QImage::Format_RGB32);
         image.fill(Qt::white);
@@ -52,8 +52,8 @@ int main(int argc, char* argv[]) {
         renderer.render(&painter);
         painter.end();
         if (!image.save(QString::fromStdString(output), "PNG"))
-            throw data::InputError("Cannot write the picture \"" + output + "\".");
-    } catch (const kavrell::data::InputError& error) {
+            throw Failure("Cannot write the picture \"" + output + "\".");
+    } catch (const kavrell::Failure& error) {
         std::cerr << "kavrell-data: " << error.what() << "\n";
         return 2;
     }

@@ -8,34 +8,6 @@
 
 namespace kavrell::data {
 
-TableLists readTableLists(ByteSpan game) {
-    BytesView bytes(game);
-    TableLists table;
-    std::vector<Slot> current;
-    int first = 1;
-    for (int slot = 1; slot <= kSlotCount; ++slot) {
-        const Slot read = readSlot(bytes, tableSlotOffset(slot));
-        if (static_cast<int>(table.lists.size()) == kListCount) {
-            table.tail.push_back(read);
-            continue;
-        }
-        if (!read.isTerminator()) {
-            current.push_back(read);
-            continue;
-        }
-        table.lists.push_back(std::move(current));
-        table.terminators.push_back(read);
-        table.firstSlots.push_back(first);
-        current.clear();
-        first = slot + 1;
-        if (static_cast<int>(table.lists.size()) == kListCount)
-            table.tailStart = slot + 1;
-    }
-    if (static_cast<int>(table.lists.size()) < kListCount)
-        table.unended = std::move(current);
-    return table;
-}
-
 std::optional<std::string> UnitNames::of(int unit) const {
     if (unit < 0 || unit >= count)
         return std::nullopt;

@@ -4,7 +4,6 @@
 #include "formats/byte_source.h"
 #include "formats/equipment_file.h"
 #include "import_problems.h"
-#include "input_error.h"
 #include "platform/charset.h"
 #include "platform/convert.h"
 #include "platform/failure.h"
@@ -36,17 +35,6 @@ std::vector<const UnitColumn*> columnsOf(CsvInput& csv, ImportProblems& problems
         columns.push_back(found);
     }
     return columns;
-}
-
-// The byte a cell stores, as Save would store the box's text; a failure says why not.
-std::uint8_t storedByte(const UnitColumn& column, std::string_view text) {
-    if (column.field->rule != FieldRule::Cost)
-        return toByte(text);
-    const std::optional<std::uint8_t> stored = storedCost(toDouble(text));
-    if (!stored)
-        throw Failure("\"" + std::string(text) + "\" is out of the range 0 to " +
-                      std::to_string(kMaxCost));
-    return *stored;
 }
 
 // Whether a name is the one the record holds; most rows of an import repeat the name.
@@ -117,7 +105,7 @@ void applyRow(Record& record, const CsvRecord& row, const std::vector<const Unit
                     setName(record, cell);
                 }
             } else {
-                record[column->field->offset] = storedByte(*column, cell);
+                record[column->field->offset] = storedByte(*column->field, cell);
             }
         } catch (const Failure& failure) {
             problems.inCell(row.line, column->header, cell, failure.what());
@@ -148,23 +136,14 @@ std::optional<int> unitOf(std::string_view cell, int line, ImportProblems& probl
     return static_cast<int>(*value);
 }
 
-// A new record as the editor's Create leaves one: zeros, and the constants of the hidden bytes.
-Record freshRecord() {
-    Record record{};
-    for (const RecordField& field : recordFields())
-        if (field.rule == FieldRule::Hidden)
-            record[field.offset] = field.constant;
-    return record;
-}
-
 // A file shorter than its count says is damaged: an import would pad it with zero records.
 void refuseDamaged(ByteSpan equipment, int count, const std::string& described) {
     const auto needed = static_cast<std::size_t>(recordOffset(count));
     if (equipment.size() < needed)
-        throw InputError(described + " is damaged: its count says " + std::to_string(count) +
-                         " units, which need " + std::to_string(needed) + " bytes, but it has " +
-                         std::to_string(equipment.size()) +
-                         " (`kavrell-data check` says more); nothing was imported.");
+        throw Failure(described + " is damaged: its count says " + std::to_string(count) +
+                      " units, which need " + std::to_string(needed) + " bytes, but it has " +
+                      std::to_string(equipment.size()) +
+                      " (`kavrell-data check` says more); nothing was imported.");
 }
 
 } // namespace
@@ -201,7 +180,7 @@ Bytes importUnits(CsvInput& csv, ByteSpan equipment, const std::string& describe
             continue;
         }
         lineOfUnit[*unit] = row.line;
-        Record record = *unit < units.count ? units.record(*unit) : freshRecord();
+        Record record = *unit < units.count ? units.record(*unit) : newRecord();
         applyRow(record, row, columns, problems);
         if (*unit < units.count)
             put(*unit, record);

@@ -2,7 +2,6 @@
 #include "unit_table.h"
 
 #include "formats/byte_source.h"
-#include "input_error.h"
 #include "platform/charset.h"
 #include "platform/failure.h"
 
@@ -33,11 +32,6 @@ std::vector<UnitColumn> makeColumns() {
     return columns;
 }
 
-int shownValue(const RecordField& field, const Record& record) {
-    const std::uint8_t byte = record[field.offset];
-    return field.rule == FieldRule::Cost ? shownCost(byte) : byte;
-}
-
 } // namespace
 
 const std::vector<UnitColumn>& unitColumns() {
@@ -53,7 +47,7 @@ std::string unitCell(const UnitColumn& column, int unit, const Record& record) {
         return decodeName(record);
     case UnitColumn::Kind::ClassCode:
     case UnitColumn::Kind::Field:
-        return std::to_string(shownValue(*column.field, record));
+        return std::to_string(shownValue(*column.field, record[column.field->offset]));
     case UnitColumn::Kind::ClassText:
         return std::string(classText(record[field::kClassCode]));
     }
@@ -65,7 +59,7 @@ int unitCount(ByteSpan equipment, const std::string& described) {
     try {
         return readCount(file);
     } catch (const Failure& failure) {
-        throw InputError("Cannot read the units of " + described + ": " + failure.what() + ".");
+        throw Failure("Cannot read the units of " + described + ": " + failure.what() + ".");
     }
 }
 
@@ -232,7 +226,8 @@ std::string unitsAsJson(const UnitRecords& units) {
             else if (column.kind == UnitColumn::Kind::Unit)
                 row[column.header] = unit;
             else
-                row[column.header] = shownValue(*column.field, units.record(unit));
+                row[column.header] =
+                    shownValue(*column.field, units.record(unit)[column.field->offset]);
         }
         list.push_back(std::move(row));
     }

@@ -35,7 +35,7 @@ struct UnitRecords {
     std::span<const std::uint8_t> bytes;
     [[nodiscard]] Record record(int unit) const;
 };
-// Throws InputError when the count cannot be read (a high byte of 128 or more).
+// Throws Failure when the count cannot be read (a high byte of 128 or more).
 [[nodiscard]] UnitRecords readUnitRecords(ByteSpan equipment, const std::string& described);
 [[nodiscard]] int unitCount(ByteSpan equipment, const std::string& described);
 

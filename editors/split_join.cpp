@@ -4,7 +4,6 @@
 #include "formats/byte_source.h"
 #include "list_folder.h"
 #include "platform/channels.h"
-#include "platform/convert.h"
 
 #include <optional>
 
@@ -12,7 +11,7 @@ namespace kavrell {
 
 namespace {
 
-// The slots of a list file up to and including its first 255, 255 slot.
+// The slots of a list file before its first 255, 255 slot, which must lie within its first 200.
 std::optional<ListSlots> readListToJoin(ChannelTable& channels, const ListFolder& folder,
                                         int list) {
     const std::string path = folder.file(list);
@@ -22,40 +21,35 @@ std::optional<ListSlots> readListToJoin(ChannelTable& channels, const ListFolder
     ChannelBytes file(channels, kJoinListChannel);
     ListSlots slots;
     for (int k = 1; k <= kListWindow; ++k) {
-        slots.push_back(readSlot(file, listSlotOffset(k)));
-        if (slots.back().isFullTerminator())
+        const Slot slot = readSlot(file, listSlotOffset(k));
+        if (slot.isFullTerminator())
             return slots;
+        slots.push_back(slot);
     }
     return std::nullopt;
 }
 
 } // namespace
 
+// Each piece of the table goes to its own list file, its terminator written as 255, 255.
 void splitIntoListFiles(ChannelTable& channels, int gameChannel, const ListFolder& folder) {
     ChannelBytes game(channels, gameChannel);
-    int file = 1;
-    int channel = kFirstSplitListChannel;
-    int offset = 0;
-    channels.open(channel, folder.file(file), listFileTitle(file));
-    for (int j = 1; j <= kSlotCount; ++j) {
-        const Slot slot = readSlot(game, tableSlotOffset(j));
+    const std::vector<TablePiece> pieces = cutTable(game);
+    for (std::size_t at = 0; at < pieces.size(); ++at) {
+        const int file = static_cast<int>(at) + 1;
+        const int channel = kFirstSplitListChannel + static_cast<int>(at);
+        channels.open(channel, folder.file(file), listFileTitle(file));
         ChannelBytes list(channels, channel);
-        if (slot.isTerminator()) {
-            writeSlot(list, offset, kTerminator);
-            file = checked16(file + 1LL, "the list file number");
-            channel = checked16(channel + 1LL, "the list channel");
-            channels.open(channel, folder.file(file), listFileTitle(file));
-            offset = 0;
-        } else {
-            writeSlot(list, offset, slot);
-            offset = checked16(offset + 2LL, "the list file offset");
-        }
+        long long k = 0;
+        for (const Slot& slot : pieces[at].slots)
+            writeSlot(list, listSlotOffset(++k), slot);
+        if (pieces[at].terminator)
+            writeSlot(list, listSlotOffset(++k), kTerminator);
     }
 }
 
 ListsToJoin readListsToJoin(ChannelTable& channels, const ListFolder& folder) {
     ListsToJoin join;
-    std::size_t needed = 0;
     for (int list = 1; list <= kListCount; ++list) {
         std::optional<ListSlots> slots = readListToJoin(channels, folder, list);
         if (!slots) {
@@ -63,21 +57,16 @@ ListsToJoin readListsToJoin(ChannelTable& channels, const ListFolder& folder) {
                            std::to_string(kListWindow) + " slots: nothing was saved.";
             return join;
         }
-        needed += slots->size();
         join.lists.push_back(std::move(*slots));
     }
-    if (needed > kSlotCount)
-        join.problem = "The lists need " + std::to_string(needed) + " slots, but the table has " +
-                       std::to_string(kSlotCount) + ": nothing was saved.";
+    if (const std::optional<std::string> problem = whyListsDoNotFit(join.lists))
+        join.problem = "Nothing was saved: " + *problem + ".";
     return join;
 }
 
 void joinIntoTable(ChannelTable& channels, int gameChannel, const std::vector<ListSlots>& lists) {
     ChannelBytes game(channels, gameChannel);
-    int slotNumber = 0;
-    for (const ListSlots& list : lists)
-        for (const Slot& slot : list)
-            writeSlot(game, tableSlotOffset(++slotNumber), slot);
+    packLists(game, lists);
 }
 
 } // namespace kavrell

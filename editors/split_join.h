@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "formats/purchase_table.h"
+#include "formats/table_lists.h"
 
 #include <string>
 #include <vector>
@@ -26,11 +26,9 @@ inline constexpr int kJoinListChannel = 21;
 // list file stays open on its channel until the caller closes every channel.
 void splitIntoListFiles(ChannelTable& channels, int gameChannel, const ListFolder& folder);
 
-// A list as read from its file: its slots up to and including its first 255, 255 slot.
-using ListSlots = std::vector<Slot>;
-
 // List files "1" to "168", each with an end within its first 200 slots, that together fit in
-// the table; otherwise `problem` says, in the player's words, why nothing can be saved.
+// the table; otherwise `problem` says, in the player's words, why nothing can be saved. Each list
+// holds the slots before its file's first 255, 255 slot.
 struct ListsToJoin {
     std::vector<ListSlots> lists;
     std::string problem;

@@ -104,20 +104,9 @@ void UnitEditor::read() {
 }
 
 void UnitEditor::showField(const RecordField& field, ControlId box, std::uint8_t byte) {
-    switch (field.rule) {
-    case FieldRule::Byte:
-        window_.setText(box, toText(byte));
-        break;
-    case FieldRule::Cost:
-        window_.setText(box, toText(shownCost(byte)));
-        break;
-    case FieldRule::ClassCode:
+    if (field.rule == FieldRule::ClassCode)
         window_.setText(kClassTextBox, std::string(classText(byte)));
-        window_.setText(box, toText(byte));
-        break;
-    case FieldRule::Hidden:
-        break;
-    }
+    window_.setText(box, toText(shownValue(field, byte)));
 }
 
 // ---- Choosing the unit
@@ -177,26 +166,12 @@ void UnitEditor::save() {
 }
 
 Record UnitEditor::recordFromBoxes() const {
-    Record record{};
     checkNameCharacters(window_.text(UNAME), "Unit Name");
+    Record record = newRecord();
     encodeName(window_.text(UNAME), record);
-    for (const RecordField& field : recordFields())
-        if (field.rule == FieldRule::Hidden)
-            record[field.offset] = field.constant;
     for (const FieldBox& shown : fieldBoxes())
-        record[shown.field.offset] = storedByte(shown.field, shown.box);
+        record[shown.field.offset] = storedByte(shown.field, window_.text(shown.box));
     return record;
-}
-
-std::uint8_t UnitEditor::storedByte(const RecordField& field, ControlId box) const {
-    const std::string& text = window_.text(box);
-    if (field.rule != FieldRule::Cost)
-        return toByte(text, field.caption);
-    const std::optional<std::uint8_t> stored = storedCost(toDouble(text, field.caption));
-    if (!stored)
-        throw Failure("\"" + text + "\" in Cost is out of the range 0 to " +
-                      std::to_string(kMaxCost));
-    return *stored;
 }
 
 // Appends the unit shown in the boxes after the highest unit number and raises the count.
@@ -208,8 +183,10 @@ void UnitEditor::create() {
         toText(checkedDouble(toDouble(window_.text(MAXUN), "Max Unit") + 1));
     const int unit = toInteger(highest, "Max Unit");
     const double count = toDouble(highest, "Max Unit") + 1;
-    const int high = toByte(integerPart(count / 256), "the unit count");
-    const int low = toInteger(count - checked16(256LL * high, "the unit count"), "the unit count");
+    const int high = toByte(integerPart(count / kByteValues), "the unit count");
+    const int low =
+        toInteger(count - checked16(static_cast<long long>(kByteValues) * high, "the unit count"),
+                  "the unit count");
     checkUnitHasPlace(unit);
     (void)recordFromBoxes(); // the new count is written only if the record can be too
     if (!originals_.keptBeforeWriting(kEquipmentChannel, kEquipmentFile))
@@ -217,7 +194,7 @@ void UnitEditor::create() {
     window_.setText(MAXUN, highest);
     window_.setText(COUNTER1, toText(unit));
     ChannelBytes file(channels_, kEquipmentChannel);
-    writeCount(file, 256 * high + low);
+    writeCount(file, kByteValues * high + low);
     save();
 }
 

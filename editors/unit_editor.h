@@ -47,7 +47,6 @@ class UnitEditor {
     void showField(const RecordField& field, ControlId box, std::uint8_t byte);
     [[nodiscard]] int currentUnit() const;
     [[nodiscard]] Record recordFromBoxes() const;
-    [[nodiscard]] std::uint8_t storedByte(const RecordField& field, ControlId box) const;
 
     WindowModel& window_;
     ChannelTable& channels_;

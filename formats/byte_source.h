@@ -11,6 +11,10 @@ namespace kavrell {
 
 class ChannelTable;
 
+// The values one byte holds: a 16-bit number of the game's files is its high byte times this,
+// plus its low byte.
+inline constexpr int kByteValues = 256;
+
 // Where the file formats read and write their bytes, one positioned byte at a time: a file open
 // on a channel (the editors), or a whole file held in memory (the command-line tools, the tests
 // and the demo drive generator).

@@ -52,7 +52,6 @@ constexpr std::string_view kClassTexts[] = {
     "Land Trans", "Air Trans", "Sea Trans"};
 // clang-format on
 
-constexpr int kByteValues = 256;
 constexpr std::uint8_t kClearedByName = 1;
 
 // "ff 80": the bytes as they lie in the file.
@@ -66,6 +65,28 @@ std::string hexBytes(std::uint8_t first, std::uint8_t second) {
 
 std::span<const RecordField> recordFields() {
     return kFields;
+}
+
+Record newRecord() {
+    Record record{};
+    for (const RecordField& field : kFields)
+        if (field.rule == FieldRule::Hidden)
+            record[field.offset] = field.constant;
+    return record;
+}
+
+std::uint8_t storedByte(const RecordField& field, std::string_view text) {
+    if (field.rule != FieldRule::Cost)
+        return toByte(text, field.caption);
+    const std::optional<std::uint8_t> stored = storedCost(toDouble(text, field.caption));
+    if (!stored)
+        throw Failure("\"" + std::string(text) + "\" in " + std::string(field.caption) +
+                      " is out of the range 0 to " + std::to_string(kMaxCost));
+    return *stored;
+}
+
+int shownValue(const RecordField& field, std::uint8_t byte) {
+    return field.rule == FieldRule::Cost ? shownCost(byte) : byte;
 }
 
 std::string_view classText(int code) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "byte_source.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -9,8 +11,6 @@
 #include <string_view>
 
 namespace kavrell {
-
-class ByteSource;
 
 // The equipment file: a 16-bit little-endian count of unit records, then the records of
 // 50 bytes each, unit 0 first.
@@ -23,7 +23,7 @@ inline constexpr int kMaxCount = 32767;
 // The cost is stored in units of 12: a byte of 255 shows 3060, and every cost up to 3071 stores
 // as 255.
 inline constexpr int kCostUnit = 12;
-inline constexpr int kMaxCost = 256 * kCostUnit - 1;
+inline constexpr int kMaxCost = kByteValues * kCostUnit - 1;
 
 // How messages name the file, and where the game keeps it.
 inline constexpr std::string_view kEquipmentFile = "the equipment file";
@@ -84,6 +84,18 @@ struct RecordField {
 
 // Every record byte after the name, in offset order.
 [[nodiscard]] std::span<const RecordField> recordFields();
+
+// A record as Create begins a new unit: zeros, and in each hidden byte the constant that every
+// save writes there.
+[[nodiscard]] Record newRecord();
+
+// The byte that Save stores for the text of a field's box, and an import for the same text in a
+// cell: the number rule, rounded to a byte, or for the cost the integer part of the value / 12
+// up to 3071. A text that gives no such byte fails, naming the field by its caption:
+// "abc" in Soft Attack is not a number.
+[[nodiscard]] std::uint8_t storedByte(const RecordField& field, std::string_view text);
+// What the editor shows of a stored byte: the byte, or for the cost the byte times 12.
+[[nodiscard]] int shownValue(const RecordField& field, std::uint8_t byte);
 
 // The class text of a class code; empty for codes without one.
 [[nodiscard]] std::string_view classText(int code);

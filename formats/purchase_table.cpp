@@ -6,12 +6,6 @@
 
 namespace kavrell {
 
-namespace {
-
-constexpr int kByteValues = 256;
-
-} // namespace
-
 std::string listFileName(int list) {
     return toText(list);
 }
@@ -28,9 +22,7 @@ Slot encodeSlot(double unit) {
 }
 
 int decodeSlot(Slot slot) {
-    const int high =
-        checked16(slot.high * static_cast<long long>(kByteValues), "the unit number of a slot");
-    return checked16(high + static_cast<long long>(slot.low), "the unit number of a slot");
+    return checked16(slotValue(slot), "the unit number of a slot");
 }
 
 Slot readSlot(ByteSource& bytes, long long offset) {

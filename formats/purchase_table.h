@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "byte_source.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace kavrell {
-
-class ByteSource;
 
 // The purchase-list table inside the game executable: 620 slots of two bytes, low byte first,
 // holding the 168 lists (14 countries by 12 unit types) one after another, each ended by a
@@ -82,7 +82,13 @@ inline constexpr std::array<std::string_view, kCountryCount> kCountryCaptions = 
 // for numbers that do not fit.
 [[nodiscard]] Slot encodeSlot(double unit);
 
-// The unit number of a slot, in 16-bit arithmetic: a high byte of 128 or more fails.
+// The number a slot holds, high byte x 256 + low byte: 0 to 65535.
+[[nodiscard]] constexpr int slotValue(Slot slot) {
+    return slot.high * kByteValues + slot.low;
+}
+
+// The unit number of a slot as the editors read it, in 16-bit arithmetic: a slot above 32767
+// (a high byte of 128 or more) fails.
 [[nodiscard]] int decodeSlot(Slot slot);
 
 // A slot at an offset, low byte first, one byte per access.

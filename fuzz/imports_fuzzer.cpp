@@ -2,16 +2,16 @@
 // Feeds any bytes as a CSV to both imports of kavrell-data, on a small equipment file and game
 // executable in memory: through the decoders of every encoding and the separator's choice (the
 // first byte chooses the import, and from 128 on forces a separator). Each must give a clean
-// InputError or a valid result; a result may change nothing but the unit records and the count
+// Failure or a valid result; a result may change nothing but the unit records and the count
 // (units), or the purchase-list table (lists). A crash, a hang or any other exception is found by
 // the fuzzer.
 
 #include "cli/csv.h"
-#include "cli/input_error.h"
 #include "cli/list_import.h"
 #include "cli/purchase_lists.h"
 #include "cli/unit_import.h"
 #include "formats/byte_source.h"
+#include "platform/failure.h"
 #include "support/game_files.h"
 
 #include <cstdint>
@@ -60,7 +60,7 @@ void importListsFrom(data::CsvInput& csv) {
         if (at < static_cast<std::size_t>(kTableOffset) ||
             at >= static_cast<std::size_t>(kTableEnd))
             check(changed[at] == game()[at]);
-    check(data::readTableLists(changed).lists.size() == static_cast<std::size_t>(kListCount));
+    check(readTableLists(changed).lists.size() == static_cast<std::size_t>(kListCount));
 }
 
 } // namespace
@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             importUnitsFrom(csv);
         else
             importListsFrom(csv);
-    } catch (const data::InputError&) {
+    } catch (const Failure&) {
         // a clean refusal
     }
     return 0;

@@ -66,15 +66,6 @@ long long fileLength(int fd) {
 }
 #endif
 
-// "the game executable "c:\kv\exe\kavrell.exe" (on disk "/home/.../kavrell.exe")": the path
-// on disk is named only where it differs from the typed one, as under a Wine prefix.
-std::string describe(std::string_view what, const std::string& path, const std::string& resolved) {
-    std::string text = std::string(what) + " \"" + path + "\"";
-    if (!resolved.empty() && resolved != path)
-        text += " (on disk \"" + resolved + "\")";
-    return text;
-}
-
 // The whole path of a resolved path, from the root, as UTF-8.
 std::string absoluteText(const std::string& resolved) {
     std::error_code error;
@@ -91,6 +82,10 @@ std::string absoluteText(const std::string& resolved) {
 
 } // namespace
 
+std::string ChannelTable::FileName::described() const {
+    return describeFile(what, path, resolved);
+}
+
 ChannelTable::~ChannelTable() {
     closeAll();
 }
@@ -106,10 +101,10 @@ void ChannelTable::openExisting(int channel, std::string_view path, std::string_
 void ChannelTable::openOn(int channel, std::string_view path, std::string_view what, int create) {
     const std::string text(path);
     const std::string resolved = resolvePath(path);
-    const std::string file = describe(what, text, resolved);
+    const std::string file = describeFile(what, text, resolved);
     if (const auto found = open_.find(channel); found != open_.end()) {
         const FileName& other = found->second.name;
-        fail("open", file, describe(other.what, other.path, other.resolved) + " is still open");
+        fail("open", file, other.described() + " is still open");
     }
     if (resolved.empty())
         fail("open", file, "the path is empty");
@@ -137,13 +132,11 @@ const ChannelTable::OpenFile& ChannelTable::file(int channel, long long offset,
         if (last == lastOpened_.end())
             fail(doing, "a file", "no file is open for it");
         const FileName& name = last->second;
-        fail(doing, describe(name.what, name.path, name.resolved), "it is not open");
+        fail(doing, name.described(), "it is not open");
     }
     if (offset < 0)
-        fail(
-            doing,
-            describe(found->second.name.what, found->second.name.path, found->second.name.resolved),
-            "the place " + std::to_string(offset) + " lies before the start of the file");
+        fail(doing, found->second.name.described(),
+             "the place " + std::to_string(offset) + " lies before the start of the file");
     return found->second;
 }
 
@@ -157,7 +150,7 @@ std::optional<std::uint8_t> ChannelTable::readByteIfAny(int channel, long long o
     const long long got = readAt(f.descriptor, &byte, offset);
     record({Access::Kind::Read, channel, offset, 0, {}});
     if (got < 0)
-        fail("read", describe(f.name.what, f.name.path, f.name.resolved),
+        fail("read", f.name.described(),
              std::string(std::strerror(errno)) + " at byte " + std::to_string(offset));
     if (got == 0)
         return std::nullopt;
@@ -168,7 +161,7 @@ void ChannelTable::writeByte(int channel, long long offset, std::uint8_t byte) {
     const OpenFile& f = file(channel, offset, "write");
     record({Access::Kind::Write, channel, offset, byte, {}});
     if (bytesAllowedByWriteFault(1) != 1 || writeAt(f.descriptor, &byte, offset) != 1)
-        fail("write", describe(f.name.what, f.name.path, f.name.resolved),
+        fail("write", f.name.described(),
              f.readOnly ? "the file may only be read"
                         : std::string(std::strerror(errno)) + " at byte " + std::to_string(offset));
 }
@@ -188,7 +181,7 @@ long long ChannelTable::size(int channel) const {
     const OpenFile& f = file(channel, 0, "measure");
     const long long length = fileLength(f.descriptor);
     if (length < 0)
-        fail("measure", describe(f.name.what, f.name.path, f.name.resolved), std::strerror(errno));
+        fail("measure", f.name.described(), std::strerror(errno));
     return length;
 }
 
@@ -211,7 +204,7 @@ std::string ChannelTable::nameOf(int channel) const {
     if (found == lastOpened_.end())
         return "a file";
     const FileName& name = found->second;
-    return name.what + " \"" + name.path + "\" (on disk \"" + absoluteText(name.resolved) + "\")";
+    return describeFile(name.what, name.path, absoluteText(name.resolved));
 }
 
 void ChannelTable::close(int channel) {
@@ -235,7 +228,7 @@ void ChannelTable::remove(std::string_view path, std::string_view what) {
     const std::string resolved = resolvePath(path);
     std::error_code error;
     if (!std::filesystem::remove(systemPath(resolved), error))
-        fail("delete", describe(what, std::string(path), resolved),
+        fail("delete", describeFile(what, std::string(path), resolved),
              error ? error.message() : "there is no such file");
 }
 

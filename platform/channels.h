@@ -72,6 +72,7 @@ class ChannelTable {
         std::string what;
         std::string path;
         std::string resolved;
+        [[nodiscard]] std::string described() const;
     };
     struct OpenFile {
         int descriptor;

@@ -101,4 +101,11 @@ std::filesystem::path systemPath(const std::string& resolved) {
 #endif
 }
 
+std::string describeFile(std::string_view what, std::string_view typed, std::string_view onDisk) {
+    std::string text = std::string(what) + " \"" + std::string(typed) + "\"";
+    if (!onDisk.empty() && onDisk != typed)
+        text += " (on disk \"" + std::string(onDisk) + "\")";
+    return text;
+}
+
 } // namespace kavrell

@@ -18,4 +18,10 @@ namespace kavrell {
 // elsewhere the bytes are the name.
 [[nodiscard]] std::filesystem::path systemPath(const std::string& resolved);
 
+// How a message names a file: what it is to the player, the path as typed, and the path on disk
+// where it differs, as under a Wine prefix:
+// the game executable "c:\kv\exe\kavrell.exe" (on disk "/home/.../kavrell.exe")
+[[nodiscard]] std::string describeFile(std::string_view what, std::string_view typed,
+                                       std::string_view onDisk);
+
 } // namespace kavrell

@@ -32,23 +32,23 @@ Bytes namedUnits(int count) {
     return equipmentFile(count, records);
 }
 
-Bytes gameWithSlots(const std::vector<SlotBytes>& slots) {
+Bytes gameWithSlots(const std::vector<Slot>& slots) {
     Bytes game(kTableEnd);
     for (std::size_t at = 0; at < game.size(); ++at)
         game[at] = static_cast<std::uint8_t>((at * 7 + 3) % 251);
     MemoryBytes table(std::move(game));
     for (int slot = 1; slot <= kSlotCount; ++slot)
         writeSlot(table, tableSlotOffset(slot),
-                  slot <= static_cast<int>(slots.size()) ? slots[slot - 1] : SlotBytes{});
+                  slot <= static_cast<int>(slots.size()) ? slots[slot - 1] : Slot{});
     return table.bytes();
 }
 
-SlotBytes unitSlot(int unit) {
+Slot unitSlot(int unit) {
     return encodeSlot(unit);
 }
 
 Bytes gameWithLists(const std::vector<std::vector<int>>& lists) {
-    std::vector<SlotBytes> slots;
+    std::vector<Slot> slots;
     for (const auto& list : lists) {
         for (int unit : list)
             slots.push_back(unitSlot(unit));
@@ -64,17 +64,17 @@ std::vector<std::vector<int>> fullTableLists() {
     return lists;
 }
 
-std::vector<SlotBytes> randomTable(std::mt19937& random) {
+std::vector<Slot> randomTable(std::mt19937& random) {
     std::uniform_int_distribution<int> unit(0, kMaxSlotUnit);
     std::uniform_int_distribution<int> anyByte(0, 255);
     const int unitSlots = std::uniform_int_distribution<int>(0, kSlotCount - kListCount)(random);
     std::vector<int> lengths(kListCount, 0);
     for (int placed = 0; placed < unitSlots; ++placed)
         ++lengths[std::uniform_int_distribution<int>(0, kListCount - 1)(random)];
-    std::vector<SlotBytes> slots;
+    std::vector<Slot> slots;
     for (int length : lengths) {
         for (int k = 0; k < length; ++k)
-            slots.push_back(k % 5 == 4 ? SlotBytes{0, 0} : unitSlot(unit(random)));
+            slots.push_back(k % 5 == 4 ? Slot{0, 0} : unitSlot(unit(random)));
         slots.push_back({static_cast<std::uint8_t>(anyByte(random)), kTerminatorByte});
     }
     while (slots.size() < static_cast<std::size_t>(kSlotCount))
@@ -82,12 +82,12 @@ std::vector<SlotBytes> randomTable(std::mt19937& random) {
     return slots;
 }
 
-SlotBytes tableSlot(const Bytes& game, int slot) {
+Slot tableSlot(const Bytes& game, int slot) {
     const auto at = static_cast<std::size_t>(tableSlotOffset(slot));
-    return SlotBytes{game.at(at), game.at(at + 1)};
+    return Slot{game.at(at), game.at(at + 1)};
 }
 
-Bytes listFile(const std::vector<SlotBytes>& slots) {
+Bytes listFile(const std::vector<Slot>& slots) {
     MemoryBytes file;
     for (std::size_t k = 0; k < slots.size(); ++k)
         writeSlot(file, listSlotOffset(static_cast<long long>(k) + 1), slots[k]);

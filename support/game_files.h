@@ -25,12 +25,11 @@ using FieldBytes = std::initializer_list<std::pair<int, std::uint8_t>>;
 // An equipment file whose count matches its records, each unit named "U<number>".
 [[nodiscard]] Bytes namedUnits(int count);
 
-using SlotBytes = Slot;
-inline constexpr SlotBytes T = kTerminator;
+inline constexpr Slot T = kTerminator;
 
 // A game executable of filler bytes that ends with slot 620, whose table holds these slots from
 // slot 1 on; the slots after them are zero slots.
-[[nodiscard]] Bytes gameWithSlots(const std::vector<SlotBytes>& slots);
+[[nodiscard]] Bytes gameWithSlots(const std::vector<Slot>& slots);
 // A game executable whose table holds these lists of unit numbers, each ended by 255, 255.
 [[nodiscard]] Bytes gameWithLists(const std::vector<std::vector<int>>& lists);
 // 168 lists: list k holds the units k and k + 1000 (so every slot is distinct).
@@ -38,13 +37,13 @@ inline constexpr SlotBytes T = kTerminator;
 
 // A random valid table: 168 lists of random units (zero slots among them) that fit in the 620
 // slots, terminators with any low byte, and a tail of slots that are not terminators.
-[[nodiscard]] std::vector<SlotBytes> randomTable(std::mt19937& random);
+[[nodiscard]] std::vector<Slot> randomTable(std::mt19937& random);
 
 // The bytes of table slot j of a game executable.
-[[nodiscard]] SlotBytes tableSlot(const Bytes& game, int slot);
+[[nodiscard]] Slot tableSlot(const Bytes& game, int slot);
 
 // A list file: the slots given, nothing else.
-[[nodiscard]] Bytes listFile(const std::vector<SlotBytes>& slots);
-[[nodiscard]] SlotBytes unitSlot(int unit);
+[[nodiscard]] Bytes listFile(const std::vector<Slot>& slots);
+[[nodiscard]] Slot unitSlot(int unit);
 
 } // namespace kavrell::test

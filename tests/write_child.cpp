@@ -16,7 +16,6 @@
 
 #ifdef KAVRELL_CHILD_IMPORTS
 #include "cli/commands.h"
-#include "cli/input_error.h"
 #endif
 
 #include <iostream>
@@ -73,7 +72,7 @@ int main(int argc, char* argv[]) {
     int status = 2;
     try {
         status = run(argv[2], argv[3], argv[4]);
-    } catch (const std::exception& failure) { // Failure, and kavrell-data's InputError
+    } catch (const std::exception& failure) { // Failure, of the editor and of kavrell-data
         report(failure.what());
     }
     std::cout << "wrote " << budget - bytesLeftBeforeWriteFault() << "\n" << std::flush;

@@ -30,7 +30,7 @@ constexpr ControlRow kControls[] = {
     {.name = "nextun", .kind = ControlKind::Button, .text = "Next Unit", .enabled = false, .place = {2520, 120, 1335, 375}, .tabIndex = 39},
     {.name = "COUNTER1", .kind = ControlKind::TextBox, .text = "1", .place = {1320, 480, 1095, 285}, .tabIndex = 36},
     {.name = "Frame1", .kind = ControlKind::Frame, .text = "File Menu", .place = {2520, 1080, 1335, 3375}, .tabIndex = 33},
-    {.name = "UNAME", .kind = ControlKind::TextBox, .maxLength = 20, .place = {1320, 120, 1095, 285}, .tabIndex = 32},
+    {.name = "UNAME", .kind = ControlKind::TextBox, .maxLength = kNameLength, .place = {1320, 120, 1095, 285}, .tabIndex = 32},
     {.name = "USTATS", .kind = ControlKind::Frame, .text = "Unit Statistics", .place = {120, 840, 2295, 4935}, .tabIndex = 0},
     {.name = "Label3", .kind = ControlKind::Label, .text = "Unit Number", .place = {240, 480, 975, 255}, .tabIndex = 35},
     {.name = "Label2", .kind = ControlKind::Label, .text = "Unit Name", .place = {240, 120, 975, 255}, .tabIndex = 31},

@@ -34,7 +34,7 @@ TEST(Check, FindsEachPlantedProblem) {
     highCount[1] = 128;
     Bytes shortUnits = namedUnits(3);
     shortUnits.resize(shortUnits.size() - 1);
-    std::vector<SlotBytes> oddEnd{unitSlot(1), {7, kTerminatorByte}};
+    std::vector<Slot> oddEnd{unitSlot(1), {7, kTerminatorByte}};
     for (int list = 2; list <= kListCount; ++list)
         oddEnd.push_back(T);
     std::vector<std::vector<int>> longList = fullLists();
@@ -165,10 +165,10 @@ TEST(Diff, TellsWhatTheGameDoesNotReadAndEveryListEnd) {
                                         "50 of its 50 bytes, the new 30",
                                         "the files have 252 and 232 bytes"}));
 
-    std::vector<SlotBytes> slots{unitSlot(1), T};
+    std::vector<Slot> slots{unitSlot(1), T};
     for (int list = 2; list <= kListCount; ++list)
         slots.push_back(T);
-    std::vector<SlotBytes> oddEnd = slots;
+    std::vector<Slot> oddEnd = slots;
     oddEnd[1] = {7, kTerminatorByte};
     EXPECT_EQ(data::diffGame(gameWithSlots(slots), gameWithSlots(oddEnd), nullptr, nullptr).lines,
               std::vector<std::string>{"Norway / Infantry: its end 255, 255 -> 7, 255"});

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/csv.h"
-#include "cli/input_error.h"
 #include "csv_bytes.h"
 #include "error_of.h"
+#include "platform/failure.h"
 
 #include <gtest/gtest.h>
 

@@ -1,18 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "cli/input_error.h"
+#include "platform/failure.h"
 
 #include <functional>
 #include <string>
 
 namespace kavrell::data {
 
-// The message of the InputError a step raises, or "no error".
+// The message of the Failure a step raises, or "no error".
 inline std::string errorOf(const std::function<void()>& step) {
     try {
         step();
-    } catch (const InputError& error) {
+    } catch (const Failure& error) {
         return error.what();
     }
     return "no error";

@@ -30,7 +30,7 @@ TEST_F(ListsTest, ImportGivesTheSameExecutableAsTheFullEditor) {
         writeFile("game.exe", original);
         // The zero slots of each list: the editor neither shows nor removes them.
         std::vector<int> zeros;
-        for (const auto& list : data::readTableLists(original).lists)
+        for (const auto& list : readTableLists(original).lists)
             zeros.push_back(static_cast<int>(std::count(list.begin(), list.end(), Slot{})));
         click("Command8");
         click("Command10");
@@ -71,7 +71,7 @@ TEST_F(ListsTest, ExportThenImportChangesNoByteAndAnEmptyListStaysVisible) {
     std::vector<std::vector<int>> lists{{12, 0, 40}, {}, {7}};
     lists.resize(kListCount);
     const Bytes full = gameWithLists(lists);
-    const std::string exported = data::listsAsCsv(data::readTableLists(full), nullptr);
+    const std::string exported = data::listsAsCsv(readTableLists(full), nullptr);
     EXPECT_NE(exported.find("1,Norway,Infantry,12 0 40\r\n2,Norway,Tank,\r\n"), std::string::npos);
     EXPECT_EQ(importListsFrom(exported, full, std::nullopt), full);
 }
@@ -146,7 +146,7 @@ TEST_F(ListsTest, CountryAndTypeMustAgreeWithTheListOrStandInsteadOfIt) {
 }
 
 TEST_F(ListsTest, ListsNotInTheCsvKeepTheirUnitsAndTheTailIsLeftAlone) {
-    std::vector<SlotBytes> slots;
+    std::vector<Slot> slots;
     for (int list = 1; list <= kListCount; ++list) {
         slots.push_back(unitSlot(list));
         slots.push_back({7, kTerminatorByte}); // an end that the table writes as 255, 255 again

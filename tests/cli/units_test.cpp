@@ -91,10 +91,12 @@ TEST(Units, EveryBadCellIsNamedAndNothingIsImported) {
                               "0,5,12,Name longer than twenty\n",
                               file);
     });
-    for (const char* expected : {"line 3, column \"Soft Attack\": \"abc\" is not a number",
-                                 "line 4, column \"Cost\": \"3072\" is out of the range 0 to 3071",
-                                 "line 5, column \"Unit\": unit 1 is given twice",
-                                 "line 6, column \"Unit\": unit 0 is given twice"})
+    // A cell fails with the editor's message for its box, which names the field too.
+    for (const char* expected :
+         {"line 3, column \"Soft Attack\": \"abc\" in Soft Attack is not a number",
+          "line 4, column \"Cost\": \"3072\" in Cost is out of the range 0 to 3071",
+          "line 5, column \"Unit\": unit 1 is given twice",
+          "line 6, column \"Unit\": unit 0 is given twice"})
         EXPECT_NE(message.find(expected), std::string::npos) << message;
 }
 
@@ -167,13 +169,13 @@ TEST(Units, TheReportOfManyOrHugeBadCellsStaysShort) {
     const std::string hugeError =
         errorOf([&] { (void)importUnitsFrom("Unit,Move\n1," + huge + "\n", file); });
     EXPECT_LT(hugeError.size(), 400u);
-    EXPECT_NE(
-        hugeError.find("\"" + std::string(40, 'x') + "...\" (10485760 characters) is not a number"),
-        std::string::npos)
+    EXPECT_NE(hugeError.find("\"" + std::string(40, 'x') +
+                             "...\" (10485760 characters) in Move is not a number"),
+              std::string::npos)
         << hugeError;
     const std::string nul = errorOf(
         [&] { (void)importUnitsFrom("Unit,Move\n1,4" + std::string(1, '\0') + "x\x7F\n", file); });
-    EXPECT_NE(nul.find("\"4\\0x\\x7F\" is not a number"), std::string::npos) << nul;
+    EXPECT_NE(nul.find("\"4\\0x\\x7F\" in Move is not a number"), std::string::npos) << nul;
 
     std::string many = "Unit,Move\n";
     for (int row = 0; row < 250; ++row)

@@ -14,11 +14,11 @@ class FastEditorTest : public ProgramTest {
         click("Command3");
     }
     const std::vector<std::string>& entries() { return window().items({"GMLIST"}); }
-    SlotBytes slotOnDisk(int slot) { return tableSlot(readFile("game.exe"), slot); }
+    Slot slotOnDisk(int slot) { return tableSlot(readFile("game.exe"), slot); }
 };
 
 TEST_F(FastEditorTest, ListsSlots1To619ByUnitName) {
-    std::vector<SlotBytes> slots(kSlotCount, unitSlot(2));
+    std::vector<Slot> slots(kSlotCount, unitSlot(2));
     slots[0] = {7, 255};
     slots[1] = {0, 0};
     slots[2] = {3, 1};
@@ -47,7 +47,7 @@ TEST_F(FastEditorTest, AClickWritesTheCurrentUnitNumberIntoItsSlot) {
 }
 
 TEST_F(FastEditorTest, TheUnitNumberDecidesWhatTheSlotGets) {
-    const std::pair<const char*, SlotBytes> cases[] = {
+    const std::pair<const char*, Slot> cases[] = {
         {"0", T}, {"0.4", {0, 0}}, {"32767", {255, 127}}, {"1", {1, 0}}};
     for (const auto& [counter, written] : cases) {
         TempFolder each;

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <variant>
+
 namespace kavrell::test {
 namespace {
 
@@ -42,6 +45,52 @@ TEST(Formats, CostsAndClassTexts) {
     EXPECT_EQ(classText(200), "");
 }
 
+const RecordField& fieldCaptioned(std::string_view caption) {
+    for (const RecordField& field : recordFields())
+        if (field.caption == caption)
+            return field;
+    throw std::logic_error("no field " + std::string(caption));
+}
+
+// What the editor's Save and kavrell-data's import store for the text of a box or a cell.
+TEST(Formats, TheStoredByteOfAFieldsTextOrAMessageNamingTheField) {
+    const struct {
+        const char* caption;
+        const char* text;
+        std::variant<int, const char*> stored; // the byte, or the failure's message
+    } cases[] = {
+        {"Soft Attack", " 7 ", 7},
+        {"Soft Attack", "12.5", 12}, // the number rule rounds half to even
+        {"Soft Attack", "255.4", 255},
+        {"Byte 39", "99", 99},
+        {"Cost", "100", 8}, // the integer part of 100 / 12
+        {"Cost", "3071", 255},
+        {"Cost", "11.9", 0},
+        {"Soft Attack", "abc", "\"abc\" in Soft Attack is not a number"},
+        {"Max ammo", "255.5", "\"255.5\" in Max ammo is out of the range 0 to 255"},
+        {"Unit Type", "-1", "\"-1\" in Unit Type is out of the range 0 to 255"},
+        {"Cost", "3072", "\"3072\" in Cost is out of the range 0 to 3071"},
+        {"Cost", "-0.5", "\"-0.5\" in Cost is out of the range 0 to 3071"},
+        {"Cost", "1e3", "\"1e3\" in Cost is not a number"},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(std::string(each.caption) + " " + each.text);
+        const RecordField& field = fieldCaptioned(each.caption);
+        if (const int* byte = std::get_if<int>(&each.stored)) {
+            EXPECT_EQ(storedByte(field, each.text), *byte);
+            continue;
+        }
+        try {
+            (void)storedByte(field, each.text);
+            ADD_FAILURE() << "no failure";
+        } catch (const Failure& failure) {
+            EXPECT_STREQ(failure.what(), std::get<const char*>(each.stored));
+        }
+    }
+    EXPECT_EQ(shownValue(fieldCaptioned("Cost"), 25), 300);
+    EXPECT_EQ(shownValue(fieldCaptioned("Soft Attack"), 25), 25);
+}
+
 TEST(Formats, ListNumbersAndCaptions) {
     EXPECT_EQ(listNumber(0, 0), 1);
     EXPECT_EQ(listNumber(1, 4), 50);
@@ -56,6 +105,8 @@ TEST(Formats, SlotsInMemory) {
     EXPECT_EQ(decodeSlot(readSlot(game, tableSlotOffset(1))), 300);
     EXPECT_TRUE(readSlot(game, tableSlotOffset(2)).isFullTerminator());
     EXPECT_EQ(encodeSlot(300), (Slot{44, 1}));
+    EXPECT_EQ(slotValue(Slot{255, 255}), 65535) << "what the table holds, for the checks";
+    EXPECT_EQ(decodeSlot(Slot{255, 127}), kMaxSlotUnit);
     EXPECT_THROW((void)decodeSlot(Slot{0, 128}), Failure);
     EXPECT_THROW((void)encodeSlot(kMaxSlotUnit + 1), Failure);
 }

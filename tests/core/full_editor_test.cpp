@@ -53,7 +53,7 @@ TEST_F(FullEditorTest, A168ListTableGivesFiles1To169WithTheTailIn169) {
 }
 
 TEST_F(FullEditorTest, WhenThe168thTerminatorIsSlot620File169IsEmpty) {
-    std::vector<SlotBytes> slots;
+    std::vector<Slot> slots;
     for (int list = 1; list <= kListCount; ++list) {
         const int units = list <= 116 ? 3 : 2; // 116 * 4 + 52 * 3 = 620 slots
         for (int u = 0; u < units; ++u)
@@ -144,7 +144,7 @@ TEST_F(FullEditorTest, AnAddToAFullListChangesNothingAndSaysSo) {
     enterWith(gameWithLists({{12}}));
     readFiles();
     clickItem("UNITkavr", 0);
-    std::vector<SlotBytes> full(199, unitSlot(3));
+    std::vector<Slot> full(199, unitSlot(3));
     full.push_back(T);
     writeFile("1", listFile(full));
     clickItem("UNITlist", 0);
@@ -166,12 +166,12 @@ TEST_F(FullEditorTest, ARemoveFromAListWithoutEndChangesNothingAndSaysSo) {
 }
 
 TEST_F(FullEditorTest, SplitThenJoinWritesTheSameTableWithFullTerminators) {
-    std::vector<SlotBytes> slots;
+    std::vector<Slot> slots;
     for (int list = 1; list <= kListCount; ++list) {
         slots.push_back(unitSlot(list));
         if (list % 3 == 0)
             slots.push_back({0, 0});
-        slots.push_back(SlotBytes{static_cast<std::uint8_t>(list % 7), 255});
+        slots.push_back(Slot{static_cast<std::uint8_t>(list % 7), 255});
     }
     const Bytes before = gameWithSlots(slots);
     enterWith(before);
@@ -195,7 +195,7 @@ TEST_F(FullEditorTest, TheJoinWritesZeroSlotsAndMovesLaterLists) {
     saveChanges();
     const Bytes game = readFile("game.exe");
     EXPECT_EQ(tableSlot(game, 1), unitSlot(12));
-    EXPECT_EQ(tableSlot(game, 2), (SlotBytes{0, 0}));
+    EXPECT_EQ(tableSlot(game, 2), (Slot{0, 0}));
     EXPECT_EQ(tableSlot(game, 3), T);
     EXPECT_EQ(tableSlot(game, 4), unitSlot(2)) << "list 2 begins after list 1";
 }
@@ -204,7 +204,7 @@ TEST_F(FullEditorTest, AJoinThatWouldNotFitWritesNothing) {
     enterWith(gameWithLists(fullTableLists()));
     readFiles();
     const Bytes before = readFile("game.exe");
-    std::vector<SlotBytes> longList(119, unitSlot(9)); // with 167 lists of 3 slots: 621 slots
+    std::vector<Slot> longList(119, unitSlot(9)); // with 167 lists of 3 slots: 621 slots
     longList.push_back(T);
     writeFile("1", listFile(longList));
     saveChanges();

@@ -95,5 +95,12 @@ TEST(Paths, AreUsedAsTheyStandOnWindows) {
 
 #endif
 
+TEST(FileNames, NameThePathOnDiskOnlyWhereItDiffers) {
+    EXPECT_EQ(describeFile("the game executable", "c:\\kv\\kavrell.exe", "/p/c:/kv/kavrell.exe"),
+              "the game executable \"c:\\kv\\kavrell.exe\" (on disk \"/p/c:/kv/kavrell.exe\")");
+    EXPECT_EQ(describeFile("list file 5", "5", "5"), "list file 5 \"5\"");
+    EXPECT_EQ(describeFile("the equipment file", "u.eqp", ""), "the equipment file \"u.eqp\"");
+}
+
 } // namespace
 } // namespace kavrell

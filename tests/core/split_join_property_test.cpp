@@ -15,7 +15,7 @@ TEST(SplitAndJoin, LeaveEveryRandomValidTableAsItWasButForTerminatorLowBytes) {
         Program program(reporter);
         program.window.setText({"filepath"}, "units.eqp");
         program.window.setText({"KAVREXE"}, "game.exe");
-        const std::vector<SlotBytes> slots = randomTable(random);
+        const std::vector<Slot> slots = randomTable(random);
         const Bytes before = gameWithSlots(slots);
         writeFile("game.exe", before);
         writeFile("units.eqp", namedUnits(3));
