@@ -2,6 +2,7 @@
 #include "byte_runs.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace kavrell::data {
 
@@ -9,6 +10,7 @@ namespace {
 
 // Places named in a line before the rest are only counted.
 constexpr std::size_t kPlacesNamed = 5;
+constexpr std::size_t kBlock = 64;
 
 } // namespace
 
@@ -16,17 +18,28 @@ ByteRuns differingRuns(ByteSpan a, ByteSpan b, std::size_t begin, std::size_t en
                        std::size_t skipFirst, std::size_t skipEnd) {
     ByteRuns runs;
     end = std::min(end, std::max(a.size(), b.size()));
-    for (std::size_t at = begin; at < end; ++at) {
+    const std::size_t common = std::min(a.size(), b.size());
+    for (std::size_t at = begin; at < end;) {
         if (at >= skipFirst && at < skipEnd) {
-            at = skipEnd - 1;
+            at = skipEnd;
             continue;
         }
-        if (at < a.size() && at < b.size() && a[at] == b[at])
+        // Blocks that are the same are passed over by memcmp, which compares many bytes at a
+        // time: executables of a megabyte mostly are.
+        const std::size_t stop = std::min({end, common, at < skipFirst ? skipFirst : end});
+        while (at + kBlock <= stop && std::memcmp(&a[at], &b[at], kBlock) == 0)
+            at += kBlock;
+        if (at < stop && a[at] == b[at]) {
+            ++at;
+            continue;
+        }
+        if (at >= end || (at >= skipFirst && at < skipEnd))
             continue;
         if (!runs.empty() && runs.back().second + 1 == at)
             runs.back().second = at;
         else
             runs.emplace_back(at, at);
+        ++at;
     }
     return runs;
 }

@@ -65,29 +65,36 @@ bool CsvReader::next(CsvRecord& record) {
     const char* const text = text_.data();
     const std::size_t size = text_.size();
     const StopBytes& stops = *stops_;
+    const char separator = separator_;
+    std::size_t at = at_;
     for (;;) {
-        if (at_ < size && text[at_] == '"') {
+        if (at < size && text[at] == '"') {
+            at_ = at;
             record.fields.push_back(quotedField());
+            at = at_;
         } else {
-            std::size_t at = at_;
+            const std::size_t start = at;
             while (at < size && !stops[static_cast<unsigned char>(text[at])])
                 ++at;
-            record.fields.emplace_back(text + at_, at - at_);
-            at_ = at;
-            if (at < size && text[at] == '"')
+            record.fields.emplace_back(text + start, at - start);
+            if (at < size && text[at] == '"') {
+                at_ = at;
                 fail("a quote inside a field that does not begin with one");
+            }
         }
-        if (at_ >= size)
-            return true;
-        if (text[at_] == separator_) {
-            ++at_;
+        if (at >= size)
+            break;
+        if (text[at] == separator) {
+            ++at;
             continue;
         }
         // a line break: CRLF, LF, or the CR alone of old Macintosh spreadsheets
-        at_ += text[at_] == '\r' && at_ + 1 < size && text[at_ + 1] == '\n' ? 2 : 1;
+        at += text[at] == '\r' && at + 1 < size && text[at + 1] == '\n' ? 2 : 1;
         ++line_;
-        return true;
+        break;
     }
+    at_ = at;
+    return true;
 }
 
 std::string_view CsvReader::quotedField() {

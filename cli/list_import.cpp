@@ -207,7 +207,7 @@ Bytes importLists(CsvInput& csv, ByteSpan game, std::optional<int> unitCount) {
 
     MemoryBytes bytes(Bytes(game.begin(), game.end()));
     packLists(bytes, packed);
-    return bytes.bytes();
+    return std::move(bytes).release();
 }
 
 } // namespace kavrell::data

@@ -204,7 +204,7 @@ Bytes importUnits(CsvInput& csv, ByteSpan equipment, const std::string& describe
         return file;
     MemoryBytes counted(std::move(file));
     writeCount(counted, count);
-    return counted.bytes();
+    return std::move(counted).release();
 }
 
 } // namespace kavrell::data

@@ -75,12 +75,10 @@ Record newRecord() {
     return record;
 }
 
-std::uint8_t storedByte(const RecordField& field, std::string_view text) {
-    if (field.rule != FieldRule::Cost)
-        return toByte(text, field.caption);
+std::uint8_t storedCostByte(const RecordField& field, std::string_view text) {
     const std::optional<std::uint8_t> stored = storedCost(toDouble(text, field.caption));
     if (!stored)
-        throw Failure("\"" + std::string(text) + "\" in " + std::string(field.caption) +
+        throw Failure(quotedForMessage(text) + " in " + std::string(field.caption) +
                       " is out of the range 0 to " + std::to_string(kMaxCost));
     return *stored;
 }

@@ -117,30 +117,9 @@ std::uint8_t toByte(double value, std::string_view what) {
         value, 0, 255, [&] { return toText(value); }, what, "0 to 255"));
 }
 
-namespace {
-
 std::uint8_t byteByTheTextRule(std::string_view text, std::string_view what) {
     return static_cast<std::uint8_t>(roundChecked(
         toDouble(text, what), 0, 255, [&] { return quoted(text); }, what, "0 to 255"));
-}
-
-} // namespace
-
-std::uint8_t toByte(std::string_view text, std::string_view what) {
-    // One to three plain digits, what a CSV of many thousand cells mostly holds, read in a few
-    // steps; the text rule gives them the same value.
-    if (!text.empty() && text.size() <= 3) {
-        unsigned value = 0;
-        bool digits = true;
-        for (char c : text) {
-            const unsigned digit = static_cast<unsigned char>(c) - unsigned{'0'};
-            digits = digits && digit <= 9;
-            value = value * 10 + digit;
-        }
-        if (digits && value <= 255)
-            return static_cast<std::uint8_t>(value);
-    }
-    return byteByTheTextRule(text, what);
 }
 
 std::int32_t toLong(double value, std::string_view what) {
