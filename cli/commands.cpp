@@ -93,8 +93,15 @@ std::string bytesText(std::size_t count) {
     return std::to_string(count) + (count == 1 ? " byte" : " bytes");
 }
 
+// How an import ends, as its options say.
+struct Finish {
+    const std::string& csv;
+    bool dryRun;
+    bool keepOriginals;
+};
+
 // Shows or writes an import's result; a dry run prints the changes in the diff's format.
-int finishImport(const ImportOptions& options, const GameFile& target, const Bytes& changed,
+int finishImport(const Finish& options, const GameFile& target, const Bytes& changed,
                  const Differences& differences) {
     if (options.dryRun) {
         printLines(differences.lines);
@@ -131,24 +138,23 @@ std::optional<GameFile> equipmentForUnitNumbers(const std::optional<std::string>
 
 } // namespace
 
-int listUnits(const std::string& equipment, const Output& output) {
-    const GameFile file = equipmentFile(equipment);
+int listUnits(const UnitsOptions& options) {
+    const GameFile file = equipmentFile(options.equipment);
     const UnitRecords units = readUnitRecords(file.bytes, file.describe());
     warnIfShort(file, units.count);
-    if (output.json)
+    if (options.json)
         write(unitsAsJson(units));
     else
-        writeUnitsCsv(units, output.csv, [](std::string_view piece) { write(piece); });
+        writeUnitsCsv(units, options.csv, [](std::string_view piece) { write(piece); });
     return 0;
 }
 
-int listLists(const std::string& game, const std::optional<std::string>& equipment,
-              const Output& output) {
-    const GameFile file = gameFile(game);
+int listLists(const ListsOptions& options) {
+    const GameFile file = gameFile(options.game);
     std::optional<GameFile> units;
     std::optional<UnitNames> names;
-    if (equipment) {
-        units = equipmentFile(*equipment);
+    if (options.equipment) {
+        units = equipmentFile(*options.equipment);
         names = unitNames(units->bytes, units->describe());
     }
     const TableLists table = readTableLists(file.bytes);
@@ -156,73 +162,75 @@ int listLists(const std::string& game, const std::optional<std::string>& equipme
         std::cerr << "warning: the table of " << file.describe() << " ends only "
                   << table.lists.size() << " lists; `kavrell-data check` says more\n";
     const UnitNames* named = names ? &*names : nullptr;
-    write(output.json ? listsAsJson(table, named) : listsAsCsv(table, named, output.csv));
+    write(options.json ? listsAsJson(table, named) : listsAsCsv(table, named, options.csv));
     return 0;
 }
 
-int checkData(const std::optional<std::string>& equipment, const std::optional<std::string>& game,
-              const Output& output) {
+int checkData(const CheckOptions& options) {
     std::optional<GameFile> units;
     std::optional<GameFile> executable;
-    if (equipment)
-        units = readGameFile(*equipment, kEquipmentFile, kDefaultEquipmentPath);
-    if (game)
-        executable = readGameFile(*game, kGameFile, kDefaultGamePath);
+    if (options.equipment)
+        units = readGameFile(*options.equipment, kEquipmentFile, kDefaultEquipmentPath);
+    if (options.game)
+        executable = readGameFile(*options.game, kGameFile, kDefaultGamePath);
     const std::vector<Finding> findings = checkGameData(units, executable);
-    write(output.json ? findingsAsJson(findings) : findingsAsText(findings));
+    write(options.json ? findingsAsJson(findings) : findingsAsText(findings));
     for (const Finding& finding : findings)
         if (finding.problem)
             return 1;
     return 0;
 }
 
-int diffData(const DiffFiles& files, const Output& output) {
+int diffData(const DiffOptions& options) {
     std::vector<std::string> lines;
     nlohmann::ordered_json json;
     std::optional<GameFile> before;
     std::optional<GameFile> after;
     std::optional<UnitNames> oldNames;
     std::optional<UnitNames> newNames;
-    if (files.equipment) {
-        before = equipmentFile(files.equipment->first);
-        after = equipmentFile(files.equipment->second);
+    if (options.equipment) {
+        before = equipmentFile(options.equipment->first);
+        after = equipmentFile(options.equipment->second);
         const Differences units =
             diffEquipment(before->bytes, after->bytes, before->describe(), after->describe());
         lines = units.lines;
         json["equipment"] = units.json;
         oldNames = unitNames(before->bytes, before->describe());
         newNames = unitNames(after->bytes, after->describe());
+    } else if (options.names) {
+        before = equipmentFile(*options.names);
+        oldNames = newNames = unitNames(before->bytes, before->describe());
     }
-    if (files.game) {
-        const GameFile oldGame = gameFile(files.game->first);
-        const GameFile newGame = gameFile(files.game->second);
+    if (options.game) {
+        const GameFile oldGame = gameFile(options.game->first);
+        const GameFile newGame = gameFile(options.game->second);
         const Differences lists =
             diffGame(oldGame.bytes, newGame.bytes, oldNames ? &*oldNames : nullptr,
                      newNames ? &*newNames : nullptr);
         lines.insert(lines.end(), lists.lines.begin(), lists.lines.end());
         json["game"] = lists.json;
     }
-    if (output.json)
+    if (options.json)
         write(json.dump(2) + "\n");
     else
         printLines(lines);
     return lines.empty() ? 0 : 1;
 }
 
-int importUnitsCommand(const ImportOptions& options) {
+int importUnitsCommand(const ImportUnitsOptions& options) {
     const GameFile source = csvFile(options.csv);
     CsvInput csv(source.bytes, options.csv, options.separator);
-    const GameFile target = equipmentFile(options.target);
+    const GameFile target = equipmentFile(options.equipment);
     const Bytes changed =
         importFrom(csv, [&] { return importUnits(csv, target.bytes, target.describe()); });
-    return finishImport(options, target, changed,
+    return finishImport({options.csv, options.dryRun, options.keepOriginals}, target, changed,
                         diffEquipment(target.bytes, changed, target.describe(), target.describe()));
 }
 
-int importListsCommand(const ImportOptions& options) {
+int importListsCommand(const ImportListsOptions& options) {
     const GameFile source = csvFile(options.csv);
     CsvInput csv(source.bytes, options.csv, options.separator);
-    const GameFile target = readGameFile(options.target, kGameFile, kDefaultGamePath);
+    const GameFile target = readGameFile(options.game, kGameFile, kDefaultGamePath);
     if (target.bytes.size() < static_cast<std::size_t>(kTableEnd))
         throw Failure(target.describe() +
                       " ends before its purchase-list table; nothing was imported.");
@@ -234,21 +242,23 @@ int importListsCommand(const ImportOptions& options) {
     const Bytes changed =
         importFrom(csv, [&] { return importLists(csv, target.bytes, unitCount); });
     const UnitNames* named = names ? &*names : nullptr;
-    return finishImport(options, target, changed, diffGame(target.bytes, changed, named, named));
+    return finishImport({options.csv, options.dryRun, options.keepOriginals}, target, changed,
+                        diffGame(target.bytes, changed, named, named));
 }
 
-int drawPicture(const std::string& game, const std::string& output) {
+int drawPicture(const PictureOptions& options) {
+    const std::string& output = options.output;
     const auto endsWith = [&output](std::string_view ending) {
         return output.size() >= ending.size() &&
                std::equal(ending.begin(), ending.end(), output.end() - ending.size(),
                           [](char a, char b) { return a == std::tolower(b); });
     };
     if (endsWith(".png"))
-        return drawPngPicture(game, output);
+        return drawPngPicture(options);
     if (!endsWith(".svg"))
         throw Failure("The picture \"" + output + "\" must end in " +
                       (canDrawPng() ? ".svg or .png." : ".svg."));
-    const GameFile file = readGameFile(game, kGameFile, kDefaultGamePath);
+    const GameFile file = readGameFile(options.game, kGameFile, kDefaultGamePath);
     const std::string svg =
         tablePictureSvg(readTableLists(file.bytes), "Purchase lists of " + file.typed);
     std::string error;

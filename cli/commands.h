@@ -5,42 +5,73 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace kavrell::data {
 
-// The commands of kavrell-data. Each returns the exit status: 0 done (or nothing found),
-// 1 something found (a problem, a difference), 2 could not do it. Data goes to standard
-// output, messages to standard error.
+// The commands of kavrell-data, each with the options of its subcommand. A path left empty
+// takes the game's own path. Each returns the exit status: 0 done (or nothing found),
+// 1 something found (a problem, a difference), 2 could not do it; a command that cannot do it
+// throws Failure. Data goes to standard output, messages to standard error.
 
-struct Output {
+struct UnitsOptions {
+    std::string equipment;
     bool json = false;
-    CsvStyle csv; // the CSV's separator and byte-order mark
+    CsvStyle csv = {}; // the separator and byte-order mark a spreadsheet opens best
 };
+int listUnits(const UnitsOptions& options);
 
-int listUnits(const std::string& equipment, const Output& output);
-int listLists(const std::string& game, const std::optional<std::string>& equipment,
-              const Output& output);
-int checkData(const std::optional<std::string>& equipment, const std::optional<std::string>& game,
-              const Output& output);
-
-struct DiffFiles {
-    std::optional<std::pair<std::string, std::string>> equipment;
-    std::optional<std::pair<std::string, std::string>> game;
+struct ListsOptions {
+    std::string game;
+    std::optional<std::string> equipment = std::nullopt; // to name the units
+    bool json = false;
+    CsvStyle csv = {};
 };
-int diffData(const DiffFiles& files, const Output& output);
+int listLists(const ListsOptions& options);
 
-struct ImportOptions {
-    std::string csv;
-    std::string target;
-    // For import-lists: the unit count to check; the game's own equipment file when it exists.
+// A file left out is not checked.
+struct CheckOptions {
     std::optional<std::string> equipment = std::nullopt;
-    std::optional<char> separator = std::nullopt; // found from the header when not given
+    std::optional<std::string> game = std::nullopt;
+    bool json = false;
+};
+int checkData(const CheckOptions& options);
+
+// Each pair is the old file, then the new one.
+using FilePair = std::pair<std::string, std::string>;
+struct DiffOptions {
+    std::optional<FilePair> equipment = std::nullopt;
+    std::optional<FilePair> game = std::nullopt;
+    bool json = false;
+    // With `game` alone: the one equipment file that names the units of both versions' lists.
+    std::optional<std::string> names = std::nullopt;
+};
+int diffData(const DiffOptions& options);
+
+struct ImportUnitsOptions {
+    std::string csv;
+    std::string equipment;
+    std::optional<char> separator = std::nullopt; // found from the CSV's header when not given
     bool dryRun = false;
     bool keepOriginals = true;
 };
-int importUnitsCommand(const ImportOptions& options);
-int importListsCommand(const ImportOptions& options);
+int importUnitsCommand(const ImportUnitsOptions& options);
 
-int drawPicture(const std::string& game, const std::string& output);
+struct ImportListsOptions {
+    std::string csv;
+    std::string game;
+    // Whose unit count the lists are checked against; the game's own when it exists.
+    std::optional<std::string> equipment = std::nullopt;
+    std::optional<char> separator = std::nullopt;
+    bool dryRun = false;
+    bool keepOriginals = true;
+};
+int importListsCommand(const ImportListsOptions& options);
+
+struct PictureOptions {
+    std::string game;
+    std::string output; // FILE.svg or FILE.png
+};
+int drawPicture(const PictureOptions& options);
 
 } // namespace kavrell::data

@@ -31,11 +31,13 @@ bool canDrawPng() {
     return true;
 }
 
-int drawPngPicture(const std::string& game, const std::string& output) {
+int drawPngPicture(const PictureOptions& options) {
     const std::string program = pictureProgram().string();
-    std::vector<std::string> words{program, "-o", output};
-    if (!game.empty())
-        words.push_back(game);
+    std::vector<std::string> words{program, "-o", options.output};
+    if (!options.game.empty()) {
+        words.push_back("--"); // a path that begins with a dash is no option
+        words.push_back(options.game);
+    }
     std::vector<char*> arguments;
     for (std::string& word : words)
         arguments.push_back(word.data());

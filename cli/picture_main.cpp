@@ -3,11 +3,12 @@
 // `kavrell-data picture` writes rendered by Qt. `kavrell-data picture -o FILE.png` runs it, so
 // that no other command loads Qt: starting Qt's libraries alone takes longer than any of them.
 
-#include "formats/purchase_table.h"
+#include "formats/table_lists.h"
 #include "game_file.h"
 #include "picture.h"
 #include "platform/failure.h"
 
+#include <CLI/CLI.hpp>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -17,18 +18,16 @@
 #include <string>
 
 int main(int argc, char* argv[]) {
+    CLI::App app("Draws the purchase-list table of a game executable as SVG or PNG.",
+                 "kavrell-data-picture");
     std::string game;
     std::string output;
-    for (int at = 1; at < argc; ++at) {
-        const std::string word = argv[at];
-        if ((word == "-o" || word == "--output") && at + 1 < argc)
-            output = argv[++at];
-        else
-            game = word;
-    }
-    if (output.empty()) {
-        std::cerr << "usage: kavrell-data picture [EXE] -o FILE.svg|FILE.png\n";
-        return 2;
+    app.add_option("EXE", game, "The game executable");
+    app.add_option("-o,--output", output, "FILE.svg or FILE.png")->required();
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        return app.exit(error) == 0 ? 0 : 2;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen"); // no display is needed

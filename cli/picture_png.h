@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <string>
+#include "commands.h"
 
 namespace kavrell::data {
 
@@ -12,6 +12,6 @@ namespace kavrell::data {
 [[nodiscard]] bool canDrawPng();
 
 // Draws the picture of the game executable's table into a PNG file; the exit status.
-int drawPngPicture(const std::string& game, const std::string& output);
+int drawPngPicture(const PictureOptions& options);
 
 } // namespace kavrell::data

@@ -10,8 +10,8 @@ bool canDrawPng() {
     return false;
 }
 
-int drawPngPicture(const std::string&, const std::string& output) {
-    std::cerr << "kavrell-data: this build writes the picture as SVG only, not \"" << output
+int drawPngPicture(const PictureOptions& options) {
+    std::cerr << "kavrell-data: this build writes the picture as SVG only, not \"" << options.output
               << "\": give -o FILE.svg (a browser or an image editor opens it and can save it "
                  "as PNG).\n";
     return 2;

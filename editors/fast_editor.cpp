@@ -17,7 +17,9 @@ using namespace controls;
 
 namespace {
 
-// A unit named so is never overwritten by a click.
+// The old program's guard for a reserved entry of the game's list: a slot whose unit bears
+// exactly this name is never overwritten by a click, whatever the unit number, so that a player
+// cannot destroy it by accident. The text is the old program's own and is kept as it was.
 constexpr std::string_view kProtectedEntry = "-------haha";
 
 } // namespace

@@ -5,7 +5,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh bench
-cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
-    -DKAVRELL_BUILD_BENCHMARKS=ON >/dev/null
-cmake --build build-bench --target kavrell-bench
+cmake --preset bench >/dev/null
+cmake --build --preset bench
 QT_QPA_PLATFORM=offscreen build-bench/bench/kavrell-bench --benchmark_color=false "$@"

@@ -9,9 +9,8 @@ cd "$(dirname "$0")/.."
 seconds="${1:-30}"
 root="$PWD"
 
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DKAVRELL_BUILD_FUZZERS=ON -DKAVRELL_BUILD_VIEW=OFF -DBUILD_TESTING=OFF >/dev/null
-cmake --build build-fuzz --target kavrell_conversions_fuzzer kavrell_clicks_fuzzer kavrell_imports_fuzzer
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz
 
 mkdir -p fuzz/findings
 status=0

@@ -18,8 +18,8 @@ SOURCE_DATE_EPOCH="${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null ||
 export SOURCE_DATE_EPOCH
 
 # The build type of the tested build, on top of the flags above.
-cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
-cmake --build build-package
+cmake --preset package >/dev/null
+cmake --build --preset package
 rm -f build-package/kavrell-editor_*.deb
 (cd build-package && cpack -G DEB)
 package=$(ls build-package/kavrell-editor_*.deb)

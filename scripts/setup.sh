@@ -8,15 +8,28 @@
 #   scripts/setup.sh            everything the tests need (the default)
 set -euo pipefail
 
-editor=(build-essential cmake ninja-build qt6-base-dev libgl-dev fonts-liberation2)
-data=(libcli11-dev nlohmann-json3-dev qt6-svg-dev)
-package=("${editor[@]}" "${data[@]}" help2man man-db dpkg-dev file lintian)
-bench=("${editor[@]}" libbenchmark-dev hyperfine)
-# The mingw-w64 cross compiler, GoogleTest's source to build with it, and Wine to run the result.
-windows=(cmake ninja-build g++-mingw-w64-x86-64-posix googletest wine wine64 zip libcli11-dev
-         nlohmann-json3-dev man-db bsdextrautils)
-tests=("${package[@]}" libgtest-dev desktop-file-utils appstream clang libclang-rt-dev
-       g++-mingw-w64-x86-64-posix googletest wine wine64)
+# Each package is named once, in the list of what it is for; a profile joins lists.
+compiler=(build-essential)
+build_tools=(cmake ninja-build)
+qt=(qt6-base-dev libgl-dev fonts-liberation2)
+# The command lines of kavrell-data and the demo drive generator, and kavrell-data's JSON.
+header_libraries=(libcli11-dev nlohmann-json3-dev)
+table_picture=(qt6-svg-dev)
+debian_package=(help2man dpkg-dev file lintian)
+# man to check kavrell-data's manual page and to write it as text for the Windows download.
+manual=(man-db bsdextrautils)
+benchmarks=(libbenchmark-dev hyperfine)
+# The mingw-w64 cross compiler, GoogleTest's source to build with it, Wine to run the result, and
+# zip for the Windows download.
+windows_cross=(g++-mingw-w64-x86-64-posix googletest wine wine64 zip)
+# GoogleTest, the freedesktop validators, and clang with libFuzzer.
+checks=(libgtest-dev desktop-file-utils appstream clang libclang-rt-dev)
+
+editor=("${compiler[@]}" "${build_tools[@]}" "${qt[@]}" "${header_libraries[@]}")
+package=("${editor[@]}" "${table_picture[@]}" "${debian_package[@]}" "${manual[@]}")
+bench=("${editor[@]}" "${benchmarks[@]}")
+windows=("${build_tools[@]}" "${header_libraries[@]}" "${windows_cross[@]}" "${manual[@]}")
+tests=("${package[@]}" "${checks[@]}" "${windows_cross[@]}")
 
 case "${1:-tests}" in
     editor) packages=("${editor[@]}") ;;

@@ -11,13 +11,12 @@ export QT_QPA_PLATFORM=offscreen
 
 echo "== The test suite"
 scripts/build.sh -DBUILD_TESTING=ON
-ctest --test-dir build --output-on-failure
+ctest --preset linux
 
 echo "== The test suite under AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKAVRELL_SANITIZE=ON >/dev/null
-cmake --build build-asan
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --test-dir build-asan --output-on-failure
+cmake --preset asan >/dev/null
+cmake --build --preset asan
+ctest --preset asan
 
 echo "== The Windows build and its tests under Wine"
 scripts/windows-build.sh

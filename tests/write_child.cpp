@@ -54,7 +54,8 @@ int run(const std::string& mode, const std::string& first, const std::string& se
         return saveChanges(first, second);
 #ifdef KAVRELL_CHILD_IMPORTS
     if (mode == "import-units")
-        return data::importUnitsCommand({.csv = first, .target = second, .keepOriginals = false});
+        return data::importUnitsCommand(
+            {.csv = first, .equipment = second, .keepOriginals = false});
 #endif
     report("kavrell_write_child: no mode " + mode);
     return 2;

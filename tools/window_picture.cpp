@@ -8,24 +8,31 @@
 #include "qtview/message_box_reporter.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QPixmap>
 
 #include <iostream>
 
 int main(int argc, char* argv[]) {
-    if (argc != 2) {
-        std::cerr << "usage: kavrell-window-picture <file.png>\n";
-        return 2;
-    }
     QApplication application(argc, argv);
+    QCommandLineParser commandLine;
+    commandLine.setApplicationDescription(
+        QStringLiteral("Renders the editor's window as it is at start into a PNG file."));
+    commandLine.addHelpOption();
+    commandLine.addPositionalArgument(QStringLiteral("file.png"),
+                                      QStringLiteral("The picture to write"));
+    commandLine.process(application);
+    const QStringList files = commandLine.positionalArguments();
+    if (files.size() != 1)
+        commandLine.showHelp(2);
     kavrell::applyClassicLook(application);
     kavrell::MessageBoxReporter reporter;
     kavrell::Program program(reporter);
     kavrell::MainWindow window(program.window, program.dispatcher);
     window.show();
     QApplication::processEvents();
-    if (!window.grab().save(QString::fromLocal8Bit(argv[1]))) {
-        std::cerr << "cannot write " << argv[1] << "\n";
+    if (!window.grab().save(files.front())) {
+        std::cerr << "cannot write " << files.front().toStdString() << "\n";
         return 1;
     }
     return 0;

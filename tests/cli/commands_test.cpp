@@ -33,18 +33,18 @@ class Commands : public ::testing::Test {
 };
 
 TEST_F(Commands, AnImportOfAnUnchangedExportTouchesNoFile) {
-    ASSERT_EQ(run([] { return data::listUnits("units.eqp", {}); }), 0);
+    ASSERT_EQ(run([] { return data::listUnits({.equipment = "units.eqp"}); }), 0);
     writeFile("units.csv", Bytes(output.begin(), output.end()));
-    ASSERT_EQ(run([] { return data::listLists("game.exe", std::nullopt, {}); }), 0);
+    ASSERT_EQ(run([] { return data::listLists({.game = "game.exe"}); }), 0);
     writeFile("lists.csv", Bytes(output.begin(), output.end()));
     const Bytes units = readFile("units.eqp");
     const Bytes game = readFile("game.exe");
+    EXPECT_EQ(run([] {
+                  return data::importUnitsCommand({.csv = "units.csv", .equipment = "units.eqp"});
+              }),
+              0);
     EXPECT_EQ(
-        run([] { return data::importUnitsCommand({.csv = "units.csv", .target = "units.eqp"}); }),
-        0);
-    EXPECT_EQ(
-        run([] { return data::importListsCommand({.csv = "lists.csv", .target = "game.exe"}); }),
-        0);
+        run([] { return data::importListsCommand({.csv = "lists.csv", .game = "game.exe"}); }), 0);
     EXPECT_EQ(readFile("units.eqp"), units);
     EXPECT_EQ(readFile("game.exe"), game);
     EXPECT_FALSE(fs::exists("units.eqp.orig")) << "no change, so no copy of the original";
@@ -56,35 +56,30 @@ TEST_F(Commands, AnImportKeepsTheOriginalOnceAndADryRunWritesNothing) {
     const Bytes before = readFile("units.eqp");
     EXPECT_EQ(run([] {
                   return data::importUnitsCommand(
-                      {.csv = "units.csv", .target = "units.eqp", .dryRun = true});
+                      {.csv = "units.csv", .equipment = "units.eqp", .dryRun = true});
               }),
               0);
     EXPECT_EQ(output, "unit 1 \"U1\": Move 0 -> 3\n");
     EXPECT_EQ(readFile("units.eqp"), before);
-    EXPECT_EQ(
-        run([] { return data::importUnitsCommand({.csv = "units.csv", .target = "units.eqp"}); }),
-        0);
+    EXPECT_EQ(run([] {
+                  return data::importUnitsCommand({.csv = "units.csv", .equipment = "units.eqp"});
+              }),
+              0);
     EXPECT_EQ(readFile("units.eqp.orig"), before);
     EXPECT_EQ(readFile("units.eqp")[static_cast<std::size_t>(recordOffset(1) + field::kMove)], 3);
 }
 
 TEST_F(Commands, ExitStatusSaysWhatWasFound) {
-    EXPECT_EQ(run([] { return data::checkData("units.eqp", "game.exe", {}); }), 0);
-    EXPECT_EQ(
-        run([] {
-            return data::diffData({{{"units.eqp", "units.eqp"}}, {{"game.exe", "game.exe"}}}, {});
-        }),
-        0);
+    EXPECT_EQ(run([] { return data::checkData({"units.eqp", "game.exe"}); }), 0);
+    EXPECT_EQ(run([] {
+                  return data::diffData({{{"units.eqp", "units.eqp"}}, {{"game.exe", "game.exe"}}});
+              }),
+              0);
     EXPECT_EQ(output, "");
     writeFile("other.eqp", namedUnits(6));
-    EXPECT_EQ(run([] {
-                  return data::diffData({{{"units.eqp", "other.eqp"}}, std::nullopt}, {});
-              }),
-              1);
+    EXPECT_EQ(run([] { return data::diffData({.equipment = {{"units.eqp", "other.eqp"}}}); }), 1);
     writeFile("broken.eqp", {0, 128});
-    EXPECT_EQ(
-        run([] { return data::checkData("broken.eqp", std::nullopt, {.json = true, .csv = {}}); }),
-        1);
+    EXPECT_EQ(run([] { return data::checkData({.equipment = "broken.eqp", .json = true}); }), 1);
     EXPECT_NE(output.find("\"problems\""), std::string::npos) << output;
 }
 

@@ -22,7 +22,7 @@ TEST(Picture, TheSvgShowsEveryListAndTheSlots) {
     std::vector<std::vector<int>> lists(kListCount, std::vector<int>{1});
     lists[49] = {1, 2, 3, 4, 5, 6, 7};
     writeFile("game & mods.exe", gameWithLists(lists));
-    ASSERT_EQ(data::drawPicture("game & mods.exe", "table.svg"), 0);
+    ASSERT_EQ(data::drawPicture({.game = "game & mods.exe", .output = "table.svg"}), 0);
     const std::string svg = textOf(readFile("table.svg"));
     EXPECT_TRUE(svg.starts_with("<?xml")) << svg.substr(0, 100);
     EXPECT_TRUE(svg.ends_with("</svg>\n"));
@@ -40,7 +40,7 @@ TEST(Picture, TheSvgShowsEveryListAndTheSlots) {
     EXPECT_NE(svg.find(">free: 278</text>"), std::string::npos);
 
     EXPECT_NE(data::errorOf([] {
-                  (void)data::drawPicture("game & mods.exe", "table.gif");
+                  (void)data::drawPicture({.game = "game & mods.exe", .output = "table.gif"});
               }).find("must end in .svg"),
               std::string::npos);
 }

@@ -27,9 +27,11 @@ TEST(Controls, BindingANameThatIsNotInTheTableFailsAtOnce) {
     EXPECT_NO_THROW(dispatcher.bind(controls::listUnitsInGameButton, [] {}));
 }
 
-// Building the program binds every handler: a mistyped name would throw here.
-TEST_F(ProgramTest, TheProgramBindsOnlyControlsOfTheTable) {
-    EXPECT_FALSE(program.dispatcher.ended());
+// Building the program binds every handler by the name of its control: a name that is not in
+// the table throws while the program is built.
+TEST(Controls, TheProgramBindsOnlyControlsOfTheTable) {
+    RecordingReporter reporter;
+    EXPECT_NO_THROW(Program program(reporter));
 }
 
 } // namespace

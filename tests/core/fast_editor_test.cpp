@@ -90,6 +90,23 @@ TEST_F(FastEditorTest, AClickWritesNothingUnlessBothFilesAreOpen) {
     EXPECT_FALSE(failed());
 }
 
+TEST_F(FastEditorTest, AUnitNamedAsTheReservedEntryIsNeverOverwritten) {
+    std::vector<Bytes> records;
+    for (const char* name : {"Zero", "One", "-------haha", "-------haha!"})
+        records.push_back(unitRecord(name));
+    writeFile("units.eqp", equipmentFile(4, records));
+    writeFile("game.exe", gameWithLists({{2, 3, 1}}));
+    for (const char* button : {"openfile", "Openkavr", "Command3"})
+        click(button);
+    const Bytes before = readFile("game.exe");
+    type("COUNTER1", "1");
+    clickItem("GMLIST", 0);
+    EXPECT_EQ(readFile("game.exe"), before);
+    clickItem("GMLIST", 1);
+    EXPECT_EQ(slotOnDisk(2), unitSlot(1)) << "only the exact name is guarded";
+    EXPECT_FALSE(failed());
+}
+
 TEST_F(FastEditorTest, SeparateSwapsTheUnitNumberForZeroAndBack) {
     openBoth(gameWithLists(fullTableLists()));
     type("COUNTER1", "12");

@@ -5,34 +5,39 @@
 
 #include "demo_drive.h"
 
+#include <CLI/CLI.hpp>
+
 #include <iostream>
 #include <string>
 
-int main(int argc, char* argv[]) {
-    if (argc < 2) {
+namespace {
+
 #ifdef _WIN32
-        std::cerr << "usage: kavrell-demo-drive <folder that stands for drive C:> [units] "
-                     "[--fill-table]\n";
+constexpr const char* kFolder = "The folder that stands for drive C:";
 #else
-        std::cerr << "usage: kavrell-demo-drive <wine prefix folder> [units] [--fill-table]\n";
+constexpr const char* kFolder = "The Wine prefix whose drive C: gets the game's files";
 #endif
-        return 2;
-    }
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    CLI::App app("Writes a synthetic game drive for trying the editor.", "kavrell-demo-drive");
+    std::string folder;
     kavrell::demo::DriveOptions options;
-    for (int at = 2; at < argc; ++at) {
-        const std::string word = argv[at];
-        if (word == "--fill-table")
-            options.fillTable = true;
-        else
-            options.units = std::stoi(word);
+    app.add_option("FOLDER", folder, kFolder)->required();
+    app.add_option("UNITS", options.units, "The unit records, unit 0 included")
+        ->check(CLI::Range(1, 32767))
+        ->capture_default_str();
+    app.add_flag("--fill-table", options.fillTable, "Lists that fill all 620 slots, with no tail");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        return app.exit(error) == 0 ? 0 : 2;
     }
-    if (options.units < 1 || options.units > 32767) {
-        std::cerr << "units must lie in 1 to 32767\n";
-        return 2;
-    }
-    kavrell::demo::writeDrive(argv[1], options);
-    for (const std::string& problem : kavrell::demo::checkDrive(argv[1]))
+    kavrell::demo::writeDrive(folder, options);
+    const std::vector<std::string> problems = kavrell::demo::checkDrive(folder);
+    for (const std::string& problem : problems)
         std::cerr << "problem: " << problem << "\n";
-    std::cout << "Demo drive written to " << argv[1] << "\n";
-    return kavrell::demo::checkDrive(argv[1]).empty() ? 0 : 1;
+    std::cout << "Demo drive written to " << folder << "\n";
+    return problems.empty() ? 0 : 1;
 }

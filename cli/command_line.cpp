@@ -1,0 +1,231 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "command_line.h"
+
+#include "picture_png.h"
+#include "platform/failure.h"
+
+#include <CLI/CLI.hpp>
+
+namespace kavrell::data {
+
+namespace {
+
+constexpr const char* kDescription =
+    "Reads, checks, compares and imports the data of the war game Kavrell: the unit records of\n"
+    "the equipment file and the purchase lists inside the game executable.\n\n"
+    "A file left out takes the game's own path, c:\\kv\\dat\\kavrequp.eqp or "
+    "c:\\kv\\exe\\kavrell.exe.\n"
+    "Paths that begin with a drive letter are looked up under the drive folders of a Wine prefix,\n"
+    "$WINEPREFIX/dosdevices/c: (~/.wine when WINEPREFIX is not set), names matched without regard\n"
+    "to case.\n\n"
+    "Exit status: 0 done, 1 found something (a problem, a difference), 2 could not do it.";
+
+// Each subcommand below: its options, filled in as CLI11 parses, and `run`, called once parsing
+// has chosen the subcommand.
+using Run = std::function<void()>;
+
+// An option that may be left out, kept as nothing until it is given.
+CLI::Option* addOptional(CLI::App& command, const std::string& name,
+                         std::optional<std::string>& value, const std::string& description) {
+    return command.add_option_function<std::string>(
+        name, [&value](const std::string& given) { value = given; }, description);
+}
+
+void addDryRunAndOriginals(CLI::App& command, bool& dryRun, bool& keepOriginals) {
+    command.add_flag("--dry-run", dryRun, "Print the changes and write nothing");
+    command.add_flag_callback(
+        "--no-originals", [&keepOriginals] { keepOriginals = false; },
+        "Keep no .orig copy of the file before the first change");
+}
+
+// The separator a CSV is read or written with: a comma, a semicolon or a tab.
+CLI::Option* addSeparator(CLI::App& command, const std::function<void(char)>& set,
+                          const std::string& description) {
+    return command.add_option_function<std::string>(
+        "--separator",
+        [set](const std::string& given) {
+            if (given == "," || given == ";" || given == "\t")
+                set(given[0]);
+            else if (given == "tab")
+                set('\t');
+            else
+                throw CLI::ValidationError("--separator",
+                                           "give ',', ';' or tab, not '" + given + "'");
+        },
+        description + ": ',', ';' or tab");
+}
+
+// How an export writes its CSV for the spreadsheet that opens it.
+void addCsvStyle(CLI::App& command, CsvStyle& style) {
+    addSeparator(
+        command, [&style](char separator) { style.separator = separator; },
+        "Separate the fields by this instead of commas");
+    command.add_flag("--bom", style.byteOrderMark,
+                     "Begin with UTF-8's byte-order mark, by which Excel knows the encoding");
+}
+
+void describeUnits(CLI::App& app, UnitsOptions& options, const Run& run) {
+    CLI::App* units = app.add_subcommand("units", "Every unit record as CSV (or --json)");
+    units->add_option("EQUIPMENT", options.equipment, "The equipment file");
+    units->add_flag("--json", options.json, "JSON instead of CSV");
+    addCsvStyle(*units, options.csv);
+    units->callback(run);
+}
+
+void describeLists(CLI::App& app, ListsOptions& options, const Run& run) {
+    CLI::App* lists = app.add_subcommand("lists", "The 168 purchase lists as CSV (or --json)");
+    lists->add_option("EXE", options.game, "The game executable");
+    addOptional(*lists, "--equipment", options.equipment,
+                "Name the units from this equipment file");
+    lists->add_flag("--json", options.json, "JSON instead of CSV, with the tail of the table");
+    addCsvStyle(*lists, options.csv);
+    lists->callback(run);
+}
+
+void describeCheck(CLI::App& app, CheckOptions& options, const Run& run) {
+    CLI::App* check =
+        app.add_subcommand("check", "Report every problem of a game's data; reads only");
+    addOptional(*check, "--equipment", options.equipment, "The equipment file");
+    addOptional(*check, "--exe", options.game, "The game executable");
+    check->add_flag("--json", options.json, "JSON instead of text");
+    check->footer("With neither option, both files are checked at the game's own paths.");
+    check->callback([&options, run] {
+        if (!options.equipment && !options.game) {
+            options.equipment = "";
+            options.game = "";
+        }
+        run();
+    });
+}
+
+CLI::Option* addPair(CLI::App& command, const std::string& name, std::optional<FilePair>& pair,
+                     const std::string& description) {
+    return command
+        .add_option_function<std::vector<std::string>>(
+            name,
+            [&pair](const std::vector<std::string>& files) {
+                pair = FilePair{files[0], files[1]};
+            },
+            description)
+        ->expected(2);
+}
+
+// --equipment of diff: two files to compare, or with --exe one that names the units.
+void addEquipmentOfDiff(CLI::App& diff, DiffOptions& options) {
+    diff.add_option_function<std::vector<std::string>>(
+            "--equipment",
+            [&options](const std::vector<std::string>& files) {
+                if (files.size() == 2)
+                    options.equipment = FilePair{files[0], files[1]};
+                else
+                    options.names = files[0];
+            },
+            "OLD NEW equipment files to compare; or, with --exe, the one that names the units "
+            "of the lists")
+        ->expected(1, 2);
+}
+
+void describeDiff(CLI::App& app, DiffOptions& options, const Run& run) {
+    CLI::App* diff = app.add_subcommand(
+        "diff", "Compare two versions of the equipment file or the game executable");
+    addEquipmentOfDiff(*diff, options);
+    addPair(*diff, "--exe", options.game, "OLD NEW game executables");
+    diff->add_flag("--json", options.json, "JSON instead of text");
+    diff->callback([&options, run] {
+        if (!options.equipment && !options.game)
+            throw CLI::ValidationError("kavrell-data diff: give --equipment OLD NEW, --exe OLD "
+                                       "NEW or both");
+        run();
+    });
+}
+
+void describeImportUnits(CLI::App& app, ImportUnitsOptions& options, const Run& run) {
+    CLI::App* import =
+        app.add_subcommand("import-units", "Write units from a CSV into the equipment file");
+    import->add_option("CSV", options.csv, "A CSV in the shape that `units` writes")->required();
+    import->add_option("EQUIPMENT", options.equipment, "The equipment file");
+    addDryRunAndOriginals(*import, options.dryRun, options.keepOriginals);
+    addSeparator(
+        *import, [&options](char separator) { options.separator = separator; },
+        "Read the CSV with this separator, not its header's");
+    import->callback(run);
+}
+
+void describeImportLists(CLI::App& app, ImportListsOptions& options, const Run& run) {
+    CLI::App* import = app.add_subcommand(
+        "import-lists", "Write purchase lists from a CSV into the game executable");
+    import->add_option("CSV", options.csv, "A CSV in the shape that `lists` writes")->required();
+    import->add_option("EXE", options.game, "The game executable");
+    addOptional(*import, "--equipment", options.equipment,
+                "Refuse units beyond this equipment file's count (without it: the game's own, "
+                "when it exists)");
+    addDryRunAndOriginals(*import, options.dryRun, options.keepOriginals);
+    addSeparator(
+        *import, [&options](char separator) { options.separator = separator; },
+        "Read the CSV with this separator, not its header's");
+    import->callback(run);
+}
+
+void describePicture(CLI::App& app, PictureOptions& options, const Run& run) {
+    // Only what this build can write is offered.
+    CLI::App* picture =
+        app.add_subcommand("picture", canDrawPng() ? "Draw the purchase-list table as SVG or PNG"
+                                                   : "Draw the purchase-list table as SVG");
+    picture->add_option("EXE", options.game, "The game executable");
+    picture
+        ->add_option("-o,--output", options.output,
+                     canDrawPng() ? "FILE.svg or FILE.png" : "FILE.svg")
+        ->required();
+    picture->callback(run);
+}
+
+// The options of every subcommand; parsing fills those of the one it chooses.
+struct Options {
+    UnitsOptions units;
+    ListsOptions lists;
+    CheckOptions check;
+    DiffOptions diff;
+    ImportUnitsOptions importUnits;
+    ImportListsOptions importLists;
+    PictureOptions picture;
+};
+
+// A run of one command, keeping its exit status.
+template <typename CommandOptions>
+Run running(const std::function<int(const CommandOptions&)>& command, const CommandOptions& options,
+            int& status) {
+    return [&command, &options, &status] { status = command(options); };
+}
+
+} // namespace
+
+int runCommandLine(const std::vector<std::string>& arguments, const Commands& commands,
+                   std::ostream& out, std::ostream& errors) {
+    CLI::App app(kDescription, "kavrell-data");
+    app.set_version_flag("--version", std::string("kavrell-data ") + KAVRELL_VERSION);
+    app.require_subcommand(1);
+    Options options;
+    int status = 2;
+    describeUnits(app, options.units, running(commands.units, options.units, status));
+    describeLists(app, options.lists, running(commands.lists, options.lists, status));
+    describeCheck(app, options.check, running(commands.check, options.check, status));
+    describeDiff(app, options.diff, running(commands.diff, options.diff, status));
+    describeImportUnits(app, options.importUnits,
+                        running(commands.importUnits, options.importUnits, status));
+    describeImportLists(app, options.importLists,
+                        running(commands.importLists, options.importLists, status));
+    describePicture(app, options.picture, running(commands.picture, options.picture, status));
+
+    std::vector<std::string> lastFirst(arguments.rbegin(), arguments.rend()); // as CLI11 takes them
+    try {
+        app.parse(lastFirst);
+    } catch (const CLI::ParseError& error) {
+        return app.exit(error, out, errors) == 0 ? 0 : 2;
+    } catch (const Failure& failure) {
+        errors << "kavrell-data: " << failure.what() << "\n";
+        return 2;
+    }
+    return status;
+}
+
+} // namespace kavrell::data

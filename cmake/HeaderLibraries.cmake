@@ -1,0 +1,21 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# CLI11 and nlohmann-json, the header-only libraries of kavrell-data's command line, its JSON and
+# the command lines of the tools. Sets CLI11_FOUND and nlohmann_json_FOUND.
+find_package(CLI11 CONFIG QUIET)
+find_package(nlohmann_json CONFIG QUIET)
+if(CMAKE_CROSSCOMPILING AND NOT CLI11_FOUND AND EXISTS /usr/include/CLI/CLI.hpp
+   AND EXISTS /usr/include/nlohmann/json.hpp)
+  # Both libraries are headers only, installed by Debian for the host. The cross compiler gets
+  # their own two folders, through links, and never the host's other headers.
+  set(host_headers ${PROJECT_BINARY_DIR}/host-headers)
+  file(MAKE_DIRECTORY ${host_headers})
+  foreach(folder CLI nlohmann)
+    file(CREATE_LINK /usr/include/${folder} ${host_headers}/${folder} SYMBOLIC)
+  endforeach()
+  add_library(kavrell_header_libraries INTERFACE)
+  target_include_directories(kavrell_header_libraries SYSTEM INTERFACE ${host_headers})
+  add_library(CLI11::CLI11 ALIAS kavrell_header_libraries)
+  add_library(nlohmann_json::nlohmann_json ALIAS kavrell_header_libraries)
+  set(CLI11_FOUND TRUE)
+  set(nlohmann_json_FOUND TRUE)
+endif()

@@ -1,0 +1,154 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/command_line.h"
+#include "platform/failure.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace kavrell::data {
+namespace {
+
+std::string quoted(const std::string& path) {
+    return "\"" + path + "\"";
+}
+
+// A file given, or "-" for none.
+std::string given(const std::optional<std::string>& path) {
+    return path ? quoted(*path) : "-";
+}
+
+std::string given(const std::optional<FilePair>& pair) {
+    return pair ? quoted(pair->first) + " " + quoted(pair->second) : "- -";
+}
+
+std::string flag(bool set, const char* name) {
+    return set ? std::string(" ") + name : "";
+}
+
+// Commands that only note what they were given, as one line, and find something (status 1).
+struct RecordedCommands {
+    std::string chosen;
+    Commands commands{
+        .units =
+            [this](const UnitsOptions& o) {
+                return note("units " + quoted(o.equipment) + flag(o.json, "--json"));
+            },
+        .lists =
+            [this](const ListsOptions& o) {
+                return note("lists " + quoted(o.game) + " " + given(o.equipment) +
+                            flag(o.json, "--json"));
+            },
+        .check =
+            [this](const CheckOptions& o) {
+                return note("check " + given(o.equipment) + " " + given(o.game) +
+                            flag(o.json, "--json"));
+            },
+        .diff =
+            [this](const DiffOptions& o) {
+                return note("diff " + given(o.equipment) + " " + given(o.game) +
+                            flag(o.json, "--json"));
+            },
+        .importUnits =
+            [this](const ImportUnitsOptions& o) {
+                return note("import-units " + quoted(o.csv) + " " + quoted(o.equipment) +
+                            flag(o.dryRun, "--dry-run") + flag(!o.keepOriginals, "--no-originals"));
+            },
+        .importLists =
+            [this](const ImportListsOptions& o) {
+                return note("import-lists " + quoted(o.csv) + " " + quoted(o.game) + " " +
+                            given(o.equipment) + flag(o.dryRun, "--dry-run") +
+                            flag(!o.keepOriginals, "--no-originals"));
+            },
+        .picture =
+            [this](const PictureOptions& o) {
+                return note("picture " + quoted(o.game) + " " + quoted(o.output));
+            },
+    };
+
+    int note(std::string line) {
+        chosen = std::move(line);
+        return 1;
+    }
+};
+
+TEST(CommandLine, ArgumentsChooseTheCommandItsFilesAndTheExitStatus) {
+    const struct {
+        std::vector<std::string> arguments;
+        int status;
+        const char* chosen; // what the command was given; empty when none ran
+    } cases[] = {
+        {{"units"}, 1, "units \"\""},
+        {{"units", "u.eqp", "--json"}, 1, "units \"u.eqp\" --json"},
+        {{"lists", "g.exe", "--equipment", "u.eqp"}, 1, "lists \"g.exe\" \"u.eqp\""},
+        {{"lists"}, 1, "lists \"\" -"},
+        // check: neither file checks both at the game's own paths; one given checks it alone
+        {{"check"}, 1, "check \"\" \"\""},
+        {{"check", "--json"}, 1, "check \"\" \"\" --json"},
+        {{"check", "--exe", "g.exe"}, 1, "check - \"g.exe\""},
+        {{"check", "--equipment", "u.eqp"}, 1, "check \"u.eqp\" -"},
+        {{"check", "--equipment", "u.eqp", "--exe", "g.exe"}, 1, "check \"u.eqp\" \"g.exe\""},
+        // diff: pairs of OLD NEW, at least one of them
+        {{"diff", "--equipment", "a.eqp", "b.eqp"}, 1, "diff \"a.eqp\" \"b.eqp\" - -"},
+        {{"diff", "--exe", "a.exe", "b.exe", "--equipment", "a.eqp", "b.eqp", "--json"},
+         1,
+         "diff \"a.eqp\" \"b.eqp\" \"a.exe\" \"b.exe\" --json"},
+        {{"diff"}, 2, ""},
+        {{"diff", "--json"}, 2, ""},
+        {{"diff", "--equipment", "a.eqp"}, 2, ""},
+        {{"diff", "--exe", "a.exe", "b.exe", "c.exe"}, 2, ""},
+        {{"import-units", "m.csv"}, 1, "import-units \"m.csv\" \"\""},
+        {{"import-units", "m.csv", "u.eqp", "--dry-run", "--no-originals"},
+         1,
+         "import-units \"m.csv\" \"u.eqp\" --dry-run --no-originals"},
+        {{"import-units"}, 2, ""},
+        {{"import-lists", "l.csv", "g.exe", "--equipment", "u.eqp"},
+         1,
+         "import-lists \"l.csv\" \"g.exe\" \"u.eqp\""},
+        {{"import-lists", "l.csv", "--dry-run"}, 1, "import-lists \"l.csv\" \"\" - --dry-run"},
+        {{"picture", "-o", "t.png"}, 1, "picture \"\" \"t.png\""},
+        {{"picture", "g.exe", "--output", "t.svg"}, 1, "picture \"g.exe\" \"t.svg\""},
+        {{"picture", "g.exe"}, 2, ""},
+        {{}, 2, ""},
+        {{"frobnicate"}, 2, ""},
+        {{"units", "a.eqp", "b.eqp"}, 2, ""},
+        {{"--help"}, 0, ""},
+        {{"check", "--help"}, 0, ""},
+        {{"--version"}, 0, ""},
+    };
+    for (const auto& each : cases) {
+        std::string line;
+        for (const std::string& argument : each.arguments)
+            line += argument + " ";
+        SCOPED_TRACE(line);
+        RecordedCommands recorded;
+        std::ostringstream out;
+        std::ostringstream errors;
+        EXPECT_EQ(runCommandLine(each.arguments, recorded.commands, out, errors), each.status);
+        EXPECT_EQ(recorded.chosen, each.chosen);
+        EXPECT_EQ(errors.str().empty(), each.status != 2) << errors.str();
+    }
+}
+
+TEST(CommandLine, HelpAndVersionGoToTheOutputAndAFailingCommandToTheErrors) {
+    std::ostringstream out;
+    std::ostringstream errors;
+    EXPECT_EQ(runCommandLine({"--version"}, {}, out, errors), 0);
+    EXPECT_EQ(out.str().rfind("kavrell-data ", 0), 0u) << out.str();
+    out.str("");
+    EXPECT_EQ(runCommandLine({"diff", "--help"}, {}, out, errors), 0);
+    EXPECT_NE(out.str().find("OLD NEW game executables"), std::string::npos) << out.str();
+    EXPECT_EQ(runCommandLine({"diff"}, {}, out, errors), 2);
+    EXPECT_NE(errors.str().find("give --equipment OLD NEW, --exe OLD NEW or both"),
+              std::string::npos)
+        << errors.str();
+
+    Commands failing;
+    failing.units = [](const UnitsOptions&) -> int { throw Failure("Cannot read it."); };
+    errors.str("");
+    EXPECT_EQ(runCommandLine({"units"}, failing, out, errors), 2);
+    EXPECT_EQ(errors.str(), "kavrell-data: Cannot read it.\n");
+}
+
+} // namespace
+} // namespace kavrell::data
