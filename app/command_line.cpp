@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/command_line.h"
 
+#include "app/command_line_texts.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
@@ -10,8 +12,8 @@ namespace kavrell {
 
 namespace {
 
-const QString kListFolder = QStringLiteral("list-folder");
-const QString kNoOriginals = QStringLiteral("no-originals");
+const QString kListFolder = QString::fromLatin1(command_line::kListFolderOption);
+const QString kNoOriginals = QString::fromLatin1(command_line::kNoOriginalsOption);
 
 QString translated(const char* text) {
     return QCoreApplication::translate("kavrell-editor", text);
@@ -20,19 +22,11 @@ QString translated(const char* text) {
 } // namespace
 
 void describeCommandLine(QCommandLineParser& parser) {
-    // Only elsewhere than on Windows is a drive letter looked up in a Wine prefix.
-    parser.setApplicationDescription(translated(
-        "Edits the units of the equipment file and the purchase lists of the war game\n"
-        "Kavrell."
+    QString description = translated(command_line::kDescription);
 #ifndef _WIN32
-        "\n"
-        "\n"
-        "Paths that begin with a drive letter, like c:\\kv\\dat\\kavrequp.eqp, are looked\n"
-        "up in the drive folders of a Wine prefix: under $WINEPREFIX/dosdevices/c:, or\n"
-        "under ~/.wine/dosdevices/c: when the environment variable WINEPREFIX is not set.\n"
-        "Folder and file names are matched without regard to case."
+    description += QStringLiteral("\n\n") + translated(command_line::kWinePrefixNote);
 #endif
-        ));
+    parser.setApplicationDescription(description);
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOption(QCommandLineOption(
@@ -43,11 +37,7 @@ void describeCommandLine(QCommandLineParser& parser) {
                    "folder: $XDG_DATA_HOME, or ~/.local/share when XDG_DATA_HOME is not set. "
                    "Without this option they go to the current folder."),
         translated("folder")));
-    parser.addOption(QCommandLineOption(
-        kNoOriginals,
-        translated("Makes no copies of the game's files. Otherwise the equipment file and the "
-                   "game executable are each copied to <name>.orig beside them before their "
-                   "first change, unless that copy exists.")));
+    parser.addOption(QCommandLineOption(kNoOriginals, translated(command_line::kNoOriginalsHelp)));
 }
 
 QString ownListFolder() {

@@ -3,7 +3,7 @@
 #include "editors/program.h"
 #include "qtview/look.h"
 #include "qtview/main_window.h"
-#include "qtview/message_box_reporter.h"
+#include "qtview/window_reporter.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -49,10 +49,10 @@ int main(int argc, char* argv[]) {
     const kavrell::ProgramSettings settings = readCommandLine();
 
     kavrell::applyClassicLook(application);
-    kavrell::MessageBoxReporter reporter;
+    kavrell::WindowReporter reporter;
     kavrell::Program program(reporter, settings);
     kavrell::MainWindow window(program.window, program.dispatcher);
-    reporter.setParent(&window);
+    reporter.setWindow(&window);
     program.dispatcher.onEnd([](int status) { QApplication::exit(status); });
     window.show();
     return QApplication::exec();

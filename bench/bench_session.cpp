@@ -48,6 +48,11 @@ void SilentReporter::failure(const std::string& message) {
     std::abort();
 }
 
+bool SilentReporter::ask(const std::string& question, const std::string&) {
+    std::cerr << "benchmark click asked: " << question << "\n";
+    std::abort();
+}
+
 Session::Session(const Drive& drive, bool withView) {
     fs::copy_file(drive.units, folder() / "units.eqp");
     fs::copy_file(drive.game, folder() / "game.exe");

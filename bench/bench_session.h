@@ -23,10 +23,15 @@ struct Drive {
 const Drive& demoDrive();
 const Drive& maximalDrive();
 
+// A click that fails or asks a question is a fault of the benchmark: it measures clicks that
+// run to their end.
 class SilentReporter : public Reporter {
   public:
     void failure(const std::string& message) override;
     void notice(const std::string&) override {}
+    void status(const std::string&) override {}
+    void standingNotice(const std::string&) override {}
+    bool ask(const std::string& question, const std::string& proceed) override;
 };
 
 // The editor on its own copy of a drive, in a folder of its own that is the current

@@ -19,11 +19,6 @@ UnitNames unitNames(ByteSpan equipment, const std::string& described) {
     return UnitNames{equipment, unitCount(equipment, described)};
 }
 
-std::string listTitle(int list) {
-    return std::string(kCountryCaptions[countryOfList(list)]) + " / " +
-           std::string(kTypeCaptions[typeOfList(list)]);
-}
-
 namespace {
 
 std::string unitsText(const std::vector<Slot>& slots) {

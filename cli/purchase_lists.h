@@ -22,9 +22,6 @@ struct UnitNames {
 [[nodiscard]] UnitNames unitNames(ByteSpan equipment, const std::string& described);
 UnitNames unitNames(Bytes&&, const std::string&) = delete; // the names would outlive the bytes
 
-// "Germany / Tank"
-[[nodiscard]] std::string listTitle(int list);
-
 [[nodiscard]] std::string listsAsCsv(const TableLists& table, const UnitNames* names,
                                      const CsvStyle& style = {});
 [[nodiscard]] std::string listsAsJson(const TableLists& table, const UnitNames* names);

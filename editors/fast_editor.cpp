@@ -8,6 +8,8 @@
 #include "originals.h"
 #include "platform/channels.h"
 #include "platform/convert.h"
+#include "slot_words.h"
+#include "status_line.h"
 #include "unit_editor.h"
 #include "window/dispatcher.h"
 
@@ -24,9 +26,9 @@ constexpr std::string_view kProtectedEntry = "-------haha";
 
 } // namespace
 
-FastEditor::FastEditor(WindowModel& window, ChannelTable& channels, UnitEditor& units,
-                       Originals& originals)
-    : window_(window), channels_(channels), units_(units), originals_(originals) {}
+FastEditor::FastEditor(WindowModel& window, ChannelTable& channels, StatusLine& status,
+                       UnitEditor& units, Originals& originals)
+    : window_(window), channels_(channels), status_(status), units_(units), originals_(originals) {}
 
 void FastEditor::bindTo(Dispatcher& dispatcher) {
     dispatcher.bind(Openkavr, [this] { openOrCloseExe(); });
@@ -92,7 +94,9 @@ void FastEditor::writeClickedSlot() {
     if (!originals_.keptBeforeWriting(kGameChannel, kGameFile))
         return;
     ChannelBytes game(channels_, kGameChannel);
+    const std::vector<Slot> before = readTable(game);
     writeSlot(game, tableSlotOffset(entry + 1), slot);
+    status_.say(slotWritten(before, entry + 1, slot, slot == kTerminator));
     window_.clear(GMLIST);
     listUnitsInGame();
 }
@@ -129,6 +133,12 @@ void FastEditor::openAll() {
 
 void FastEditor::closeGameList() {
     window_.setVisible(GMULIST, false);
+}
+
+std::string FastEditor::standingNotice() const {
+    if (parseNumber(window_.text(COUNTER1)) != 0.0)
+        return {};
+    return "Separator mode: Save, Create and Replace act on unit 0";
 }
 
 } // namespace kavrell

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace kavrell {
@@ -8,6 +9,7 @@ namespace kavrell {
 class ChannelTable;
 class Dispatcher;
 class Originals;
+class StatusLine;
 class UnitEditor;
 class WindowModel;
 
@@ -27,7 +29,7 @@ inline constexpr std::string_view kTerminatorEntry = "-------";
 // separator mode (the unit number 0).
 class FastEditor {
   public:
-    FastEditor(WindowModel& window, ChannelTable& channels, UnitEditor& units,
+    FastEditor(WindowModel& window, ChannelTable& channels, StatusLine& status, UnitEditor& units,
                Originals& originals);
     void bindTo(Dispatcher& dispatcher);
 
@@ -39,11 +41,16 @@ class FastEditor {
     void openAll();
     void closeGameList();
 
+    // While separator mode is on (the unit number 0), the notice that stands beside the status
+    // line; otherwise empty.
+    [[nodiscard]] std::string standingNotice() const;
+
   private:
     [[nodiscard]] bool bothFilesOpen() const;
 
     WindowModel& window_;
     ChannelTable& channels_;
+    StatusLine& status_;
     UnitEditor& units_;
     Originals& originals_;
 };

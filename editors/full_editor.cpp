@@ -4,21 +4,26 @@
 #include "close_all.h"
 #include "formats/byte_source.h"
 #include "formats/equipment_file.h"
+#include "formats/table_lists.h"
 #include "game_executable.h"
 #include "originals.h"
 #include "platform/channels.h"
 #include "platform/convert.h"
+#include "remembered_table.h"
 #include "split_join.h"
+#include "status_line.h"
 #include "unit_editor.h"
 #include "window/dispatcher.h"
+#include "window/reporter.h"
 
 namespace kavrell {
 
 using namespace controls;
 
 FullEditor::FullEditor(WindowModel& window, ChannelTable& channels, Reporter& reporter,
-                       UnitEditor& units, Originals& originals, ListFolder lists)
-    : window_(window), channels_(channels), reporter_(reporter), units_(units),
+                       StatusLine& status, UnitEditor& units, Originals& originals,
+                       ListFolder lists)
+    : window_(window), channels_(channels), reporter_(reporter), status_(status), units_(units),
       originals_(originals), lists_(std::move(lists)) {}
 
 void FullEditor::bindTo(Dispatcher& dispatcher) {
@@ -44,6 +49,10 @@ double FullEditor::budget() const {
 
 void FullEditor::setBudget(double value) {
     window_.setText(ESLOTS, toText(checkedDouble(value, "Empty Slots")));
+}
+
+std::string FullEditor::listAndBudget(int list) const {
+    return listTitle(list) + " (" + listFileTitle(list) + "); Empty Slots " + window_.text(ESLOTS);
 }
 
 void FullEditor::enterPanel() {
@@ -79,8 +88,10 @@ void FullEditor::refresh() {
 // after it, when the budget allows.
 void FullEditor::addUnit() {
     const double slotsLeft = budget();
-    if (slotsLeft <= 0)
+    if (slotsLeft <= 0) {
+        status_.say("No empty slot left: remove a unit first");
         return;
+    }
     const int list = currentListNumber();
     {
         const OpenChannel listFile(channels_, kListChannel, lists_.file(list), listFileTitle(list));
@@ -89,14 +100,17 @@ void FullEditor::addUnit() {
         const std::optional<int> end = unit ? endSlotForAdd() : std::nullopt;
         if (!end) {
             if (unit)
-                reporter_.notice("List file \"" + listFileName(list) +
-                                 "\" is full or has no end: the unit was not added.");
+                status_.refuse("List file \"" + listFileName(list) +
+                               "\" is full or has no end: the unit was not added.");
             return;
         }
         ChannelBytes slots(channels_, kListChannel);
         writeSlot(slots, listSlotOffset(*end), encodeSlot(*unit));
         writeSlot(slots, listSlotOffset(*end + 1), kTerminator);
         setBudget(slotsLeft - 1); // after the writes: a write that fails takes no slot
+        ChannelBytes units(channels_, kNamesChannel);
+        status_.say("Added unit " + toText(*unit) + " \"" + readUnitName(units, *unit) + "\" to " +
+                    listAndBudget(list));
         closeEveryChannel(window_, channels_, units_);
     }
     refresh();
@@ -136,14 +150,17 @@ void FullEditor::removeUnit() {
         const std::optional<long long> removed = end ? shownSlot(entry, *end) : std::nullopt;
         if (!removed) {
             if (!end)
-                reporter_.notice("List file \"" + listFileName(list) +
-                                 "\" has no end: the unit was not removed.");
+                status_.refuse("List file \"" + listFileName(list) +
+                               "\" has no end: the unit was not removed.");
             return;
         }
         ChannelBytes slots(channels_, kListChannel);
+        const int unit = decodeSlot(readSlot(slots, listSlotOffset(*removed)));
         for (long long k = *removed + 1; k <= *end; ++k)
             writeSlot(slots, listSlotOffset(k - 1), readSlot(slots, listSlotOffset(k)));
         setBudget(slotsLeft + 1); // after the writes: a write that fails frees no slot
+        status_.say("Removed unit " + toText(unit) + " \"" + window_.selectedText(UNITkavr) +
+                    "\" from " + listAndBudget(list));
     }
     refresh();
 }
@@ -173,16 +190,21 @@ std::optional<long long> FullEditor::shownSlot(int entry, long long end) {
     return std::nullopt;
 }
 
-// Splits the table into list files "1", "2", ... (each kept open until the end), lists the
-// equipment file's units in "Created units:" and shows the selected list. Save Changes is
-// usable only once the split is whole: after a split that failed half-way the list files
-// mix two tables, and joining them would write that mix into the game.
+// Splits the table into list files "1", "2", ... (each kept open until the end), keeps a copy
+// of the table for Save Changes, lists the equipment file's units in "Created units:" and shows
+// the selected list. Save Changes is usable only once the split is whole and kept: after a
+// split that failed half-way the list files mix two tables, and joining them would write that
+// mix into the game.
 void FullEditor::readFiles() {
     window_.setEnabled(saveChangesButton, false);
     openGameExecutable(channels_, kSplitGameChannel, window_.text(KAVREXE));
     channels_.open(kSplitEquipmentChannel, window_.text(filepath), kEquipmentFile);
     window_.clear(UNITkavr);
-    splitIntoListFiles(channels_, kSplitGameChannel, lists_);
+    const std::vector<Slot> table = splitIntoListFiles(channels_, kSplitGameChannel, lists_);
+    rememberTable(lists_, table);
+    status_.say("Read Files split the table of " + fileNameOn(channels_, kSplitGameChannel) +
+                " into list files 1 to " + toText(terminatorCount(table) + 1) + " in " +
+                lists_.title());
     window_.setEnabled(saveChangesButton, true);
     window_.setEnabled(UNrefresh, true);
     listCreatedUnits();
@@ -204,20 +226,55 @@ void FullEditor::listCreatedUnits() {
 void FullEditor::saveChanges() {
     const ListsToJoin join = readListsToJoin(channels_, lists_);
     if (!join.problem.empty()) {
-        reporter_.notice(join.problem);
+        status_.refuse(join.problem);
         return;
     }
     // A failure on the way closes the channel with the click.
     openGameExecutable(channels_, kJoinGameChannel, window_.text(KAVREXE));
-    const bool kept = originals_.keptBeforeWriting(kJoinGameChannel, kGameFile);
-    if (kept)
-        joinIntoTable(channels_, kJoinGameChannel, join.lists);
+    const bool joined = joinUnlessRefused(join);
     channels_.close(kJoinGameChannel);
-    if (!kept)
+    if (!joined)
         return;
     const std::string tail = lists_.file(kTailFile);
     if (ChannelTable::exists(tail))
         ChannelTable::remove(tail, listFileTitle(kTailFile));
+}
+
+// Writes the lists unless the user would rather keep slots that changed since Read Files, or
+// the original cannot be kept; then keeps the table as written, for the next Save Changes.
+bool FullEditor::joinUnlessRefused(const ListsToJoin& join) {
+    const std::vector<ListSlots>& lists = join.lists;
+    const int slots = static_cast<int>(packedSlots(lists));
+    ChannelBytes game(channels_, kJoinGameChannel);
+    const std::string file = fileNameOn(channels_, kJoinGameChannel);
+    if (!mayReplace(readTable(game), slots)) {
+        status_.say("Save Changes wrote nothing: " + file + " keeps its table");
+        return false;
+    }
+    if (!originals_.keptBeforeWriting(kJoinGameChannel, kGameFile))
+        return false;
+    joinIntoTable(channels_, kJoinGameChannel, lists);
+    rememberTable(lists_, readTable(game));
+    status_.say("Save Changes wrote " + toText(static_cast<double>(lists.size())) + " lists into " +
+                file + "; " + toText(kSlotCount - slots) + " slots are free after the last list");
+    return true;
+}
+
+// Without a kept table (list files of an older run) nothing can be told, and the lists are
+// written as they always were.
+bool FullEditor::mayReplace(const std::vector<Slot>& table, int slots) {
+    const std::optional<std::vector<Slot>> kept = rememberedTable(lists_);
+    const int changed = kept ? changedSlots(*kept, table, slots) : 0;
+    if (changed == 0)
+        return true;
+    const std::string where =
+        " of the purchase lists in " + fileNameOn(channels_, kJoinGameChannel);
+    const std::string count =
+        changed == 1 ? "1 slot" + where + " has" : toText(changed) + " slots" + where + " have";
+    return reporter_.ask(count + " changed since Read Files (a click in \"Game's Unit List\", an "
+                                 "import, or another program). Saving replaces them with the lists "
+                                 "of the full editor.",
+                         "Save anyway");
 }
 
 } // namespace kavrell

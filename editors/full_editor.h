@@ -12,8 +12,10 @@ class ChannelTable;
 class Dispatcher;
 class Originals;
 class Reporter;
+class StatusLine;
 class UnitEditor;
 class WindowModel;
+struct ListsToJoin;
 
 // The channels on which the full editor reads and changes one list, within one handler.
 inline constexpr int kListChannel = 21;
@@ -22,11 +24,12 @@ inline constexpr int kNamesChannel = 22;
 // The full purchase-list editor, the panel "Full Unit Purchase List Editor": splits the
 // table into list files, edits the list of one country and type at a time under the
 // empty-slot budget, and joins the lists back into the game executable. The list files live in
-// the list folder.
+// the list folder. Save Changes asks the reporter before it replaces slots that changed since
+// Read Files.
 class FullEditor {
   public:
-    FullEditor(WindowModel& window, ChannelTable& channels, Reporter& reporter, UnitEditor& units,
-               Originals& originals, ListFolder lists);
+    FullEditor(WindowModel& window, ChannelTable& channels, Reporter& reporter, StatusLine& status,
+               UnitEditor& units, Originals& originals, ListFolder lists);
     void bindTo(Dispatcher& dispatcher);
 
     void enterPanel();
@@ -46,10 +49,15 @@ class FullEditor {
     [[nodiscard]] std::optional<long long> endSlotForRemove();
     [[nodiscard]] std::optional<long long> shownSlot(int entry, long long end);
     void listCreatedUnits();
+    [[nodiscard]] bool joinUnlessRefused(const ListsToJoin& join);
+    [[nodiscard]] bool mayReplace(const std::vector<Slot>& table, int slots);
+    // "Germany / Tank (list file 50); Empty Slots 1", for the status line.
+    [[nodiscard]] std::string listAndBudget(int list) const;
 
     WindowModel& window_;
     ChannelTable& channels_;
     Reporter& reporter_;
+    StatusLine& status_;
     UnitEditor& units_;
     Originals& originals_;
     ListFolder lists_;

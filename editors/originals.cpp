@@ -4,12 +4,14 @@
 #include "platform/channels.h"
 #include "platform/keep_original.h"
 #include "platform/paths.h"
-#include "window/reporter.h"
+#include "status_line.h"
 
 namespace kavrell {
 
-Originals::Originals(ChannelTable& channels, Reporter& reporter, bool keep)
-    : channels_(channels), reporter_(reporter), keep_(keep) {}
+namespace fs = std::filesystem;
+
+Originals::Originals(ChannelTable& channels, StatusLine& status, bool keep)
+    : channels_(channels), status_(status), keep_(keep) {}
 
 bool Originals::keptBeforeWriting(int channel, std::string_view what) {
     if (!keep_)
@@ -17,10 +19,19 @@ bool Originals::keptBeforeWriting(int channel, std::string_view what) {
     const std::optional<std::string> file = channels_.pathOnDisk(channel);
     if (!file)
         return true;
+    const fs::path copy = originalCopyOf(systemPath(*file));
+    std::error_code error;
+    const bool keptBefore = fs::exists(copy, error);
     const std::optional<std::string> problem = keepOriginal(systemPath(*file));
-    if (problem)
-        reporter_.notice(*problem + " Nothing was written into " + std::string(what) + ".");
-    return !problem;
+    if (problem) {
+        status_.refuse(*problem + " Nothing was written into " + std::string(what) + ".");
+        return false;
+    }
+    if (!keptBefore && fs::exists(copy, error)) {
+        const std::u8string name = copy.filename().u8string();
+        status_.note("kept the original as " + std::string(name.begin(), name.end()));
+    }
+    return true;
 }
 
 } // namespace kavrell

@@ -6,16 +6,18 @@
 namespace kavrell {
 
 Program::Program(Reporter& reporter, const ProgramSettings& settings)
-    : dispatcher(window, channels, reporter), originals(channels, reporter, settings.keepOriginals),
-      units(window, channels, originals),
-      full(window, channels, reporter, units, originals, ListFolder(settings.listFolder)),
-      fast(window, channels, units, originals) {
+    : dispatcher(window, channels, reporter), status(reporter),
+      originals(channels, status, settings.keepOriginals),
+      units(window, channels, status, originals),
+      full(window, channels, reporter, status, units, originals, ListFolder(settings.listFolder)),
+      fast(window, channels, status, units, originals) {
     units.bindTo(dispatcher);
     full.bindTo(dispatcher);
     fast.bindTo(dispatcher);
-    dispatcher.onHandled([this](bool failed) {
+    dispatcher.onAfterAction([this](bool failed) {
         if (failed)
             makeButtonsFollowTheFiles(window, channels, units);
+        status.tell(failed, fast.standingNotice());
     });
 }
 

@@ -6,6 +6,7 @@
 #include "originals.h"
 #include "platform/channels.h"
 #include "program_settings.h"
+#include "status_line.h"
 #include "unit_editor.h"
 #include "window/dispatcher.h"
 #include "window/window_model.h"
@@ -23,6 +24,7 @@ class Program {
     WindowModel window;
     ChannelTable channels;
     Dispatcher dispatcher;
+    StatusLine status;
     Originals originals;
     UnitEditor units;
     FullEditor full;

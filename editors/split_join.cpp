@@ -31,10 +31,18 @@ std::optional<ListSlots> readListToJoin(ChannelTable& channels, const ListFolder
 
 } // namespace
 
-// Each piece of the table goes to its own list file, its terminator written as 255, 255.
-void splitIntoListFiles(ChannelTable& channels, int gameChannel, const ListFolder& folder) {
+// Each piece of the table goes to its own list file, its terminator written as 255, 255. The
+// pieces, terminators as they stand, are the table again.
+std::vector<Slot> splitIntoListFiles(ChannelTable& channels, int gameChannel,
+                                     const ListFolder& folder) {
     ChannelBytes game(channels, gameChannel);
     const std::vector<TablePiece> pieces = cutTable(game);
+    std::vector<Slot> table;
+    for (const TablePiece& piece : pieces) {
+        table.insert(table.end(), piece.slots.begin(), piece.slots.end());
+        if (piece.terminator)
+            table.push_back(*piece.terminator);
+    }
     for (std::size_t at = 0; at < pieces.size(); ++at) {
         const int file = static_cast<int>(at) + 1;
         const int channel = kFirstSplitListChannel + static_cast<int>(at);
@@ -46,6 +54,7 @@ void splitIntoListFiles(ChannelTable& channels, int gameChannel, const ListFolde
         if (pieces[at].terminator)
             writeSlot(list, listSlotOffset(++k), kTerminator);
     }
+    return table;
 }
 
 ListsToJoin readListsToJoin(ChannelTable& channels, const ListFolder& folder) {

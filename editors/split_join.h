@@ -23,8 +23,10 @@ inline constexpr int kJoinListChannel = 21;
 
 // Splits the table of the game executable open on `gameChannel` into list files "1", "2", ...:
 // each list with its terminator as 255, 255, the next file begun after every terminator. Each
-// list file stays open on its channel until the caller closes every channel.
-void splitIntoListFiles(ChannelTable& channels, int gameChannel, const ListFolder& folder);
+// list file stays open on its channel until the caller closes every channel. Gives the table's
+// 620 slots as it read them.
+std::vector<Slot> splitIntoListFiles(ChannelTable& channels, int gameChannel,
+                                     const ListFolder& folder);
 
 // List files "1" to "168", each with an end within its first 200 slots, that together fit in
 // the table; otherwise `problem` says, in the player's words, why nothing can be saved. Each list

@@ -7,6 +7,7 @@
 #include "platform/convert.h"
 #include "platform/failure.h"
 #include "record_boxes.h"
+#include "status_line.h"
 #include "window/dispatcher.h"
 
 namespace kavrell {
@@ -34,8 +35,9 @@ void checkUnitHasPlace(int unit) {
 
 } // namespace
 
-UnitEditor::UnitEditor(WindowModel& window, ChannelTable& channels, Originals& originals)
-    : window_(window), channels_(channels), originals_(originals) {}
+UnitEditor::UnitEditor(WindowModel& window, ChannelTable& channels, StatusLine& status,
+                       Originals& originals)
+    : window_(window), channels_(channels), status_(status), originals_(originals) {}
 
 void UnitEditor::bindTo(Dispatcher& dispatcher) {
     dispatcher.bind(openfile, [this] { openFile(); });
@@ -162,7 +164,13 @@ void UnitEditor::save() {
         return;
     ChannelBytes file(channels_, kEquipmentChannel);
     writeRecord(file, unit, record);
+    status_.say("Saved " + unitInFile(unit, record));
     read();
+}
+
+std::string UnitEditor::unitInFile(int unit, const Record& record) const {
+    return "unit " + toText(unit) + " \"" + decodeName(record) + "\" in " +
+           fileNameOn(channels_, kEquipmentChannel);
 }
 
 Record UnitEditor::recordFromBoxes() const {
@@ -188,7 +196,7 @@ void UnitEditor::create() {
         toInteger(count - checked16(static_cast<long long>(kByteValues) * high, "the unit count"),
                   "the unit count");
     checkUnitHasPlace(unit);
-    (void)recordFromBoxes(); // the new count is written only if the record can be too
+    const Record record = recordFromBoxes(); // the count is written only if the record can be
     if (!originals_.keptBeforeWriting(kEquipmentChannel, kEquipmentFile))
         return;
     window_.setText(MAXUN, highest);
@@ -196,6 +204,7 @@ void UnitEditor::create() {
     ChannelBytes file(channels_, kEquipmentChannel);
     writeCount(file, kByteValues * high + low);
     save();
+    status_.say("Created " + unitInFile(unit, record));
 }
 
 // Copies the stored record of the current unit, all 50 bytes, over the unit typed beside it.
@@ -207,6 +216,8 @@ void UnitEditor::replace() {
     ChannelBytes file(channels_, kEquipmentChannel);
     for (int r = 0; r < kRecordSize; ++r)
         file.writeByte(recordOffset(target) + r, file.readByte(recordOffset(source) + r));
+    status_.say("Copied unit " + toText(source) + " over unit " + toText(target) + " in " +
+                fileNameOn(channels_, kEquipmentChannel));
     window_.setText(COUNTER1, window_.text(REPnr));
 }
 

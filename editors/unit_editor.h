@@ -8,6 +8,7 @@ namespace kavrell {
 class ChannelTable;
 class Dispatcher;
 class Originals;
+class StatusLine;
 class WindowModel;
 struct RecordField;
 struct ControlId;
@@ -19,7 +20,8 @@ inline constexpr int kEquipmentChannel = 1;
 // window, pages through the units, and writes, appends and copies records.
 class UnitEditor {
   public:
-    UnitEditor(WindowModel& window, ChannelTable& channels, Originals& originals);
+    UnitEditor(WindowModel& window, ChannelTable& channels, StatusLine& status,
+               Originals& originals);
     void bindTo(Dispatcher& dispatcher);
 
     // "File Menu"
@@ -47,9 +49,12 @@ class UnitEditor {
     void showField(const RecordField& field, ControlId box, std::uint8_t byte);
     [[nodiscard]] int currentUnit() const;
     [[nodiscard]] Record recordFromBoxes() const;
+    // "unit 12 "Ostra Tusk M3" in kavrequp.eqp", for the status line.
+    [[nodiscard]] std::string unitInFile(int unit, const Record& record) const;
 
     WindowModel& window_;
     ChannelTable& channels_;
+    StatusLine& status_;
     Originals& originals_;
 };
 

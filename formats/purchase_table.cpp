@@ -4,7 +4,14 @@
 #include "byte_source.h"
 #include "platform/convert.h"
 
+#include <algorithm>
+
 namespace kavrell {
+
+std::string listTitle(int list) {
+    return std::string(kCountryCaptions[countryOfList(list)]) + " / " +
+           std::string(kTypeCaptions[typeOfList(list)]);
+}
 
 std::string listFileName(int list) {
     return toText(list);
@@ -33,6 +40,19 @@ Slot readSlot(ByteSource& bytes, long long offset) {
 void writeSlot(ByteSource& bytes, long long offset, Slot slot) {
     bytes.writeByte(offset, slot.low);
     bytes.writeByte(offset + 1, slot.high);
+}
+
+std::vector<Slot> readTable(ByteSource& game) {
+    std::vector<Slot> table;
+    table.reserve(kSlotCount);
+    for (int j = 1; j <= kSlotCount; ++j)
+        table.push_back(readSlot(game, tableSlotOffset(j)));
+    return table;
+}
+
+int terminatorCount(const std::vector<Slot>& table) {
+    return static_cast<int>(std::count_if(table.begin(), table.end(),
+                                          [](const Slot& slot) { return slot.isTerminator(); }));
 }
 
 } // namespace kavrell

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kavrell {
 
@@ -73,6 +74,9 @@ inline constexpr std::array<std::string_view, kCountryCount> kCountryCaptions = 
     "Norway", "England", "Italy",      "Poland",   "Germany", "Belgium",   "France",
     "Soviet", "USA",     "Yugoslavia", "Rumunien", "Hungary", "Bulgarien", "Greece"};
 
+// How the player names a list: its country and type, "Germany / Tank".
+[[nodiscard]] std::string listTitle(int list);
+
 // The name of a list's work file: its number in decimal, "50".
 [[nodiscard]] std::string listFileName(int list);
 // How messages name it: "list file 50".
@@ -94,5 +98,10 @@ inline constexpr std::array<std::string_view, kCountryCount> kCountryCaptions = 
 // A slot at an offset, low byte first, one byte per access.
 [[nodiscard]] Slot readSlot(ByteSource& bytes, long long offset);
 void writeSlot(ByteSource& bytes, long long offset, Slot slot);
+
+// The 620 slots of the table in the game executable, slot 1 first.
+[[nodiscard]] std::vector<Slot> readTable(ByteSource& game);
+// How many slots of a table are terminators: the game reads the first 168 lists.
+[[nodiscard]] int terminatorCount(const std::vector<Slot>& table);
 
 } // namespace kavrell

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds any bytes as a CSV to both imports of kavrell-data, on a small equipment file and game
 // executable in memory: through the decoders of every encoding and the separator's choice (the
-// first byte chooses the import, and from 128 on forces a separator). Each must give a clean
-// Failure or a valid result; a result may change nothing but the unit records and the count
+// first byte chooses the import, and from 128 on forces a separator). Each must refuse the CSV
+// cleanly or give a valid result; a result may change nothing but the unit records and the count
 // (units), or the purchase-list table (lists). A crash, a hang or any other exception is found by
 // the fuzzer.
 
@@ -19,6 +19,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -77,8 +78,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             importUnitsFrom(csv);
         else
             importListsFrom(csv);
-    } catch (const Failure&) {
-        // a clean refusal
+    } catch (const Failure& failure) {
+        // A clean refusal names the CSV or lists the CSV's problems; a failure from deeper down
+        // (a write past the table, a slot that does not decode) is a fault.
+        const std::string_view message = failure.what();
+        check(message.starts_with("f.csv") ||
+              message.starts_with("Nothing was imported; the CSV has "));
     }
     return 0;
 }

@@ -5,8 +5,8 @@
 
 namespace kavrell {
 
-ClickList::ClickList(QWidget* parent, std::function<void(int row)> click)
-    : QListWidget(parent), click_(std::move(click)) {
+ClickList::ClickList(QWidget* parent, Press press, Move move)
+    : QListWidget(parent), press_(std::move(press)), move_(std::move(move)) {
     setSelectionMode(QAbstractItemView::SingleSelection);
 }
 
@@ -17,9 +17,8 @@ int ClickList::selectedRow() const {
 
 // The handler may refill this very list, so it runs once the list has finished with the
 // event, before any later input.
-void ClickList::post(int row) {
-    QMetaObject::invokeMethod(
-        this, [this, row] { click_(row); }, Qt::QueuedConnection);
+void ClickList::post(std::function<void()> report) {
+    QMetaObject::invokeMethod(this, std::move(report), Qt::QueuedConnection);
 }
 
 void ClickList::mousePressEvent(QMouseEvent* event) {
@@ -29,8 +28,7 @@ void ClickList::mousePressEvent(QMouseEvent* event) {
     }
     const int row = indexAt(event->position().toPoint()).row();
     QListWidget::mousePressEvent(event);
-    if (row >= 0)
-        post(row);
+    post([this, row] { press_(row); });
 }
 
 // Dragging over the items would move the selection without a click.
@@ -43,8 +41,7 @@ void ClickList::keyPressEvent(QKeyEvent* event) {
     const int before = selectedRow();
     QListWidget::keyPressEvent(event);
     const int after = selectedRow();
-    if (after >= 0 && after != before)
-        post(after);
+    post([this, before, after] { move_(before, after); });
 }
 
 // Qt makes the first item current when the focus enters a list without one; the first arrow

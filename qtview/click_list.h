@@ -7,13 +7,16 @@
 
 namespace kavrell {
 
-// A single-selection list box whose clicks are what the user does to its selection: a mouse
-// press on an item (also on the item already selected), and a key that moves the selection
-// while the list has the focus. Taking the focus, by Tab or by a click on the scroll bar or the
-// empty area, is no click and selects nothing.
+// A single-selection list box that reports what the user does to it: a mouse press (on which
+// row, -1 for none) and a key (the selection before and after it); the window's contract says
+// which of them is a click. Taking the focus, by Tab or by a click on the scroll bar or the
+// empty area, selects nothing.
 class ClickList : public QListWidget {
   public:
-    ClickList(QWidget* parent, std::function<void(int row)> click);
+    using Press = std::function<void(int row)>;
+    using Move = std::function<void(int before, int after)>;
+
+    ClickList(QWidget* parent, Press press, Move move);
 
   protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -23,9 +26,10 @@ class ClickList : public QListWidget {
 
   private:
     [[nodiscard]] int selectedRow() const;
-    void post(int row);
+    void post(std::function<void()> report);
 
-    std::function<void(int row)> click_;
+    Press press_;
+    Move move_;
 };
 
 } // namespace kavrell

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QStatusBar>
 
 #include <algorithm>
 
@@ -55,18 +56,38 @@ ControlId idOf(const Control& control) {
     return {control.row->name, control.row->index};
 }
 
+// Gives a list these items, changing only the rows that differ; new rows are added at once.
+void fillInPlace(QListWidget* list, const std::vector<std::string>& items) {
+    const int count = static_cast<int>(items.size());
+    if (count == 0)
+        list->clear();
+    while (list->count() > count)
+        delete list->takeItem(list->count() - 1);
+    const int kept = list->count();
+    for (int row = 0; row < kept; ++row)
+        if (const QString text = qText(items[row]); list->item(row)->text() != text)
+            list->item(row)->setText(text);
+    QStringList added;
+    added.reserve(count - kept);
+    for (int row = kept; row < count; ++row)
+        added.append(qText(items[row]));
+    list->addItems(added);
+}
+
 } // namespace
 
 MainWindow::MainWindow(WindowModel& window, Dispatcher& dispatcher)
-    : window_(window), dispatcher_(dispatcher) {
+    : window_(window), dispatcher_(dispatcher), input_(window, dispatcher), redrawList_(window) {
     setWindowTitle(QString::fromUtf8(kWindowCaption.data(), kWindowCaption.size()));
     setWindowIcon(windowIcon16And32());
     buildMenu();
     buildControls();
+    buildStatusLine();
     placeWindow();
-    for (int at = 0; at < static_cast<int>(window_.controls().size()); ++at)
-        draw(at);
-    (void)window_.takeChanged();
+    redraw();
+    // The first control of the tab chain has the focus when the window first becomes active.
+    if (const int first = input_.focusAfterTab(-1, true); first >= 0)
+        widgets_[first]->setFocus();
     dispatcher_.onAfterClick([this] { redraw(); });
 }
 
@@ -77,17 +98,56 @@ void MainWindow::buildMenu() {
     end->setObjectName(QStringLiteral("MENd"));
     end->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     end->setShortcutContext(Qt::ApplicationShortcut);
-    connect(end, &QAction::triggered, this, [this] { dispatcher_.end(); });
-    new EndKey(this, [this] { dispatcher_.end(); });
+    connect(end, &QAction::triggered, this, [this] { input_.end(); });
+    new EndKey(this, [this] { input_.end(); });
 }
 
-// The controls keep their places whatever the window's size: a smaller window shows less.
+// The controls keep their places whatever the window's size: a smaller window shows less. The
+// menu bar goes above the client area and the status line below it.
 void MainWindow::placeWindow() {
     const QRect client = pixels(kClientArea);
     setGeometry(client);
     layout()->activate();
     const int menuHeight = clientArea_->y();
-    setGeometry(client.adjusted(0, -menuHeight, 0, 0));
+    const int statusHeight = height() - clientArea_->geometry().bottom() - 1;
+    setGeometry(client.adjusted(0, -menuHeight, 0, statusHeight));
+}
+
+// The line's text may be longer than the window is wide: it is cut at the window's edge, in
+// full in its tool tip, and never widens the window.
+void MainWindow::buildStatusLine() {
+    QStatusBar* line = statusBar();
+    line->setObjectName(QStringLiteral("statusLine"));
+    line->setSizeGripEnabled(false);
+    statusText_ = new QLabel(line);
+    statusText_->setObjectName(QStringLiteral("status"));
+    statusText_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    line->addWidget(statusText_, 1);
+    standingText_ = new QLabel(line);
+    standingText_->setObjectName(QStringLiteral("standingNotice"));
+    QFont bold = standingText_->font();
+    bold.setBold(true);
+    standingText_->setFont(bold);
+    standingText_->hide();
+    line->addPermanentWidget(standingText_);
+}
+
+void MainWindow::showStatus(const QString& text) {
+    statusText_->setText(text);
+    statusText_->setToolTip(text);
+}
+
+void MainWindow::showStandingNotice(const QString& text) {
+    standingText_->setText(text);
+    standingText_->setVisible(!text.isEmpty());
+}
+
+QString MainWindow::statusShown() const {
+    return statusText_->text();
+}
+
+QString MainWindow::standingNoticeShown() const {
+    return standingText_->isVisibleTo(statusBar()) ? standingText_->text() : QString();
 }
 
 void MainWindow::buildControls() {
@@ -102,7 +162,6 @@ void MainWindow::buildControls() {
         widgets_.push_back(made);
         connectControl(control, made);
     }
-    drawnItems_.assign(widgets_.size(), ~0u);
     applyStacking();
     applyTabOrder();
 }
@@ -152,39 +211,40 @@ QWidget* MainWindow::createWidget(const Control& control, QWidget* parent) {
 }
 
 QListWidget* MainWindow::createList(const Control& control, QWidget* parent) {
-    if (!control.row->extendedSelection) {
-        const ControlId id = idOf(control);
-        return new ClickList(parent, [this, id](int row) { dispatcher_.clickItem(id, row); });
-    }
+    const int at = window_.position(idOf(control));
+    if (!control.row->extendedSelection)
+        return new ClickList(
+            parent, [this, at](int row) { input_.pressItem(at, row); },
+            [this, at](int before, int after) { input_.moveSelection(at, before, after); });
     auto* list = new QListWidget(parent);
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    connect(list, &QListWidget::itemSelectionChanged, this, [this, id = idOf(control), list] {
+    connect(list, &QListWidget::itemSelectionChanged, this, [this, at, list] {
         std::set<int> selection;
         for (const QModelIndex& index : list->selectionModel()->selectedRows())
             selection.insert(index.row());
-        window_.setSelection(id, std::move(selection));
+        input_.selectNotes(at, std::move(selection));
     });
     return list;
 }
 
 void MainWindow::connectControl(const Control& control, QWidget* made) {
-    const ControlId id = idOf(control);
+    const int at = window_.position(idOf(control));
     switch (control.row->kind) {
     case ControlKind::Button:
         connect(static_cast<QPushButton*>(made), &QPushButton::clicked, this,
-                [this, id] { dispatcher_.click(id); });
+                [this, at] { input_.pressButton(at); });
         break;
     case ControlKind::TextBox:
         connect(static_cast<QLineEdit*>(made), &QLineEdit::textEdited, this,
-                [this, id](const QString& text) { window_.setText(id, text.toStdString()); });
+                [this, at](const QString& text) { input_.type(at, text.toStdString()); });
         break;
     case ControlKind::CheckBox:
         connect(static_cast<QCheckBox*>(made), &QCheckBox::clicked, this,
-                [this, id](bool checked) { window_.setValue(id, checked ? 1 : 0); });
+                [this, at](bool checked) { input_.tick(at, checked); });
         break;
     case ControlKind::Option:
         connect(static_cast<QRadioButton*>(made), &QRadioButton::clicked, this,
-                [this, id] { dispatcher_.clickOption(ControlArray{id.name}, id.index); });
+                [this, at] { input_.pressOption(at); });
         break;
     case ControlKind::List:
     case ControlKind::Frame:
@@ -200,22 +260,11 @@ void MainWindow::applyStacking() {
         (*it)->raise();
 }
 
+// Frames and labels never take the focus; where Tab goes is the window's tab chain.
 void MainWindow::applyTabOrder() {
-    std::vector<int> order(widgets_.size());
-    for (std::size_t at = 0; at < order.size(); ++at)
-        order[at] = static_cast<int>(at);
-    std::sort(order.begin(), order.end(), [this](int a, int b) {
-        return window_.controls()[a].row->tabIndex < window_.controls()[b].row->tabIndex;
-    });
-    for (int at : order) {
-        const ControlKind kind = window_.controls()[at].row->kind;
-        if (kind == ControlKind::Frame || kind == ControlKind::Label)
+    for (std::size_t at = 0; at < widgets_.size(); ++at)
+        if (!TabChain::canFocus(window_.controls()[at].row->kind))
             widgets_[at]->setFocusPolicy(Qt::NoFocus);
-        else
-            tabOrder_.push_back(widgets_[at]);
-    }
-    for (std::size_t at = 1; at < tabOrder_.size(); ++at)
-        setTabOrder(tabOrder_[at - 1], tabOrder_[at]);
 }
 
 QWidget* MainWindow::widget(ControlId id) const {
@@ -223,13 +272,13 @@ QWidget* MainWindow::widget(ControlId id) const {
 }
 
 void MainWindow::redraw() {
-    for (int at : window_.takeChanged())
-        draw(at);
+    for (const ControlChange& change : redrawList_.take())
+        draw(change);
 }
 
-void MainWindow::draw(int position) {
-    const Control& control = window_.controls()[position];
-    QWidget* drawn = widgets_[position];
+void MainWindow::draw(const ControlChange& change) {
+    const Control& control = window_.controls()[change.position];
+    QWidget* drawn = widgets_[change.position];
     const QSignalBlocker blocker(drawn);
     const QString text = qText(control.text);
     switch (control.row->kind) {
@@ -259,66 +308,46 @@ void MainWindow::draw(int position) {
         static_cast<QRadioButton*>(drawn)->setChecked(control.value != 0);
         break;
     case ControlKind::List:
-        drawItems(control, static_cast<QListWidget*>(drawn), drawnItems_[position]);
+        drawItems(control, static_cast<QListWidget*>(drawn), change.itemsChanged);
         break;
     }
     drawn->setEnabled(control.enabled);
     drawn->setVisible(control.visible);
 }
 
-// Items are drawn anew only when they changed; a change of the selection alone keeps the
-// list where it is scrolled.
-void MainWindow::drawItems(const Control& control, QListWidget* list, unsigned& drawnRevision) {
+// Items are drawn anew only when they changed, and then in place: the list keeps where it is
+// scrolled and the keyboard's mark on the entry at the same place, so that after a handler
+// filled it again (a slot write, a unit added or removed) the next arrow key moves on from
+// there. The selection is the one the handler left.
+void MainWindow::drawItems(const Control& control, QListWidget* list, bool itemsChanged) {
     const QSignalBlocker selectionBlocker(list->selectionModel());
-    if (drawnRevision != control.itemsRevision) {
-        QStringList items;
-        items.reserve(static_cast<qsizetype>(control.items.size()));
-        for (const std::string& item : control.items)
-            items.append(qText(item));
-        list->clear();
-        list->addItems(items);
-        drawnRevision = control.itemsRevision;
-    }
+    if (itemsChanged)
+        fillInPlace(list, control.items);
     if (control.row->extendedSelection)
         return;
     const int selected = control.selection.empty() ? -1 : *control.selection.begin();
-    if (list->currentRow() != selected || (selected >= 0 && !list->item(selected)->isSelected())) {
-        if (selected < 0)
-            list->setCurrentRow(-1);
-        else
-            list->setCurrentRow(selected, QItemSelectionModel::ClearAndSelect);
-    }
+    if (selected < 0)
+        list->clearSelection();
+    else if (list->currentRow() != selected || !list->item(selected)->isSelected())
+        list->setCurrentRow(selected, QItemSelectionModel::ClearAndSelect);
 }
 
-// Tab and Shift+Tab visit the controls by tab index; of an option group only the selected
-// member takes the focus.
+int MainWindow::positionOf(const QWidget* shown) const {
+    const auto found = std::find(widgets_.begin(), widgets_.end(), shown);
+    return found == widgets_.end() ? -1 : static_cast<int>(found - widgets_.begin());
+}
+
+// Tab and Shift+Tab follow the window's tab chain.
 bool MainWindow::focusNextPrevChild(bool next) {
-    const int count = static_cast<int>(tabOrder_.size());
-    const auto current = std::find(tabOrder_.begin(), tabOrder_.end(), QApplication::focusWidget());
-    int at = current == tabOrder_.end() ? (next ? -1 : 0)
-                                        : static_cast<int>(current - tabOrder_.begin());
-    for (int step = 0; step < count; ++step) {
-        at = (at + (next ? 1 : count - 1)) % count;
-        if (takesTabFocus(tabOrder_[at])) {
-            tabOrder_[at]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-            return true;
-        }
-    }
-    return false;
-}
-
-bool MainWindow::takesTabFocus(QWidget* candidate) const {
-    if (!candidate->isEnabled() || !candidate->isVisibleTo(clientArea_))
+    const int to = input_.focusAfterTab(positionOf(QApplication::focusWidget()), next);
+    if (to < 0)
         return false;
-    if (const auto* option = qobject_cast<QRadioButton*>(candidate))
-        return option->isChecked();
+    widgets_[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     return true;
 }
 
-// The close box is End; while a click's message box is open the click has not ended, and
-// neither does the program.
 void MainWindow::closeEvent(QCloseEvent* event) {
-    dispatcher_.end();
+    input_.end();
     if (dispatcher_.ended())
         event->accept();
     else

@@ -2,12 +2,15 @@
 #pragma once
 
 #include "window/dispatcher.h"
+#include "window/redraw_list.h"
+#include "window/user_input.h"
 #include "window/window_model.h"
 
 #include <QMainWindow>
 
 #include <vector>
 
+class QLabel;
 class QListWidget;
 
 namespace kavrell {
@@ -21,6 +24,8 @@ inline constexpr Place kClientArea{510, 870, 10620, 6630};
 // The Qt window that draws the window model: one widget per control at its place, in its
 // stacking and tab order. What the user types, ticks or selects goes into the model, clicks go
 // to the dispatcher, and after every click the widgets of the changed controls are redrawn.
+// Below the client area a status line, which is no control of the model, shows what the last
+// click did and the standing notice; it takes no focus, and the client area keeps its place.
 class MainWindow : public QMainWindow {
   public:
     MainWindow(WindowModel& window, Dispatcher& dispatcher);
@@ -32,6 +37,12 @@ class MainWindow : public QMainWindow {
     // Redraws the controls that changed since the last redraw.
     void redraw();
 
+    // The status line: what the last click did, and on its right the standing notice.
+    void showStatus(const QString& line);
+    void showStandingNotice(const QString& text);
+    [[nodiscard]] QString statusShown() const;
+    [[nodiscard]] QString standingNoticeShown() const;
+
   protected:
     void closeEvent(QCloseEvent* event) override;
     bool focusNextPrevChild(bool next) override;
@@ -40,21 +51,24 @@ class MainWindow : public QMainWindow {
     void buildMenu();
     void placeWindow();
     void buildControls();
+    void buildStatusLine();
     QWidget* createWidget(const Control& control, QWidget* parent);
     void connectControl(const Control& control, QWidget* widget);
     QListWidget* createList(const Control& control, QWidget* parent);
     void applyStacking();
     void applyTabOrder();
-    [[nodiscard]] bool takesTabFocus(QWidget* candidate) const;
-    void draw(int position);
-    void drawItems(const Control& control, QListWidget* list, unsigned& drawnRevision);
+    void draw(const ControlChange& change);
+    void drawItems(const Control& control, QListWidget* list, bool itemsChanged);
+    [[nodiscard]] int positionOf(const QWidget* shown) const;
 
     WindowModel& window_;
     Dispatcher& dispatcher_;
     QWidget* clientArea_ = nullptr;
+    QLabel* statusText_ = nullptr;
+    QLabel* standingText_ = nullptr;
     std::vector<QWidget*> widgets_;
-    std::vector<unsigned> drawnItems_;
-    std::vector<QWidget*> tabOrder_; // the controls that can take the focus, by tab index
+    UserInput input_;
+    RedrawList redrawList_;
 };
 
 } // namespace kavrell

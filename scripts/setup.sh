@@ -22,14 +22,17 @@ benchmarks=(libbenchmark-dev hyperfine)
 # The mingw-w64 cross compiler, GoogleTest's source to build with it, Wine to run the result, and
 # zip for the Windows download.
 windows_cross=(g++-mingw-w64-x86-64-posix googletest wine wine64 zip)
+# The native Windows window's tests: a virtual display for Wine, and icotool for the icon.
+windows_window=(xvfb icoutils)
 # GoogleTest, the freedesktop validators, and clang with libFuzzer.
 checks=(libgtest-dev desktop-file-utils appstream clang libclang-rt-dev)
 
 editor=("${compiler[@]}" "${build_tools[@]}" "${qt[@]}" "${header_libraries[@]}")
 package=("${editor[@]}" "${table_picture[@]}" "${debian_package[@]}" "${manual[@]}")
 bench=("${editor[@]}" "${benchmarks[@]}")
-windows=("${build_tools[@]}" "${header_libraries[@]}" "${windows_cross[@]}" "${manual[@]}")
-tests=("${package[@]}" "${checks[@]}" "${windows_cross[@]}")
+windows=("${build_tools[@]}" "${header_libraries[@]}" "${windows_cross[@]}" "${windows_window[@]}"
+         "${manual[@]}")
+tests=("${package[@]}" "${checks[@]}" "${windows_cross[@]}" "${windows_window[@]}")
 
 case "${1:-tests}" in
     editor) packages=("${editor[@]}") ;;

@@ -25,9 +25,12 @@ took "Windows configure and build" "$start"
 
 KAVRELL_WINEPREFIX=$(mktemp -d /tmp/kavrell-wine.XXXXXX)
 export KAVRELL_WINEPREFIX
+# The Windows window's tests use a prefix of their own beside it (cmake/wine-display-run.sh).
 finish() {
-    WINEPREFIX=$KAVRELL_WINEPREFIX wineserver -k 2>/dev/null || true
-    rm -rf "$KAVRELL_WINEPREFIX"
+    for prefix in "$KAVRELL_WINEPREFIX" "$KAVRELL_WINEPREFIX-desktop"; do
+        WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+        rm -rf "$prefix"
+    done
 }
 trap finish EXIT
 

@@ -8,14 +8,31 @@
 
 namespace kavrell::test {
 
-// Keeps the messages that the editor would show.
+// Keeps what the editor would show, and answers its questions with `answer`.
 class RecordingReporter : public Reporter {
   public:
     void failure(const std::string& message) override { failures.push_back(message); }
     void notice(const std::string& message) override { notices.push_back(message); }
+    void status(const std::string& line) override { statuses.push_back(line); }
+    void standingNotice(const std::string& text) override { standing = text; }
+    bool ask(const std::string& question, const std::string& proceed) override {
+        questions.push_back(question);
+        proceedCaptions.push_back(proceed);
+        return answer;
+    }
+
+    // The status line as it stands: the last line said.
+    [[nodiscard]] std::string statusLine() const {
+        return statuses.empty() ? std::string() : statuses.back();
+    }
 
     std::vector<std::string> failures;
     std::vector<std::string> notices;
+    std::vector<std::string> statuses;
+    std::string standing;
+    std::vector<std::string> questions;
+    std::vector<std::string> proceedCaptions;
+    bool answer = false; // Cancel
 };
 
 } // namespace kavrell::test

@@ -1,10 +1,17 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Every program of a Windows build runs from its .exe alone: it imports Windows' own DLLs and
-# none of the compiler's runtime (libstdc++, libgcc, libwinpthread), which a player would not have.
+# Every program of a Windows build runs from its .exe alone: it imports only DLLs that are part
+# of Windows itself, and none of the compiler's runtime (libstdc++, libgcc, libwinpthread),
+# which a player would not have. kavrell-editor.exe must be among them when the Windows window
+# is built.
+set(windows_own_dlls
+  ADVAPI32 COMCTL32 GDI32 KERNEL32 msvcrt ntdll ole32 SHELL32 SHLWAPI ucrtbase USER32 WS2_32)
 file(GLOB_RECURSE programs ${BUILD_DIR}/*.exe)
 list(FILTER programs EXCLUDE REGEX "/CMakeFiles/")
 if(NOT programs)
   message(FATAL_ERROR "no program found in ${BUILD_DIR}")
+endif()
+if(EXPECT_EDITOR AND NOT EXISTS ${EXPECT_EDITOR})
+  message(FATAL_ERROR "${EXPECT_EDITOR} was not built")
 endif()
 set(problems "")
 foreach(program ${programs})
@@ -14,8 +21,20 @@ foreach(program ${programs})
     list(APPEND problems "${program}: its imports cannot be read")
   endif()
   foreach(import ${imports})
-    if(import MATCHES "DLL Name: (lib.*)")
-      list(APPEND problems "${program} needs ${CMAKE_MATCH_1}")
+    string(REGEX REPLACE "DLL Name: ([^.]+)\\.[dD][lL][lL].*" "\\1" dll "${import}")
+    string(TOUPPER "${dll}" upper)
+    set(known FALSE)
+    foreach(own ${windows_own_dlls})
+      string(TOUPPER "${own}" own)
+      if(upper STREQUAL own)
+        set(known TRUE)
+      endif()
+    endforeach()
+    if(upper MATCHES "^API-MS-WIN-")
+      set(known TRUE)
+    endif()
+    if(NOT known)
+      list(APPEND problems "${program} needs ${dll}.dll, which is not part of Windows")
     endif()
   endforeach()
 endforeach()

@@ -5,7 +5,7 @@
 #include "editors/program.h"
 #include "qtview/look.h"
 #include "qtview/main_window.h"
-#include "qtview/message_box_reporter.h"
+#include "qtview/window_reporter.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -26,7 +26,7 @@ int main(int argc, char* argv[]) {
     if (files.size() != 1)
         commandLine.showHelp(2);
     kavrell::applyClassicLook(application);
-    kavrell::MessageBoxReporter reporter;
+    kavrell::WindowReporter reporter;
     kavrell::Program program(reporter);
     kavrell::MainWindow window(program.window, program.dispatcher);
     window.show();

@@ -73,9 +73,14 @@ void Dispatcher::clickItem(ControlId list, int index) {
     redraw();
 }
 
-void Dispatcher::handled(bool failed) const {
-    if (handled_)
-        handled_(failed);
+void Dispatcher::afterAction(bool failed) const {
+    if (afterAction_)
+        afterAction_(failed);
+}
+
+void Dispatcher::type(ControlId box, std::string text) {
+    window_.setText(box, std::move(text));
+    afterAction(false);
 }
 
 // The window is drawn as the failure left it before the report is shown over it.
@@ -86,12 +91,12 @@ void Dispatcher::run(const Handler& handler) {
         handler();
     } catch (const Failure& failure) {
         closeChannelsOpenedSince(openBefore);
-        handled(true);
+        afterAction(true);
         redraw();
         reporter_.failure(failure.what());
         return;
     }
-    handled(false);
+    afterAction(false);
 }
 
 // A channel counts as open before the click only while it is still open on the same file.

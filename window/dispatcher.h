@@ -33,15 +33,18 @@ class Dispatcher {
     void onEnd(EndHandler handler) { onEnd_ = std::move(handler); }
     // Called after every click, whether its handler ran or not: the view redraws.
     void onAfterClick(Handler handler) { afterClick_ = std::move(handler); }
-    // Called after every handler that a click ran, before the view redraws; `failed` when a
-    // failure ended it, after the channels it opened were closed. The editors make the window
-    // follow the files there.
-    void onHandled(DoneHandler handler) { handled_ = std::move(handler); }
+    // Called after everything the user does that reaches the editors, before the view redraws:
+    // every handler that a click ran (`failed` when a failure ended it, after the channels it
+    // opened were closed) and every typed text. The editors make the window follow the files
+    // there, and say what the click did.
+    void onAfterAction(DoneHandler handler) { afterAction_ = std::move(handler); }
 
     // What the user does. Each reaches its handler only while the control is usable.
     void click(ControlId button);
     void clickOption(ControlArray array, int member);
     void clickItem(ControlId list, int index);
+    // A text the user typed into a text box: it runs no handler.
+    void type(ControlId box, std::string text);
     // End (the menu item, Ctrl+E, or the window's close box): closes every channel, asks
     // nothing, saves nothing.
     void end();
@@ -54,7 +57,7 @@ class Dispatcher {
     void run(const Handler& handler);
     void closeChannelsOpenedSince(const std::map<int, std::string>& openBefore);
     void redraw() const;
-    void handled(bool failed) const;
+    void afterAction(bool failed) const;
 
     WindowModel& window_;
     ChannelTable& channels_;
@@ -63,7 +66,7 @@ class Dispatcher {
     std::map<std::string, OptionHandler, std::less<>> optionHandlers_;
     EndHandler onEnd_;
     Handler afterClick_;
-    DoneHandler handled_;
+    DoneHandler afterAction_;
     bool ended_ = false;
     bool running_ = false;
 };

@@ -80,7 +80,7 @@ TEST_F(Dispatch, AFailureEndsTheClickAndClosesOnlyTheChannelsItOpened) {
     int status = -1;
     dispatcher.onEnd([&](int s) { status = s; });
     std::vector<bool> handled;
-    dispatcher.onHandled([&](bool failed) { handled.push_back(failed); });
+    dispatcher.onAfterAction([&](bool failed) { handled.push_back(failed); });
     channels.open(1, "equipment");
     channels.open(5, "game");
     bool fail = true;

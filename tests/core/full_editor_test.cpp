@@ -226,6 +226,71 @@ TEST_F(FullEditorTest, AJoinWithAListWithoutEndWritesNothing) {
     EXPECT_EQ(readFile("game.exe"), before);
 }
 
+// Save Changes after the game's table changed since Read Files: a slot written by the fast
+// editor, by an import or by another program would be undone without a word.
+class SaveChangesAsks : public FullEditorTest {
+  protected:
+    SaveChangesAsks() {
+        enterWith(gameWithLists(fullTableLists()));
+        readFiles();
+    }
+    // Slot 5 as the fast editor would write it, behind the full editor's back.
+    void writeSlot5Elsewhere() {
+        Bytes game = readFile("game.exe");
+        game[tableSlotOffset(5)] = 77;
+        writeFile("game.exe", game);
+    }
+};
+
+TEST_F(SaveChangesAsks, NothingWhenTheTableIsAsReadFilesLeftIt) {
+    saveChanges();
+    saveChanges();
+    EXPECT_TRUE(reporter.questions.empty()) << "the second one finds the table it wrote";
+    EXPECT_FALSE(failed());
+}
+
+TEST_F(SaveChangesAsks, AndCancelWritesAndDeletesNothing) {
+    writeSlot5Elsewhere();
+    const Bytes changed = readFile("game.exe");
+    saveChanges();
+    ASSERT_EQ(reporter.questions.size(), 1u);
+    EXPECT_EQ(reporter.questions[0],
+              "1 slot of the purchase lists in game.exe has changed since Read Files (a click in "
+              "\"Game's Unit List\", an import, or another program). Saving replaces them with the "
+              "lists of the full editor.");
+    EXPECT_EQ(reporter.proceedCaptions[0], "Save anyway");
+    EXPECT_EQ(readFile("game.exe"), changed);
+    EXPECT_TRUE(fs::exists("169"));
+    EXPECT_EQ(reporter.statusLine(), "Save Changes wrote nothing: game.exe keeps its table");
+    EXPECT_EQ(program.channels.openCount(), 0u);
+}
+
+TEST_F(SaveChangesAsks, AndSaveAnywayWritesTheLists) {
+    writeSlot5Elsewhere();
+    reporter.answer = true;
+    saveChanges();
+    EXPECT_EQ(reporter.questions.size(), 1u);
+    EXPECT_EQ(tableSlot(readFile("game.exe"), 5), unitSlot(1002)) << "the list file's slot";
+    EXPECT_FALSE(fs::exists("169"));
+}
+
+TEST_F(SaveChangesAsks, OnlyAboutTheSlotsTheListsFill) {
+    Bytes game = readFile("game.exe");
+    game[tableSlotOffset(600)] = 9; // in the tail, after the 168 lists: the join leaves it
+    writeFile("game.exe", game);
+    saveChanges();
+    EXPECT_TRUE(reporter.questions.empty());
+    EXPECT_EQ(tableSlot(readFile("game.exe"), 600), (Slot{9, 0}));
+}
+
+TEST_F(SaveChangesAsks, NotWithoutAKeptTableAsListFilesOfAnOlderRunHaveNone) {
+    fs::remove("split-table");
+    writeSlot5Elsewhere();
+    saveChanges();
+    EXPECT_TRUE(reporter.questions.empty());
+    EXPECT_EQ(tableSlot(readFile("game.exe"), 5), unitSlot(1002));
+}
+
 TEST_F(FullEditorTest, EnteringThePanelClosesBothFilesAndTheButtonsFollow) {
     writeFile("units.eqp", namedUnits(5));
     writeFile("game.exe", gameWithSlots({T}));

@@ -3,6 +3,7 @@
 
 #include <QLabel>
 #include <QRadioButton>
+#include <QScrollBar>
 
 namespace kavrell::test {
 namespace {
@@ -57,19 +58,52 @@ TEST_F(EditorsViewTest, TheFullEditorRoundTripByClicks) {
     EXPECT_FALSE(failed());
 }
 
-TEST_F(EditorsViewTest, TheFastEditorWritesTheClickedSlotAndArrowKeysWriteToo) {
+// After a write the list is filled again from the file; the keyboard's mark stays on the entry
+// written, without selecting it, so that Down writes the slot below.
+TEST_F(EditorsViewTest, TheFastEditorWritesTheClickedSlotAndDownTheSlotBelow) {
     clickOn("Command7");
     ASSERT_TRUE(widget("GMULIST")->isVisible());
     ASSERT_EQ(list("GMLIST")->count(), 619);
     program.window.setText({"COUNTER1"}, "300");
-    clickRow("GMLIST", 5);
-    EXPECT_EQ(tableSlot(readFile("game.exe"), 6), unitSlot(300));
-    EXPECT_EQ(list("GMLIST")->item(5)->text(), "U300");
-    EXPECT_EQ(list("GMLIST")->currentRow(), -1);
-    list("GMLIST")->setFocus();
+    clickRow("GMLIST", 9);
+    EXPECT_EQ(tableSlot(readFile("game.exe"), 10), unitSlot(300));
+    EXPECT_EQ(list("GMLIST")->item(9)->text(), "U300");
+    EXPECT_EQ(list("GMLIST")->currentRow(), 9);
+    EXPECT_TRUE(list("GMLIST")->selectedItems().isEmpty()) << "the handler left no selection";
+    EXPECT_EQ(QApplication::focusWidget(), list("GMLIST"));
     key(Qt::Key_Down);
-    EXPECT_EQ(tableSlot(readFile("game.exe"), 1), unitSlot(300)) << "the arrow moved to entry 0";
+    const Bytes game = readFile("game.exe");
+    EXPECT_EQ(tableSlot(game, 11), unitSlot(300)) << "Down wrote slot 11";
+    EXPECT_EQ(tableSlot(game, 1), unitSlot(1)) << "and not slot 1";
+    EXPECT_EQ(list("GMLIST")->currentRow(), 10);
     EXPECT_FALSE(failed());
+}
+
+TEST_F(EditorsViewTest, AWriteInTheMiddleOfTheGameListKeepsItsScrollPosition) {
+    clickOn("Command7");
+    program.window.setText({"COUNTER1"}, "300");
+    auto* box = list("GMLIST");
+    box->scrollToItem(box->item(310), QAbstractItemView::PositionAtCenter);
+    const int scrolled = box->verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
+    QTest::mouseClick(box->viewport(), Qt::LeftButton, {},
+                      box->visualItemRect(box->item(310)).center());
+    settle();
+    EXPECT_EQ(tableSlot(readFile("game.exe"), 311), unitSlot(300));
+    EXPECT_EQ(box->verticalScrollBar()->value(), scrolled);
+    EXPECT_EQ(box->currentRow(), 310);
+}
+
+// Removing a unit fills "Available Units" again; Down then removes the unit below, not the first.
+TEST_F(EditorsViewTest, DownAfterARemoveActsOnTheUnitBelow) {
+    writeFile("game.exe", gameWithLists({{10, 11, 12, 13, 14}}));
+    clickOn("Command8");
+    clickOn("Command10");
+    ASSERT_EQ(list("UNITkavr")->count(), 5);
+    clickRow("UNITkavr", 1);
+    key(Qt::Key_Down);
+    EXPECT_EQ(program.window.items({"UNITkavr"}), (std::vector<std::string>{"U10", "U12", "U14"}));
+    EXPECT_EQ(text("ESLOTS"), "2");
 }
 
 TEST_F(EditorsViewTest, ThePanelCoversTheUnitEditorButNotTheNotes) {

@@ -1,0 +1,114 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "list_box.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+
+namespace kavrell::win {
+
+namespace {
+
+constexpr UINT_PTR kSubclassId = 1;
+
+int itemCount(HWND list) {
+    return static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+}
+
+} // namespace
+
+ListBox::ListBox(HWND list, Press press, Move move)
+    : list_(list), press_(std::move(press)), move_(std::move(move)) {
+    SetWindowSubclass(list_, proc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+}
+
+ListBox::~ListBox() {
+    RemoveWindowSubclass(list_, proc, kSubclassId);
+}
+
+LRESULT CALLBACK ListBox::proc(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                               DWORD_PTR self) {
+    auto* box = reinterpret_cast<ListBox*>(self);
+    switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        return box->pressed(lParam);
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP:
+        return 0; // no drag selection: only a press is a click
+    case WM_KEYDOWN:
+    case WM_CHAR:
+        return box->keyed(message, wParam, lParam);
+    default:
+        return DefSubclassProc(list, message, wParam, lParam);
+    }
+}
+
+// The press is taken here rather than by the list itself, which would follow the pointer
+// while the button is held and select whatever it passes over.
+LRESULT ListBox::pressed(LPARAM point) {
+    SetFocus(list_);
+    const auto found = static_cast<DWORD>(SendMessageW(list_, LB_ITEMFROMPOINT, 0, point));
+    const bool onItem = HIWORD(found) == 0 && static_cast<int>(LOWORD(found)) < itemCount(list_);
+    if (onItem) {
+        const int row = static_cast<int>(LOWORD(found));
+        mark_ = -1;
+        SendMessageW(list_, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
+        press_(row);
+    }
+    return 0;
+}
+
+LRESULT ListBox::keyed(UINT message, WPARAM wParam, LPARAM lParam) {
+    const int before = selected(list_);
+    // The list itself would select the marked item on the first arrow key; the mark stands
+    // for the item last chosen, so the arrow moves on from it.
+    const bool arrow = message == WM_KEYDOWN && (wParam == VK_UP || wParam == VK_DOWN);
+    if (arrow && before < 0 && mark_ >= 0) {
+        const int last = static_cast<int>(SendMessageW(list_, LB_GETCOUNT, 0, 0)) - 1;
+        const int after = std::clamp(mark_ + (wParam == VK_DOWN ? 1 : -1), 0, last);
+        mark_ = -1;
+        SendMessageW(list_, LB_SETCURSEL, static_cast<WPARAM>(after), 0);
+        move_(before, after);
+        return 0;
+    }
+    const LRESULT result = DefSubclassProc(list_, message, wParam, lParam);
+    const int after = selected(list_);
+    if (after >= 0)
+        mark_ = -1;
+    move_(before, after);
+    return result;
+}
+
+int ListBox::selected(HWND list) {
+    return static_cast<int>(SendMessageW(list, LB_GETCURSEL, 0, 0));
+}
+
+void ListBox::select(HWND list, int row) {
+    if (selected(list) != row)
+        SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
+}
+
+void ListBox::fillItems(HWND list, const std::vector<std::wstring>& items) {
+    SendMessageW(list, LB_RESETCONTENT, 0, 0);
+    SendMessageW(list, LB_INITSTORAGE, items.size(), 0);
+    for (const std::wstring& item : items)
+        SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+}
+
+void ListBox::fill(const std::vector<std::wstring>& items) {
+    const auto top = static_cast<int>(SendMessageW(list_, LB_GETTOPINDEX, 0, 0));
+    const int chosen = selected(list_) >= 0 ? selected(list_) : mark_;
+    SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
+    fillItems(list_, items);
+    const int last = static_cast<int>(items.size()) - 1;
+    mark_ = chosen >= 0 && last >= 0 ? std::clamp(chosen, 0, last) : -1;
+    if (last >= 0) {
+        SendMessageW(list_, LB_SETTOPINDEX, static_cast<WPARAM>(std::clamp(top, 0, last)), 0);
+        SendMessageW(list_, LB_SETCARETINDEX, static_cast<WPARAM>(std::max(mark_, 0)), FALSE);
+    }
+    SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(list_, nullptr, TRUE);
+}
+
+} // namespace kavrell::win
