@@ -68,19 +68,19 @@ bool CsvReader::next(CsvRecord& record) {
     const char separator = separator_;
     std::size_t at = at_;
     for (;;) {
+        // A field runs to its first stop byte; a quote there is where a quoted field begins,
+        // or a fault anywhere else.
+        const std::size_t start = at;
+        while (at < size && !stops[static_cast<unsigned char>(text[at])])
+            ++at;
         if (at < size && text[at] == '"') {
             at_ = at;
+            if (at != start)
+                fail("a quote inside a field that does not begin with one");
             record.fields.push_back(quotedField());
             at = at_;
         } else {
-            const std::size_t start = at;
-            while (at < size && !stops[static_cast<unsigned char>(text[at])])
-                ++at;
             record.fields.emplace_back(text + start, at - start);
-            if (at < size && text[at] == '"') {
-                at_ = at;
-                fail("a quote inside a field that does not begin with one");
-            }
         }
         if (at >= size)
             break;

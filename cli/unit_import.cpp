@@ -86,42 +86,92 @@ void checkClassText(std::string_view text, const Record& record) {
                                            : " (\"" + std::string(classText(code)) + "\")"));
 }
 
-// Applies one row's cells to its record; a bad cell is noted, not applied.
-void applyRow(Record& record, const CsvRecord& row, const std::vector<const UnitColumn*>& columns,
-              ImportProblems& problems) {
-    std::optional<std::size_t> classTextAt;
-    for (std::size_t at = 0; at < row.fields.size(); ++at) {
+// Where each kind of cell stands in a row, found once from the columns rather than for each of
+// a large CSV's million cells.
+struct RowShape {
+    struct ByteCell {
+        std::size_t at;
+        const UnitColumn* column; // the class code or a field
+    };
+    std::size_t unit = 0;
+    std::optional<std::size_t> name;
+    std::optional<std::size_t> classText;
+    std::vector<ByteCell> bytes;
+};
+
+RowShape shapeOf(const std::vector<const UnitColumn*>& columns) {
+    RowShape shape;
+    for (std::size_t at = 0; at < columns.size(); ++at) {
         const UnitColumn* column = columns[at];
-        const std::string_view cell = row.fields[at];
-        if (!column || column->kind == UnitColumn::Kind::Unit)
+        if (!column)
             continue;
+        switch (column->kind) {
+        case UnitColumn::Kind::Unit:
+            shape.unit = at;
+            break;
+        case UnitColumn::Kind::Name:
+            shape.name = at;
+            break;
+        case UnitColumn::Kind::ClassText:
+            shape.classText = at;
+            break;
+        case UnitColumn::Kind::ClassCode:
+        case UnitColumn::Kind::Field:
+            shape.bytes.push_back({at, column});
+            break;
+        }
+    }
+    return shape;
+}
+
+void applyName(Record& record, std::string_view cell) {
+    if (sameName(cell, record))
+        return;
+    refuseControlCharacters(std::string(cell));
+    checkName(std::string(cell));
+    setName(record, cell);
+}
+
+// Applies one row's cells to its record; a bad cell is noted, not applied. The Class Text is
+// checked last, against the class code the row leaves.
+void applyRow(Record& record, const CsvRecord& row, const RowShape& shape,
+              ImportProblems& problems) {
+    if (shape.name) {
+        const std::string_view cell = row.fields[*shape.name];
         try {
-            if (column->kind == UnitColumn::Kind::ClassText) {
-                classTextAt = at;
-            } else if (column->kind == UnitColumn::Kind::Name) {
-                if (!sameName(cell, record)) {
-                    refuseControlCharacters(std::string(cell));
-                    checkName(std::string(cell));
-                    setName(record, cell);
-                }
-            } else {
-                record[column->field->offset] = storedByte(*column->field, cell);
-            }
+            applyName(record, cell);
+        } catch (const Failure& failure) {
+            problems.inCell(row.line, "Name", cell, failure.what());
+        }
+    }
+    for (const auto& [at, column] : shape.bytes) {
+        const std::string_view cell = row.fields[at];
+        try {
+            record[column->field->offset] = storedByte(*column->field, cell);
         } catch (const Failure& failure) {
             problems.inCell(row.line, column->header, cell, failure.what());
         }
     }
-    if (classTextAt) {
+    if (shape.classText) {
         try {
-            checkClassText(row.fields[*classTextAt], record);
+            checkClassText(row.fields[*shape.classText], record);
         } catch (const Failure& failure) {
             problems.inCell(row.line, "Class Text", failure.what());
         }
     }
 }
 
-// The unit number of a row: a whole number from 0 to the highest count; "7.5" is no unit.
+// The unit number of a row: a whole number from 0 to the highest count; "7.5" is no unit. Plain
+// digits, as every row of an export holds, are read without the number rule's steps.
 std::optional<int> unitOf(std::string_view cell, int line, ImportProblems& problems) {
+    if (!cell.empty() && cell.size() <= 5 &&
+        std::all_of(cell.begin(), cell.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        int unit = 0;
+        for (char c : cell)
+            unit = unit * 10 + (c - '0');
+        if (unit <= kMaxCount - 1)
+            return unit;
+    }
     const std::optional<double> value = parseNumber(cell);
     if (!value) {
         problems.inCell(line, "Unit", shownCell(cell) + " is not a unit number");
@@ -154,10 +204,7 @@ Bytes importUnits(CsvInput& csv, ByteSpan equipment, const std::string& describe
     ImportProblems problems(csv.source());
     const std::vector<const UnitColumn*> columns = columnsOf(csv, problems);
     problems.throwIfAny();
-    const auto unitAt = static_cast<std::size_t>(
-        std::find_if(columns.begin(), columns.end(),
-                     [](const UnitColumn* c) { return c && c->kind == UnitColumn::Kind::Unit; }) -
-        columns.begin());
+    const RowShape shape = shapeOf(columns);
 
     Bytes file(equipment.begin(), equipment.end());
     // A record is its 50 bytes in a row; copied whole, as a large import has thousands.
@@ -170,7 +217,7 @@ Bytes importUnits(CsvInput& csv, ByteSpan equipment, const std::string& describe
     std::vector<int> lineOfUnit(kMaxCount, 0);
     CsvRecord row;
     while (csv.nextRow(row)) {
-        const std::optional<int> unit = unitOf(row.fields[unitAt], row.line, problems);
+        const std::optional<int> unit = unitOf(row.fields[shape.unit], row.line, problems);
         if (!unit)
             continue;
         if (const int first = lineOfUnit[*unit]; first != 0) {
@@ -181,7 +228,7 @@ Bytes importUnits(CsvInput& csv, ByteSpan equipment, const std::string& describe
         }
         lineOfUnit[*unit] = row.line;
         Record record = *unit < units.count ? units.record(*unit) : newRecord();
-        applyRow(record, row, columns, problems);
+        applyRow(record, row, shape, problems);
         if (*unit < units.count)
             put(*unit, record);
         else

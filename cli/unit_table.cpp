@@ -70,9 +70,9 @@ UnitRecords readUnitRecords(ByteSpan equipment, const std::string& described) {
 Record UnitRecords::record(int unit) const {
     Record record{};
     const auto start = static_cast<std::size_t>(recordOffset(unit));
-    if (start < bytes.size())
-        std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(start),
-                    std::min<std::size_t>(kRecordSize, bytes.size() - start), record.begin());
+    if (start < bytes.size()) // memcpy: an import reads thousands of records
+        std::memcpy(record.data(), bytes.data() + start,
+                    std::min<std::size_t>(kRecordSize, bytes.size() - start));
     return record;
 }
 
