@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/command_line.h"
+#include "cli/picture_png.h"
 #include "platform/failure.h"
 
 #include <gtest/gtest.h>
@@ -185,6 +186,20 @@ TEST(CommandLine, HelpAndVersionGoToTheOutputAndAFailingCommandToTheErrors) {
     errors.str("");
     EXPECT_EQ(runCommandLine({"units"}, failing, out, errors), 2);
     EXPECT_EQ(errors.str(), "kavrell-data: Cannot read it.\n");
+}
+
+// The Windows build writes the picture as SVG only, and its help offers nothing more.
+TEST(CommandLine, HelpOffersOnlyThePicturesThisBuildCanDraw) {
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--help"}, std::vector<std::string>{"picture", "--help"}}) {
+        std::ostringstream out;
+        std::ostringstream errors;
+        ASSERT_EQ(runCommandLine(arguments, {}, out, errors), 0);
+        EXPECT_NE(out.str().find("SVG"), std::string::npos) << out.str();
+        const bool png = out.str().find("PNG") != std::string::npos ||
+                         out.str().find(".png") != std::string::npos;
+        EXPECT_EQ(png, canDrawPng()) << out.str();
+    }
 }
 
 } // namespace
