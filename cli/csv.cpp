@@ -143,9 +143,11 @@ const CsvRow& CsvInput::readHeader(std::span<const std::string_view> known) {
     // How many known names, and how many names, a separator finds; nothing when the header
     // does not parse with it.
     const auto score = [&](char separator) {
+        // The reader outlives the names it read: a quoted name with doubled quotes is its own.
+        CsvReader reader(text_.text(), separator, source_);
         CsvRecord header;
         try {
-            CsvReader(text_.text(), separator, source_).next(header);
+            reader.next(header);
         } catch (const Failure&) {
             return std::pair<std::ptrdiff_t, std::size_t>(-1, 0);
         }

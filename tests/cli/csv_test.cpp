@@ -86,6 +86,11 @@ TEST(Csv, FindsTheSeparatorFromTheHeaderAndIgnoresEmptyColumnsAtTheEnd) {
     EXPECT_EQ(rowsOf(semicolons), (std::vector<CsvRow>{{"1", "a;b"}, {"2", "c"}}));
     EXPECT_NE(semicolons.dialect().find("separated by semicolons"), std::string::npos);
 
+    // A name in quotes with doubled quotes is read by each separator's trial as well.
+    CsvInput quoted("\"my \"\"own\"\"\";Unit;Name\n1;2;3\n", "t.csv");
+    EXPECT_EQ(quoted.readHeader(kKnown), (CsvRow{"my \"own\"", "Unit", "Name"}));
+    EXPECT_EQ(quoted.separator(), ';');
+
     CsvInput unknown("Einheit;Name\n1;a\n", "t.csv");
     EXPECT_EQ(unknown.readHeader(kKnown), (CsvRow{"Einheit", "Name"}));
     CsvInput forced("Unit;Name\n1;a\n", "t.csv", ',');
