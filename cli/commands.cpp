@@ -100,12 +100,14 @@ struct Finish {
     bool keepOriginals;
 };
 
-// Shows or writes an import's result; a dry run prints the changes in the diff's format.
+// Shows or writes an import's result; a dry run prints the changes in the diff's format,
+// worked out only then.
 int finishImport(const Finish& options, const GameFile& target, const Bytes& changed,
-                 const Differences& differences) {
+                 const std::function<Differences()>& differences) {
     if (options.dryRun) {
-        printLines(differences.lines);
-        if (differences.lines.empty())
+        const std::vector<std::string> lines = differences().lines;
+        printLines(lines);
+        if (lines.empty())
             std::cerr << "no change: " << target.describe() << " already holds what \""
                       << options.csv << "\" says\n";
         return 0;
@@ -223,8 +225,9 @@ int importUnitsCommand(const ImportUnitsOptions& options) {
     const GameFile target = equipmentFile(options.equipment);
     const Bytes changed =
         importFrom(csv, [&] { return importUnits(csv, target.bytes, target.describe()); });
-    return finishImport({options.csv, options.dryRun, options.keepOriginals}, target, changed,
-                        diffEquipment(target.bytes, changed, target.describe(), target.describe()));
+    return finishImport({options.csv, options.dryRun, options.keepOriginals}, target, changed, [&] {
+        return diffEquipment(target.bytes, changed, target.describe(), target.describe(), false);
+    });
 }
 
 int importListsCommand(const ImportListsOptions& options) {
@@ -243,7 +246,7 @@ int importListsCommand(const ImportListsOptions& options) {
         importFrom(csv, [&] { return importLists(csv, target.bytes, unitCount); });
     const UnitNames* named = names ? &*names : nullptr;
     return finishImport({options.csv, options.dryRun, options.keepOriginals}, target, changed,
-                        diffGame(target.bytes, changed, named, named));
+                        [&] { return diffGame(target.bytes, changed, named, named); });
 }
 
 int drawPicture(const PictureOptions& options) {

@@ -18,6 +18,9 @@ namespace kavrell::data {
 struct Differences {
     std::vector<std::string> lines;
     nlohmann::ordered_json json;
+    // False where only the lines are wanted, as an import's dry run prints: a unit's JSON costs
+    // far more than its line, and an import may change every one of 32767 units.
+    bool withJson = true;
 };
 
 // Unit by unit and field by field: `unit 12 "Panzer IV": Soft Attack 7 -> 9`, the bytes after a
@@ -25,7 +28,7 @@ struct Differences {
 // count, bytes after the last whole record, and the sizes of the files when they differ.
 [[nodiscard]] Differences diffEquipment(ByteSpan oldFile, ByteSpan newFile,
                                         const std::string& oldDescribed,
-                                        const std::string& newDescribed);
+                                        const std::string& newDescribed, bool withJson = true);
 
 // List by list: `Germany / Tank: +Tiger I, -Panzer II` (unit numbers without names), a list end
 // whose low byte changed, the slots after the last list, the bytes outside the table, and the

@@ -33,6 +33,16 @@ ByteRuns nameTailRuns(const Record& before, const Record& after) {
     return differingRuns(before, after, shown, field::kName + kNameLength);
 }
 
+// Whether the bytes that a column shows differ; only then is the cell worth writing out, as an
+// import's dry run compares thousands of records.
+bool bytesDiffer(const UnitColumn& column, const Record& before, const Record& after) {
+    if (column.kind == UnitColumn::Kind::Name)
+        return !std::equal(before.begin() + field::kName,
+                           before.begin() + field::kName + kNameLength,
+                           after.begin() + field::kName);
+    return before[column.field->offset] != after[column.field->offset];
+}
+
 // A whole or partial record slot of 50 bytes beyond the count, as one file holds it.
 ByteSpan slotOf(ByteSpan file, int record) {
     const auto start = static_cast<std::size_t>(recordOffset(record));
@@ -95,35 +105,49 @@ void diffBeyondCount(ByteSpan oldFile, ByteSpan newFile, int counted, Difference
 void diffUnit(int unit, const Record& before, const Record& after, Differences& out) {
     if (before == after)
         return;
-    std::string line;
+    const std::string name = decodeName(before);
+    std::string line = "unit " + std::to_string(unit) + " " + quoted(name) + ": ";
+    const std::size_t changesAt = line.size();
+    // Appended piece by piece: a dry run may write a line for each of thousands of units.
+    const auto nextChange = [&line, changesAt] {
+        if (line.size() > changesAt)
+            line += ", ";
+    };
     Json changes = Json::array();
     for (const UnitColumn& column : unitColumns()) {
         if (column.kind == UnitColumn::Kind::Unit || column.kind == UnitColumn::Kind::ClassText)
+            continue;
+        if (!bytesDiffer(column, before, after))
             continue;
         const std::string was = unitCell(column, unit, before);
         const std::string is = unitCell(column, unit, after);
         if (was == is)
             continue;
         const bool text = column.kind == UnitColumn::Kind::Name;
-        line += (line.empty() ? "" : ", ") + column.header + " " + (text ? quoted(was) : was) +
-                " -> " + (text ? quoted(is) : is);
-        changes.push_back({{"field", column.header}, {"old", was}, {"new", is}});
+        nextChange();
+        line.append(column.header).append(" ").append(text ? quoted(was) : was);
+        line.append(" -> ").append(text ? quoted(is) : is);
+        if (out.withJson)
+            changes.push_back({{"field", column.header}, {"old", was}, {"new", is}});
     }
     if (const ByteRuns tail = nameTailRuns(before, after); !tail.empty()) {
-        line += (line.empty() ? "" : ", ") + std::string("after the name's end ") + runsText(tail);
-        changes.push_back({{"field", "after the name's end"}, {"bytes", runsJson(tail)}});
+        nextChange();
+        line.append("after the name's end ").append(runsText(tail));
+        if (out.withJson)
+            changes.push_back({{"field", "after the name's end"}, {"bytes", runsJson(tail)}});
     }
-    out.lines.push_back("unit " + std::to_string(unit) + " " + quoted(decodeName(before)) + ": " +
-                        line);
-    out.json["units"].push_back(
-        {{"unit", unit}, {"name", decodeName(before)}, {"changes", changes}});
+    out.lines.push_back(std::move(line));
+    if (out.withJson)
+        out.json["units"].push_back(
+            {{"unit", unit}, {"name", name}, {"changes", std::move(changes)}});
 }
 
 Differences diffEquipment(ByteSpan oldFile, ByteSpan newFile, const std::string& oldDescribed,
-                          const std::string& newDescribed) {
+                          const std::string& newDescribed, bool withJson) {
     const UnitRecords before = readUnitRecords(oldFile, oldDescribed);
     const UnitRecords after = readUnitRecords(newFile, newDescribed);
     Differences out;
+    out.withJson = withJson;
     out.json = {{"units", Json::array()}, {"added", Json::array()}, {"removed", Json::array()}};
     const int both = std::min(before.count, after.count);
     for (int unit = 0; unit < both; ++unit)
@@ -131,12 +155,15 @@ Differences diffEquipment(ByteSpan oldFile, ByteSpan newFile, const std::string&
     for (int unit = both; unit < after.count; ++unit) {
         out.lines.push_back("unit " + std::to_string(unit) + " " +
                             quoted(decodeName(after.record(unit))) + ": added");
-        out.json["added"].push_back({{"unit", unit}, {"name", decodeName(after.record(unit))}});
+        if (withJson)
+            out.json["added"].push_back({{"unit", unit}, {"name", decodeName(after.record(unit))}});
     }
     for (int unit = both; unit < before.count; ++unit) {
         out.lines.push_back("unit " + std::to_string(unit) + " " +
                             quoted(decodeName(before.record(unit))) + ": removed");
-        out.json["removed"].push_back({{"unit", unit}, {"name", decodeName(before.record(unit))}});
+        if (withJson)
+            out.json["removed"].push_back(
+                {{"unit", unit}, {"name", decodeName(before.record(unit))}});
     }
     diffBeyondCount(oldFile, newFile, std::max(before.count, after.count), out);
     noteSizes(oldFile, newFile, out.lines, out.json);

@@ -127,8 +127,14 @@ std::string readUnitName(ByteSource& file, long long unit) {
 
 std::string decodeName(const Record& record) {
     std::string name;
-    for (int r = 0; r < kNameLength && record[field::kName + r] != 0; ++r)
-        name += byteCharacter(record[field::kName + r]);
+    for (int r = 0; r < kNameLength && record[field::kName + r] != 0; ++r) {
+        const std::uint8_t byte = record[field::kName + r];
+        // ASCII is itself in UTF-8; an export or a diff decodes thousands of names
+        if (byte < 0x80)
+            name += static_cast<char>(byte);
+        else
+            name += byteCharacter(byte);
+    }
     return name;
 }
 

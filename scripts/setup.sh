@@ -18,7 +18,8 @@ table_picture=(qt6-svg-dev)
 debian_package=(help2man dpkg-dev file lintian)
 # man to check kavrell-data's manual page and to write it as text for the Windows download.
 manual=(man-db bsdextrautils)
-benchmarks=(libbenchmark-dev hyperfine)
+# hyperfine and python3 for the speed of kavrell-data (scripts/data-speed.sh).
+benchmarks=(libbenchmark-dev hyperfine python3)
 # The mingw-w64 cross compiler, GoogleTest's source to build with it, Wine to run the result, and
 # zip for the Windows download.
 windows_cross=(g++-mingw-w64-x86-64-posix googletest wine wine64 zip)
