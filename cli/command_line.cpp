@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "command_line.h"
 
+#include "picture_png.h"
 #include "platform/failure.h"
 
 #include <CLI/CLI.hpp>
@@ -37,10 +38,37 @@ void addDryRunAndOriginals(CLI::App& command, bool& dryRun, bool& keepOriginals)
         "Keep no .orig copy of the file before the first change");
 }
 
+// The separator a CSV is read or written with: a comma, a semicolon or a tab.
+CLI::Option* addSeparator(CLI::App& command, const std::function<void(char)>& set,
+                          const std::string& description) {
+    return command.add_option_function<std::string>(
+        "--separator",
+        [set](const std::string& given) {
+            if (given == "," || given == ";" || given == "\t")
+                set(given[0]);
+            else if (given == "tab")
+                set('\t');
+            else
+                throw CLI::ValidationError("--separator",
+                                           "give ',', ';' or tab, not '" + given + "'");
+        },
+        description + ": ',', ';' or tab");
+}
+
+// How an export writes its CSV for the spreadsheet that opens it.
+void addCsvStyle(CLI::App& command, CsvStyle& style) {
+    addSeparator(
+        command, [&style](char separator) { style.separator = separator; },
+        "Separate the fields by this instead of commas");
+    command.add_flag("--bom", style.byteOrderMark,
+                     "Begin with UTF-8's byte-order mark, by which Excel knows the encoding");
+}
+
 void describeUnits(CLI::App& app, UnitsOptions& options, const Run& run) {
     CLI::App* units = app.add_subcommand("units", "Every unit record as CSV (or --json)");
     units->add_option("EQUIPMENT", options.equipment, "The equipment file");
     units->add_flag("--json", options.json, "JSON instead of CSV");
+    addCsvStyle(*units, options.csv);
     units->callback(run);
 }
 
@@ -50,6 +78,7 @@ void describeLists(CLI::App& app, ListsOptions& options, const Run& run) {
     addOptional(*lists, "--equipment", options.equipment,
                 "Name the units from this equipment file");
     lists->add_flag("--json", options.json, "JSON instead of CSV, with the tail of the table");
+    addCsvStyle(*lists, options.csv);
     lists->callback(run);
 }
 
@@ -81,10 +110,25 @@ CLI::Option* addPair(CLI::App& command, const std::string& name, std::optional<F
         ->expected(2);
 }
 
+// --equipment of diff: two files to compare, or with --exe one that names the units.
+void addEquipmentOfDiff(CLI::App& diff, DiffOptions& options) {
+    diff.add_option_function<std::vector<std::string>>(
+            "--equipment",
+            [&options](const std::vector<std::string>& files) {
+                if (files.size() == 2)
+                    options.equipment = FilePair{files[0], files[1]};
+                else
+                    options.names = files[0];
+            },
+            "OLD NEW equipment files to compare; or, with --exe, the one that names the units "
+            "of the lists")
+        ->expected(1, 2);
+}
+
 void describeDiff(CLI::App& app, DiffOptions& options, const Run& run) {
     CLI::App* diff = app.add_subcommand(
         "diff", "Compare two versions of the equipment file or the game executable");
-    addPair(*diff, "--equipment", options.equipment, "OLD NEW equipment files");
+    addEquipmentOfDiff(*diff, options);
     addPair(*diff, "--exe", options.game, "OLD NEW game executables");
     diff->add_flag("--json", options.json, "JSON instead of text");
     diff->callback([&options, run] {
@@ -101,6 +145,9 @@ void describeImportUnits(CLI::App& app, ImportUnitsOptions& options, const Run& 
     import->add_option("CSV", options.csv, "A CSV in the shape that `units` writes")->required();
     import->add_option("EQUIPMENT", options.equipment, "The equipment file");
     addDryRunAndOriginals(*import, options.dryRun, options.keepOriginals);
+    addSeparator(
+        *import, [&options](char separator) { options.separator = separator; },
+        "Read the CSV with this separator, not its header's");
     import->callback(run);
 }
 
@@ -110,15 +157,25 @@ void describeImportLists(CLI::App& app, ImportListsOptions& options, const Run& 
     import->add_option("CSV", options.csv, "A CSV in the shape that `lists` writes")->required();
     import->add_option("EXE", options.game, "The game executable");
     addOptional(*import, "--equipment", options.equipment,
-                "Refuse units beyond this equipment file's count");
+                "Refuse units beyond this equipment file's count (without it: the game's own, "
+                "when it exists)");
     addDryRunAndOriginals(*import, options.dryRun, options.keepOriginals);
+    addSeparator(
+        *import, [&options](char separator) { options.separator = separator; },
+        "Read the CSV with this separator, not its header's");
     import->callback(run);
 }
 
 void describePicture(CLI::App& app, PictureOptions& options, const Run& run) {
-    CLI::App* picture = app.add_subcommand("picture", "Draw the purchase-list table as SVG or PNG");
+    // Only what this build can write is offered.
+    CLI::App* picture =
+        app.add_subcommand("picture", canDrawPng() ? "Draw the purchase-list table as SVG or PNG"
+                                                   : "Draw the purchase-list table as SVG");
     picture->add_option("EXE", options.game, "The game executable");
-    picture->add_option("-o,--output", options.output, "FILE.svg or FILE.png")->required();
+    picture
+        ->add_option("-o,--output", options.output,
+                     canDrawPng() ? "FILE.svg or FILE.png" : "FILE.svg")
+        ->required();
     picture->callback(run);
 }
 

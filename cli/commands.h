@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "csv.h"
 #include "merge_choices.h"
 
 #include <optional>
@@ -18,6 +19,7 @@ namespace kavrell::data {
 struct UnitsOptions {
     std::string equipment;
     bool json = false;
+    CsvStyle csv = {}; // the separator and byte-order mark a spreadsheet opens best
 };
 int listUnits(const UnitsOptions& options);
 
@@ -25,6 +27,7 @@ struct ListsOptions {
     std::string game;
     std::optional<std::string> equipment = std::nullopt; // to name the units
     bool json = false;
+    CsvStyle csv = {};
 };
 int listLists(const ListsOptions& options);
 
@@ -42,12 +45,15 @@ struct DiffOptions {
     std::optional<FilePair> equipment = std::nullopt;
     std::optional<FilePair> game = std::nullopt;
     bool json = false;
+    // With `game` alone: the one equipment file that names the units of both versions' lists.
+    std::optional<std::string> names = std::nullopt;
 };
 int diffData(const DiffOptions& options);
 
 struct ImportUnitsOptions {
     std::string csv;
     std::string equipment;
+    std::optional<char> separator = std::nullopt; // found from the CSV's header when not given
     bool dryRun = false;
     bool keepOriginals = true;
 };
@@ -56,8 +62,9 @@ int importUnitsCommand(const ImportUnitsOptions& options);
 struct ImportListsOptions {
     std::string csv;
     std::string game;
-    std::optional<std::string> equipment =
-        std::nullopt; // whose unit count the lists are checked against
+    // Whose unit count the lists are checked against; the game's own when it exists.
+    std::optional<std::string> equipment = std::nullopt;
+    std::optional<char> separator = std::nullopt;
     bool dryRun = false;
     bool keepOriginals = true;
 };

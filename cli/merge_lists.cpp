@@ -175,7 +175,7 @@ void packTable(const MergedTable& table, Bytes& game) {
         if (table.ends[at] != kTerminator)
             writeSlot(bytes, tableSlotOffset(slot), table.ends[at]);
     }
-    game = bytes.take();
+    game = std::move(bytes).release();
 }
 
 // What keeps the merged lists from being written, as import-lists refuses them.

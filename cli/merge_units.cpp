@@ -185,6 +185,13 @@ bool appendedDifferently(const ThreeUnits& units) {
     return false;
 }
 
+// "unit 4" or "units 4 to 6", for the units from `first` up to before `end`.
+std::string unitRange(int first, int end) {
+    if (end - first == 1)
+        return "unit " + std::to_string(first);
+    return "units " + std::to_string(first) + " to " + std::to_string(end - 1);
+}
+
 // --append-both: after BASE's units, OURS's appended units, then THEIRS's.
 std::vector<std::optional<Record>> appendBoth(const ThreeUnits& units, EquipmentMerge& out) {
     std::vector<std::optional<Record>> appended;
@@ -195,10 +202,10 @@ std::vector<std::optional<Record>> appendBoth(const ThreeUnits& units, Equipment
     const MovedUnits moved{units.base.count, units.theirs.count,
                            units.ours.count - units.base.count};
     out.theirsMoved = moved;
-    out.notes.push_back("both sides appended units: theirs's units " + std::to_string(moved.first) +
-                        " to " + std::to_string(moved.end - 1) + " are the merged file's units " +
-                        std::to_string(moved.first + moved.shift) + " to " +
-                        std::to_string(moved.end - 1 + moved.shift) + ", after ours's");
+    out.notes.push_back("both sides appended units: theirs's " + unitRange(moved.first, moved.end) +
+                        (moved.end - moved.first == 1 ? " is" : " are") + " the merged file's " +
+                        unitRange(moved.first + moved.shift, moved.end + moved.shift) +
+                        ", after ours's");
     return appended;
 }
 

@@ -122,7 +122,7 @@ Version sideOf(Input& input, int edits) {
         packLists(game, lists);
     for (const auto& [offset, byte] : gameBytes)
         game.writeByte(offset, byte);
-    return {units.take(), game.take()};
+    return {std::move(units).release(), std::move(game).release()};
 }
 
 data::ThreeVersions three(const Bytes& base, const Bytes& ours, const Bytes& theirs) {

@@ -226,9 +226,8 @@ TEST(MergeUnits, AppendBothSaysWhichNumbersTheirsUnitsGet) {
     ASSERT_TRUE(merge.theirsMoved);
     EXPECT_EQ(merge.theirsMoved->first, 2);
     EXPECT_EQ(merge.theirsMoved->shift, 2);
-    EXPECT_EQ(merge.notes, std::vector<std::string>{"both sides appended units: theirs's units 2 "
-                                                    "to 2 are the merged file's units 4 to 4, "
-                                                    "after ours's"});
+    EXPECT_EQ(merge.notes, std::vector<std::string>{"both sides appended units: theirs's unit 2 "
+                                                    "is the merged file's unit 4, after ours's"});
 }
 
 TEST(MergeUnits, RefusesDamagedVersionsAndTooManyUnits) {
