@@ -17,6 +17,22 @@ namespace {
 constexpr const char* kEquipment = "equipment file";
 constexpr const char* kGame = "game executable";
 
+// What an equipment file holds after the last record its count says: records the game does not
+// read (a Save past the last unit leaves one), and the bytes of a record cut short.
+std::string beyondCount(std::size_t extra, int count) {
+    const std::size_t records = extra / kRecordSize;
+    const std::size_t bytes = extra % kRecordSize;
+    std::string what = std::to_string(extra) + (extra == 1 ? " byte" : " bytes") + " (";
+    if (records > 0)
+        what += std::to_string(records) + (records == 1 ? " record" : " records");
+    if (records > 0 && bytes > 0)
+        what += " and ";
+    if (bytes > 0)
+        what += std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes") + " of a record";
+    return what + ") follow the last of the " + std::to_string(count) +
+           " units the count says; the game does not read them";
+}
+
 // The count of the equipment file, or nothing when it cannot be read.
 std::optional<int> checkEquipment(const GameFile& file, std::vector<Finding>& found) {
     BytesView bytes(file.bytes);
@@ -39,6 +55,10 @@ std::optional<int> checkEquipment(const GameFile& file, std::vector<Finding>& fo
                          "the count says " + std::to_string(count) + " units, which need " +
                              std::to_string(needed) + " bytes, but the file has " +
                              std::to_string(file.bytes.size())});
+    else if (file.bytes.size() > needed)
+        found.push_back({false, kEquipment,
+                         count > 0 ? "after unit " + std::to_string(count - 1) : "",
+                         beyondCount(file.bytes.size() - needed, count)});
     return count;
 }
 

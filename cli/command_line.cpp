@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "command_line.h"
 
+#include "picture_png.h"
 #include "platform/failure.h"
 
 #include <CLI/CLI.hpp>
@@ -10,8 +11,8 @@ namespace kavrell::data {
 namespace {
 
 constexpr const char* kDescription =
-    "Reads, checks, compares and imports the data of the war game Kavrell: the unit records of\n"
-    "the equipment file and the purchase lists inside the game executable.\n\n"
+    "Reads, checks, compares, imports and merges the data of the war game Kavrell: the unit\n"
+    "records of the equipment file and the purchase lists inside the game executable.\n\n"
     "A file left out takes the game's own path, c:\\kv\\dat\\kavrequp.eqp or "
     "c:\\kv\\exe\\kavrell.exe.\n"
     "Paths that begin with a drive letter are looked up under the drive folders of a Wine prefix,\n"
@@ -37,10 +38,37 @@ void addDryRunAndOriginals(CLI::App& command, bool& dryRun, bool& keepOriginals)
         "Keep no .orig copy of the file before the first change");
 }
 
+// The separator a CSV is read or written with: a comma, a semicolon or a tab.
+CLI::Option* addSeparator(CLI::App& command, const std::function<void(char)>& set,
+                          const std::string& description) {
+    return command.add_option_function<std::string>(
+        "--separator",
+        [set](const std::string& given) {
+            if (given == "," || given == ";" || given == "\t")
+                set(given[0]);
+            else if (given == "tab")
+                set('\t');
+            else
+                throw CLI::ValidationError("--separator",
+                                           "give ',', ';' or tab, not '" + given + "'");
+        },
+        description + ": ',', ';' or tab");
+}
+
+// How an export writes its CSV for the spreadsheet that opens it.
+void addCsvStyle(CLI::App& command, CsvStyle& style) {
+    addSeparator(
+        command, [&style](char separator) { style.separator = separator; },
+        "Separate the fields by this instead of commas");
+    command.add_flag("--bom", style.byteOrderMark,
+                     "Begin with UTF-8's byte-order mark, by which Excel knows the encoding");
+}
+
 void describeUnits(CLI::App& app, UnitsOptions& options, const Run& run) {
     CLI::App* units = app.add_subcommand("units", "Every unit record as CSV (or --json)");
     units->add_option("EQUIPMENT", options.equipment, "The equipment file");
     units->add_flag("--json", options.json, "JSON instead of CSV");
+    addCsvStyle(*units, options.csv);
     units->callback(run);
 }
 
@@ -50,6 +78,7 @@ void describeLists(CLI::App& app, ListsOptions& options, const Run& run) {
     addOptional(*lists, "--equipment", options.equipment,
                 "Name the units from this equipment file");
     lists->add_flag("--json", options.json, "JSON instead of CSV, with the tail of the table");
+    addCsvStyle(*lists, options.csv);
     lists->callback(run);
 }
 
@@ -81,10 +110,25 @@ CLI::Option* addPair(CLI::App& command, const std::string& name, std::optional<F
         ->expected(2);
 }
 
+// --equipment of diff: two files to compare, or with --exe one that names the units.
+void addEquipmentOfDiff(CLI::App& diff, DiffOptions& options) {
+    diff.add_option_function<std::vector<std::string>>(
+            "--equipment",
+            [&options](const std::vector<std::string>& files) {
+                if (files.size() == 2)
+                    options.equipment = FilePair{files[0], files[1]};
+                else
+                    options.names = files[0];
+            },
+            "OLD NEW equipment files to compare; or, with --exe, the one that names the units "
+            "of the lists")
+        ->expected(1, 2);
+}
+
 void describeDiff(CLI::App& app, DiffOptions& options, const Run& run) {
     CLI::App* diff = app.add_subcommand(
         "diff", "Compare two versions of the equipment file or the game executable");
-    addPair(*diff, "--equipment", options.equipment, "OLD NEW equipment files");
+    addEquipmentOfDiff(*diff, options);
     addPair(*diff, "--exe", options.game, "OLD NEW game executables");
     diff->add_flag("--json", options.json, "JSON instead of text");
     diff->callback([&options, run] {
@@ -101,6 +145,9 @@ void describeImportUnits(CLI::App& app, ImportUnitsOptions& options, const Run& 
     import->add_option("CSV", options.csv, "A CSV in the shape that `units` writes")->required();
     import->add_option("EQUIPMENT", options.equipment, "The equipment file");
     addDryRunAndOriginals(*import, options.dryRun, options.keepOriginals);
+    addSeparator(
+        *import, [&options](char separator) { options.separator = separator; },
+        "Read the CSV with this separator, not its header's");
     import->callback(run);
 }
 
@@ -110,16 +157,71 @@ void describeImportLists(CLI::App& app, ImportListsOptions& options, const Run& 
     import->add_option("CSV", options.csv, "A CSV in the shape that `lists` writes")->required();
     import->add_option("EXE", options.game, "The game executable");
     addOptional(*import, "--equipment", options.equipment,
-                "Refuse units beyond this equipment file's count");
+                "Refuse units beyond this equipment file's count (without it: the game's own, "
+                "when it exists)");
     addDryRunAndOriginals(*import, options.dryRun, options.keepOriginals);
+    addSeparator(
+        *import, [&options](char separator) { options.separator = separator; },
+        "Read the CSV with this separator, not its header's");
     import->callback(run);
 }
 
 void describePicture(CLI::App& app, PictureOptions& options, const Run& run) {
-    CLI::App* picture = app.add_subcommand("picture", "Draw the purchase-list table as SVG or PNG");
+    // Only what this build can write is offered.
+    CLI::App* picture =
+        app.add_subcommand("picture", canDrawPng() ? "Draw the purchase-list table as SVG or PNG"
+                                                   : "Draw the purchase-list table as SVG");
     picture->add_option("EXE", options.game, "The game executable");
-    picture->add_option("-o,--output", options.output, "FILE.svg or FILE.png")->required();
+    picture
+        ->add_option("-o,--output", options.output,
+                     canDrawPng() ? "FILE.svg or FILE.png" : "FILE.svg")
+        ->required();
     picture->callback(run);
+}
+
+CLI::Option* addTriple(CLI::App& command, const std::string& name,
+                       std::optional<FileTriple>& triple, const std::string& description) {
+    return command
+        .add_option_function<std::vector<std::string>>(
+            name,
+            [&triple](const std::vector<std::string>& files) {
+                triple = FileTriple{files[0], files[1], files[2]};
+            },
+            description)
+        ->expected(3);
+}
+
+void describeMerge(CLI::App& app, MergeOptions& options, const Run& run) {
+    CLI::App* merge = app.add_subcommand(
+        "merge", "Merge two mods of the same game file against the file both began from");
+    addTriple(*merge, "--equipment", options.equipment, "BASE OURS THEIRS equipment files");
+    addTriple(*merge, "--exe", options.game, "BASE OURS THEIRS game executables");
+    merge
+        ->add_option("-o,--output", options.outputs,
+                     "Write the merged file as this new file instead of into OURS; with both "
+                     "--equipment and --exe, two new files, the equipment file's first")
+        ->expected(1, 2);
+    merge
+        ->add_option_function<std::string>(
+            "--prefer",
+            [&options](const std::string& side) {
+                options.choices.prefer = side == "ours" ? Side::Ours : Side::Theirs;
+            },
+            "Resolve every conflict for ours or for theirs")
+        ->check(CLI::IsMember({"ours", "theirs"}));
+    merge->add_flag("--append-both", options.choices.appendBoth,
+                    "Units appended by both sides differently: THEIRS's after OURS's");
+    addDryRunAndOriginals(*merge, options.dryRun, options.keepOriginals);
+    merge->add_flag("--json", options.json, "The report as JSON");
+    merge->footer("A piece that one side changed takes that side's value; one that both changed "
+                  "differently is a conflict:\nall are listed, exit status 1, nothing written. "
+                  "--dry-run prints the merged changes against OURS.");
+    merge->callback([&options, run] {
+        if (!options.equipment && !options.game)
+            throw CLI::ValidationError("kavrell-data merge: give --equipment BASE OURS THEIRS, "
+                                       "--exe BASE OURS THEIRS or both");
+        run();
+    });
 }
 
 // The options of every subcommand; parsing fills those of the one it chooses.
@@ -131,6 +233,7 @@ struct Options {
     ImportUnitsOptions importUnits;
     ImportListsOptions importLists;
     PictureOptions picture;
+    MergeOptions merge;
 };
 
 // A run of one command, keeping its exit status.
@@ -158,6 +261,7 @@ int runCommandLine(const std::vector<std::string>& arguments, const Commands& co
     describeImportLists(app, options.importLists,
                         running(commands.importLists, options.importLists, status));
     describePicture(app, options.picture, running(commands.picture, options.picture, status));
+    describeMerge(app, options.merge, running(commands.merge, options.merge, status));
 
     std::vector<std::string> lastFirst(arguments.rbegin(), arguments.rend()); // as CLI11 takes them
     try {

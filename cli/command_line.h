@@ -21,6 +21,7 @@ struct Commands {
     std::function<int(const ImportUnitsOptions&)> importUnits = importUnitsCommand;
     std::function<int(const ImportListsOptions&)> importLists = importListsCommand;
     std::function<int(const PictureOptions&)> picture = drawPicture;
+    std::function<int(const MergeOptions&)> merge = mergeCommand;
 };
 
 // Parses the arguments of kavrell-data (those after the program's name, in UTF-8) and runs the

@@ -8,33 +8,26 @@
 #include "formats/purchase_table.h"
 #include "game_file.h"
 #include "list_import.h"
+#include "picture.h"
+#include "picture_png.h"
 #include "platform/failure.h"
 #include "platform/paths.h"
+#include "platform/whole_file.h"
 #include "purchase_lists.h"
+#include "standard_output.h"
 #include "unit_import.h"
 #include "unit_table.h"
 
-#include <cstdio>
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <functional>
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
 #include <iostream>
 
 namespace kavrell::data {
 
 namespace {
-
-// Data goes out byte for byte: on Windows standard output would otherwise turn each line end
-// of a CSV's CRLF into CR CR LF.
-void write(std::string_view data) {
-#ifdef _WIN32
-    static const int binary = _setmode(_fileno(stdout), _O_BINARY);
-    (void)binary;
-#endif
-    std::fwrite(data.data(), 1, data.size(), stdout);
-}
 
 GameFile equipmentFile(const std::string& typed) {
     return readGameFile(typed, kEquipmentFile, kDefaultEquipmentPath);
@@ -54,20 +47,25 @@ void warnIfShort(const GameFile& file, int count) {
                   << " units says; the missing bytes read as 0\n";
 }
 
-CsvTable readCsvFile(const std::string& path) {
-    std::string error;
-    const std::optional<Bytes> bytes = readWholeFile(systemPath(resolvePath(path)), &error);
-    if (!bytes)
-        throw Failure("Cannot read \"" + path + "\": " + error + ".");
-    return readCsv(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()),
-                   path);
+GameFile csvFile(const std::string& typed) {
+    return readGameFile(typed, "the CSV", "");
 }
 
-void printLines(const std::vector<std::string>& lines) {
-    std::string out;
-    for (const std::string& line : lines)
-        out += line + "\n";
-    write(out);
+// Runs an import of a CSV and says how the CSV was read, when it was not plain UTF-8 with
+// commas, whether the import succeeds or not: a spreadsheet's encoding explains odd characters.
+Bytes importFrom(CsvInput& csv, const std::function<Bytes()>& import) {
+    const auto sayHowRead = [&csv] {
+        if (const std::string dialect = csv.dialect(); !dialect.empty())
+            std::cerr << dialect << "\n";
+    };
+    try {
+        Bytes changed = import();
+        sayHowRead();
+        return changed;
+    } catch (const Failure&) {
+        sayHowRead();
+        throw;
+    }
 }
 
 // The file an import writes into, read under the writer's lock; a dry run only reads it.
@@ -77,16 +75,53 @@ GameFile importTarget(bool dryRun, const std::string& typed, std::string_view wh
                   : readGameFileToWrite(typed, what, defaultPath);
 }
 
-// Shows or writes an import's result; a dry run prints the changes in the diff's format.
-int finishImport(bool dryRun, bool keepOriginals, const GameFile& target, const Bytes& changed,
-                 const Differences& differences) {
-    if (dryRun) {
-        printLines(differences.lines);
+std::string bytesText(std::size_t count) {
+    return std::to_string(count) + (count == 1 ? " byte" : " bytes");
+}
+
+// How an import ends, as its options say.
+struct Finish {
+    const std::string& csv;
+    bool dryRun;
+    bool keepOriginals;
+};
+
+// Shows or writes an import's result; a dry run prints the changes in the diff's format,
+// worked out only then.
+int finishImport(const Finish& options, const GameFile& target, const Bytes& changed,
+                 const std::function<Differences()>& differences) {
+    if (options.dryRun) {
+        const std::vector<std::string> lines = differences().lines;
+        printLines(lines);
+        if (lines.empty())
+            std::cerr << "no change: " << target.describe() << " already holds what \""
+                      << options.csv << "\" says\n";
         return 0;
     }
-    const std::size_t written = writeChangedBytes(target, changed, keepOriginals);
-    std::cerr << written << " bytes changed in " << target.describe() << "\n";
+    const std::size_t written = writeChangedBytes(target, changed, options.keepOriginals);
+    if (written == 0)
+        std::cerr << "nothing changed: " << target.describe() << " already holds what \""
+                  << options.csv << "\" says\n";
+    else
+        std::cerr << bytesText(written) << " changed in " << target.describe() << "\n";
     return 0;
+}
+
+// The equipment file against which import-lists checks unit numbers: the one given, else the
+// game's own when it exists. Says which, or that there is none.
+std::optional<GameFile> equipmentForUnitNumbers(const std::optional<std::string>& given) {
+    if (!given) {
+        std::error_code error;
+        if (!std::filesystem::exists(systemPath(resolvePath(kDefaultEquipmentPath)), error)) {
+            std::cerr << "unit numbers were not checked against an equipment file: none was "
+                         "given, and there is none at \""
+                      << kDefaultEquipmentPath << "\"\n";
+            return std::nullopt;
+        }
+    }
+    GameFile units = equipmentFile(given.value_or(""));
+    std::cerr << "unit numbers checked against " << units.describe() << "\n";
+    return units;
 }
 
 } // namespace
@@ -96,9 +131,9 @@ int listUnits(const UnitsOptions& options) {
     const UnitRecords units = readUnitRecords(file.bytes, file.describe());
     warnIfShort(file, units.count);
     if (options.json)
-        write(unitsAsJson(units));
+        writeOut(unitsAsJson(units));
     else
-        writeUnitsCsv(units, [](std::string_view piece) { write(piece); });
+        writeUnitsCsv(units, options.csv, [](std::string_view piece) { writeOut(piece); });
     return 0;
 }
 
@@ -115,7 +150,7 @@ int listLists(const ListsOptions& options) {
         std::cerr << "warning: the table of " << file.describe() << " ends only "
                   << table.lists.size() << " lists; `kavrell-data check` says more\n";
     const UnitNames* named = names ? &*names : nullptr;
-    write(options.json ? listsAsJson(table, named) : listsAsCsv(table, named));
+    writeOut(options.json ? listsAsJson(table, named) : listsAsCsv(table, named, options.csv));
     return 0;
 }
 
@@ -127,73 +162,100 @@ int checkData(const CheckOptions& options) {
     if (options.game)
         executable = readGameFile(*options.game, kGameFile, kDefaultGamePath);
     const std::vector<Finding> findings = checkGameData(units, executable);
-    write(options.json ? findingsAsJson(findings) : findingsAsText(findings));
+    writeOut(options.json ? findingsAsJson(findings) : findingsAsText(findings));
     for (const Finding& finding : findings)
         if (finding.problem)
             return 1;
     return 0;
 }
 
-int diffData(const DiffOptions& files) {
+int diffData(const DiffOptions& options) {
     std::vector<std::string> lines;
     nlohmann::ordered_json json;
     std::optional<GameFile> before;
     std::optional<GameFile> after;
     std::optional<UnitNames> oldNames;
     std::optional<UnitNames> newNames;
-    if (files.equipment) {
-        before = equipmentFile(files.equipment->first);
-        after = equipmentFile(files.equipment->second);
+    if (options.equipment) {
+        before = equipmentFile(options.equipment->first);
+        after = equipmentFile(options.equipment->second);
         const Differences units =
             diffEquipment(before->bytes, after->bytes, before->describe(), after->describe());
         lines = units.lines;
         json["equipment"] = units.json;
         oldNames = unitNames(before->bytes, before->describe());
         newNames = unitNames(after->bytes, after->describe());
+    } else if (options.names) {
+        before = equipmentFile(*options.names);
+        oldNames = newNames = unitNames(before->bytes, before->describe());
     }
-    if (files.game) {
-        const GameFile oldGame = gameFile(files.game->first);
-        const GameFile newGame = gameFile(files.game->second);
+    if (options.game) {
+        const GameFile oldGame = gameFile(options.game->first);
+        const GameFile newGame = gameFile(options.game->second);
         const Differences lists =
             diffGame(oldGame.bytes, newGame.bytes, oldNames ? &*oldNames : nullptr,
                      newNames ? &*newNames : nullptr);
         lines.insert(lines.end(), lists.lines.begin(), lists.lines.end());
         json["game"] = lists.json;
     }
-    if (files.json)
-        write(json.dump(2) + "\n");
+    if (options.json)
+        writeOut(json.dump(2) + "\n");
     else
         printLines(lines);
     return lines.empty() ? 0 : 1;
 }
 
 int importUnitsCommand(const ImportUnitsOptions& options) {
-    const CsvTable csv = readCsvFile(options.csv);
+    const GameFile source = csvFile(options.csv);
+    CsvInput csv(source.bytes, options.csv, options.separator);
     const GameFile target =
         importTarget(options.dryRun, options.equipment, kEquipmentFile, kDefaultEquipmentPath);
-    const Bytes changed = importUnits(csv, options.csv, target.bytes, target.describe());
-    return finishImport(options.dryRun, options.keepOriginals, target, changed,
-                        diffEquipment(target.bytes, changed, target.describe(), target.describe()));
+    const Bytes changed =
+        importFrom(csv, [&] { return importUnits(csv, target.bytes, target.describe()); });
+    return finishImport({options.csv, options.dryRun, options.keepOriginals}, target, changed, [&] {
+        return diffEquipment(target.bytes, changed, target.describe(), target.describe(), false);
+    });
 }
 
 int importListsCommand(const ImportListsOptions& options) {
-    const CsvTable csv = readCsvFile(options.csv);
+    const GameFile source = csvFile(options.csv);
+    CsvInput csv(source.bytes, options.csv, options.separator);
     const GameFile target = importTarget(options.dryRun, options.game, kGameFile, kDefaultGamePath);
     if (target.bytes.size() < static_cast<std::size_t>(kTableEnd))
         throw Failure(target.describe() +
                       " ends before its purchase-list table; nothing was imported.");
-    std::optional<int> unitCount;
-    std::optional<GameFile> units;
+    const std::optional<GameFile> units = equipmentForUnitNumbers(options.equipment);
     std::optional<UnitNames> names;
-    if (options.equipment) {
-        units = equipmentFile(*options.equipment);
+    if (units)
         names = unitNames(units->bytes, units->describe());
-        unitCount = names->count;
-    }
-    const Bytes changed = importLists(csv, options.csv, target.bytes, unitCount);
+    const std::optional<int> unitCount = names ? std::optional<int>(names->count) : std::nullopt;
+    const Bytes changed =
+        importFrom(csv, [&] { return importLists(csv, target.bytes, unitCount); });
     const UnitNames* named = names ? &*names : nullptr;
-    return finishImport(options.dryRun, options.keepOriginals, target, changed,
-                        diffGame(target.bytes, changed, named, named));
+    return finishImport({options.csv, options.dryRun, options.keepOriginals}, target, changed,
+                        [&] { return diffGame(target.bytes, changed, named, named); });
+}
+
+int drawPicture(const PictureOptions& options) {
+    const std::string& output = options.output;
+    const auto endsWith = [&output](std::string_view ending) {
+        return output.size() >= ending.size() &&
+               std::equal(ending.begin(), ending.end(), output.end() - ending.size(),
+                          [](char a, char b) { return a == std::tolower(b); });
+    };
+    if (endsWith(".png"))
+        return drawPngPicture(options);
+    if (!endsWith(".svg"))
+        throw Failure("The picture \"" + output + "\" must end in " +
+                      (canDrawPng() ? ".svg or .png." : ".svg."));
+    const GameFile file = readGameFile(options.game, kGameFile, kDefaultGamePath);
+    const std::string svg =
+        tablePictureSvg(readTableLists(file.bytes), "Purchase lists of " + file.typed);
+    std::string error;
+    if (!writeWholeFile(systemPath(output), Bytes(svg.begin(), svg.end()), &error))
+        throw Failure("Cannot write the picture \"" + output + "\": " + error + ".");
+    std::cerr << "Picture written to " << output << "\n";
+    return 0;
 }
 
 } // namespace kavrell::data

@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "csv.h"
+#include "merge_choices.h"
+
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace kavrell::data {
 
@@ -15,6 +19,7 @@ namespace kavrell::data {
 struct UnitsOptions {
     std::string equipment;
     bool json = false;
+    CsvStyle csv = {}; // the separator and byte-order mark a spreadsheet opens best
 };
 int listUnits(const UnitsOptions& options);
 
@@ -22,6 +27,7 @@ struct ListsOptions {
     std::string game;
     std::optional<std::string> equipment = std::nullopt; // to name the units
     bool json = false;
+    CsvStyle csv = {};
 };
 int listLists(const ListsOptions& options);
 
@@ -39,12 +45,15 @@ struct DiffOptions {
     std::optional<FilePair> equipment = std::nullopt;
     std::optional<FilePair> game = std::nullopt;
     bool json = false;
+    // With `game` alone: the one equipment file that names the units of both versions' lists.
+    std::optional<std::string> names = std::nullopt;
 };
 int diffData(const DiffOptions& options);
 
 struct ImportUnitsOptions {
     std::string csv;
     std::string equipment;
+    std::optional<char> separator = std::nullopt; // found from the CSV's header when not given
     bool dryRun = false;
     bool keepOriginals = true;
 };
@@ -53,8 +62,9 @@ int importUnitsCommand(const ImportUnitsOptions& options);
 struct ImportListsOptions {
     std::string csv;
     std::string game;
-    std::optional<std::string> equipment =
-        std::nullopt; // whose unit count the lists are checked against
+    // Whose unit count the lists are checked against; the game's own when it exists.
+    std::optional<std::string> equipment = std::nullopt;
+    std::optional<char> separator = std::nullopt;
     bool dryRun = false;
     bool keepOriginals = true;
 };
@@ -65,5 +75,25 @@ struct PictureOptions {
     std::string output; // FILE.svg or FILE.png
 };
 int drawPicture(const PictureOptions& options);
+
+// BASE, the version two mods began from, then OURS and THEIRS, the two mods.
+struct FileTriple {
+    std::string base;
+    std::string ours;
+    std::string theirs;
+};
+struct MergeOptions {
+    std::optional<FileTriple> equipment = std::nullopt;
+    std::optional<FileTriple> game = std::nullopt;
+    // New files for the merged files, the equipment file's first; none: into OURS in place.
+    std::vector<std::string> outputs = {};
+    MergeChoices choices = {};
+    bool dryRun = false;
+    bool keepOriginals = true;
+    bool json = false;
+};
+// Exit status 1 when the two sides changed a piece differently and no side is preferred: the
+// conflicts are listed and nothing is written.
+int mergeCommand(const MergeOptions& options);
 
 } // namespace kavrell::data

@@ -1,29 +1,101 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/text_encoding.h"
+#include "platform/whole_file.h"
+
+#include <array>
+#include <deque>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace kavrell::data {
 
-// CSV as RFC 4180 has it, in UTF-8: fields separated by commas, records by CRLF (a bare LF is
-// taken too), a field in double quotes when it holds a comma, a quote or a line break, a quote
-// inside doubled.
+// CSV as RFC 4180 has it, and as spreadsheets write it: fields separated by a comma, a semicolon
+// (Excel where the comma is the decimal point) or a tab, records by CRLF, LF or CR; a field in
+// double quotes when it holds the separator, a quote or a line break, a quote inside doubled.
 using CsvRow = std::vector<std::string>;
 
-struct CsvTable {
-    CsvRow header;
-    std::vector<CsvRow> rows;
-    std::vector<int> lines; // the line on which each row begins, for messages
+// The separators a CSV may use, in the order in which a tie is decided.
+inline constexpr char kCsvSeparators[] = {',', ';', '\t'};
+// "commas", "semicolons", "tabs"
+[[nodiscard]] std::string_view separatorName(char separator);
+
+// One record as read, and the line on which it begins. The fields stay valid until the next
+// record is read from the same reader.
+struct CsvRecord {
+    std::vector<std::string_view> fields;
+    int line = 0;
 };
 
-// Reads a whole CSV text whose first record is the header. A malformed text throws Failure
-// naming `source` and the line.
-[[nodiscard]] CsvTable readCsv(std::string_view text, const std::string& source);
+// Splits a CSV text into records. A malformed text throws Failure naming `source` and the line.
+class CsvReader {
+  public:
+    CsvReader(std::string_view text, char separator, std::string source);
+    // The next record, an empty line giving one empty field; false at the end of the text.
+    bool next(CsvRecord& record);
+
+  private:
+    std::string_view quotedField();
+    [[noreturn]] void fail(const std::string& what) const;
+
+    std::string_view text_;
+    char separator_;
+    const std::array<bool, 256>* stops_; // the bytes that end an unquoted field
+    std::string source_;
+    std::size_t at_ = 0;
+    int line_ = 1;
+    std::deque<std::string> unescaped_; // the quoted fields that held doubled quotes
+};
+
+// A CSV file as the imports read it: decoded from any encoding of DecodedText, its separator
+// found from the header, whose column names the import knows, or given.
+class CsvInput {
+  public:
+    // `bytes` must outlive this.
+    CsvInput(std::span<const std::uint8_t> bytes, std::string source,
+             std::optional<char> separator = std::nullopt);
+    CsvInput(std::string_view text, std::string source,
+             std::optional<char> separator = std::nullopt);
+
+    // Reads the header, choosing the separator under which most of its names are `known` (with no
+    // known name, the one that splits it most). Empty names at its end are left out. Throws
+    // Failure when there is no header.
+    const CsvRow& readHeader(std::span<const std::string_view> known);
+
+    // The next row that holds a value, its empty fields past the header's last left out; false at
+    // the end. A row of another width throws Failure.
+    bool nextRow(CsvRecord& row);
+
+    [[nodiscard]] const std::string& source() const { return source_; }
+    [[nodiscard]] TextEncoding encoding() const { return text_.encoding(); }
+    [[nodiscard]] char separator() const { return separator_; }
+    // How the CSV was read, when it was not UTF-8 with commas: `"mod.csv" was read as
+    // Windows-1252 (it is not UTF-8), separated by semicolons`. Empty otherwise.
+    [[nodiscard]] std::string dialect() const;
+
+  private:
+    DecodedText text_;
+    std::string source_;
+    std::optional<char> given_;
+    char separator_ = ',';
+    CsvRow header_;
+    std::optional<CsvReader> reader_;
+};
+
+// How to write a CSV for the spreadsheet that opens it.
+struct CsvStyle {
+    char separator = ',';
+    bool byteOrderMark = false; // UTF-8's mark, by which Excel knows the encoding
+};
 
 // Appends one record, quoted where needed, ended by CRLF.
-void appendCsvRow(std::string& out, const CsvRow& fields);
-void appendCsvField(std::string& out, std::string_view field);
+void appendCsvRow(std::string& out, const CsvRow& fields, char separator = ',');
+void appendCsvField(std::string& out, std::string_view field, char separator = ',');
+// What a CSV in this style begins with: the byte-order mark, or nothing.
+[[nodiscard]] std::string_view csvStart(const CsvStyle& style);
 
 } // namespace kavrell::data

@@ -76,6 +76,10 @@ std::size_t writeChangedBytes(const GameFile& file, const Bytes& changed, bool k
         throw std::logic_error("a game file is written without its writer's lock");
     if (std::equal(changed.begin(), changed.end(), file.bytes.begin(), file.bytes.end()))
         return 0;
+    // The original is kept only for a file that will take the change.
+    if (const std::optional<std::string> why = whyNotWritable(systemPath(file.onDisk)))
+        throw Failure("Nothing was written to " + file.describe() +
+                      ": it cannot be written: " + *why + ".");
     if (keepOriginals)
         if (const std::optional<std::string> why = keepOriginal(systemPath(file.onDisk)))
             throw Failure("Nothing was written to " + file.describe() + ": " + *why);

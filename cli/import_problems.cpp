@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "import_problems.h"
 
+#include "platform/charset.h"
 #include "platform/failure.h"
 
 #include <algorithm>
@@ -8,26 +9,54 @@
 
 namespace kavrell::data {
 
+std::string shownCell(std::string_view cell) {
+    return quotedForMessage(cell);
+}
+
+void ImportProblems::add(const std::string& problem) {
+    if (++count_ <= kListed)
+        list_ += "\n  " + withControlsWrittenOut(problem);
+}
+
 void ImportProblems::inCell(int line, std::string_view column, const std::string& what) {
-    list_ += "\n  " + source_ + ", line " + std::to_string(line) + ", column \"" +
-             std::string(column) + "\": " + what;
+    add(source_ + ", line " + std::to_string(line) + ", column \"" + std::string(column) +
+        "\": " + what);
+}
+
+void ImportProblems::inCell(int line, std::string_view column, std::string_view cell,
+                            const std::string& what) {
+    std::string shortened = what;
+    const std::string whole = "\"" + std::string(cell) + "\"";
+    if (const std::size_t at = shortened.find(whole); at != std::string::npos)
+        shortened.replace(at, whole.size(), shownCell(cell));
+    inCell(line, column, shortened);
 }
 
 void ImportProblems::inCsv(const std::string& what) {
-    list_ += "\n  " + source_ + ": " + what;
+    add(source_ + ": " + what);
 }
 
 void ImportProblems::throwIfAny() const {
-    if (!list_.empty())
-        throw Failure("Nothing was imported; the CSV has problems:" + list_);
+    if (count_ == 0)
+        return;
+    std::string more;
+    if (count_ > kListed)
+        more = "\n  and " + std::to_string(count_ - kListed) + " more problems";
+    throw Failure(
+        "Nothing was imported; the CSV has " +
+        (count_ == 1 ? std::string("a problem:") : std::to_string(count_) + " problems:") + list_ +
+        more);
 }
 
 void ImportProblems::checkHeader(const CsvRow& header, std::span<const std::string_view> known,
                                  std::initializer_list<std::string_view> required) {
     std::set<std::string> seen;
-    for (const std::string& name : header) {
-        if (std::find(known.begin(), known.end(), name) == known.end())
-            inCsv("unknown column \"" + name + "\"");
+    for (std::size_t at = 0; at < header.size(); ++at) {
+        const std::string& name = header[at];
+        if (name.empty())
+            inCsv("column " + std::to_string(at + 1) + " of the header has no name");
+        else if (std::find(known.begin(), known.end(), name) == known.end())
+            inCsv("unknown column " + shownCell(name));
         else if (!seen.insert(name).second)
             inCsv("column \"" + name + "\" given twice");
     }

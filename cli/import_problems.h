@@ -11,16 +11,22 @@
 namespace kavrell::data {
 
 // The problems an import finds in a CSV, each with its place, so that all are reported at once
-// and nothing is written while there is any.
+// and nothing is written while there is any. The report lists the first hundred and counts the
+// rest: a CSV of a million bad rows gives a page, not a hundred megabytes.
 class ImportProblems {
   public:
+    static constexpr std::size_t kListed = 100;
+
     explicit ImportProblems(std::string source) : source_(std::move(source)) {}
 
     // A problem of one cell: "mod.csv, line 3, column "Cost": ...".
     void inCell(int line, std::string_view column, const std::string& what);
+    // The same for a message that quotes the whole cell, as the number rules' messages do: the
+    // cell is shown as shownCell shows it.
+    void inCell(int line, std::string_view column, std::string_view cell, const std::string& what);
     // A problem of the whole CSV: "mod.csv: ...".
     void inCsv(const std::string& what);
-    // Throws Failure listing every problem, when there is one.
+    // Throws Failure listing the problems, when there is one.
     void throwIfAny() const;
 
     // Notes every column of the header that is not among `known`, given twice, and every one of
@@ -29,9 +35,15 @@ class ImportProblems {
                      std::initializer_list<std::string_view> required);
 
   private:
+    void add(const std::string& problem);
+
     std::string source_;
     std::string list_;
+    std::size_t count_ = 0;
 };
+
+// A cell as a message shows it: quotedForMessage.
+[[nodiscard]] std::string shownCell(std::string_view cell);
 
 // The position of a column in the header; the header's size when it is not there.
 [[nodiscard]] std::size_t columnOf(const CsvRow& header, std::string_view name);

@@ -5,9 +5,10 @@
 #include "import_problems.h"
 #include "purchase_lists.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <map>
-#include <sstream>
 
 namespace kavrell::data {
 
@@ -15,7 +16,28 @@ namespace {
 
 constexpr std::string_view kColumns[] = {"List", "Country", "Type", "Units", "Names"};
 
-std::optional<int> wholeNumber(const std::string& text) {
+// Where the columns that name a row's list stand; the header's width for one that is absent.
+struct ListColumns {
+    std::size_t list;
+    std::size_t country;
+    std::size_t type;
+    std::size_t units;
+    std::size_t width;
+
+    [[nodiscard]] bool has(std::size_t column) const { return column < width; }
+};
+
+ListColumns columnsOf(CsvInput& csv, ImportProblems& problems) {
+    const CsvRow& header = csv.readHeader(kColumns);
+    problems.checkHeader(header, kColumns, {"Units"});
+    const ListColumns at{columnOf(header, "List"), columnOf(header, "Country"),
+                         columnOf(header, "Type"), columnOf(header, "Units"), header.size()};
+    if (!at.has(at.list) && !(at.has(at.country) && at.has(at.type)))
+        problems.inCsv("the column \"List\" is missing; give it, or \"Country\" and \"Type\"");
+    return at;
+}
+
+std::optional<int> wholeNumber(std::string_view text) {
     int value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size() || text.empty())
@@ -23,19 +45,106 @@ std::optional<int> wholeNumber(const std::string& text) {
     return value;
 }
 
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) ==
+               std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+// The index of a caption as the lists export writes it, in any letter case.
+template <std::size_t N>
+std::optional<int> captionIndex(const std::array<std::string_view, N>& captions,
+                                std::string_view text) {
+    for (std::size_t at = 0; at < N; ++at)
+        if (sameIgnoringCase(captions[at], text))
+            return static_cast<int>(at);
+    return std::nullopt;
+}
+
+template <std::size_t N> std::string captionList(const std::array<std::string_view, N>& captions) {
+    std::string list;
+    for (std::string_view caption : captions)
+        list += (list.empty() ? "" : ", ") + std::string(caption);
+    return list;
+}
+
+// A Country or Type cell: nothing when absent or empty; a bad one is noted.
+template <std::size_t N>
+std::optional<int> captionOfRow(const CsvRecord& row, std::size_t column, std::string_view header,
+                                const std::array<std::string_view, N>& captions, bool& bad,
+                                ImportProblems& problems) {
+    if (column >= row.fields.size() || row.fields[column].empty())
+        return std::nullopt;
+    const std::optional<int> index = captionIndex(captions, row.fields[column]);
+    if (!index) {
+        problems.inCell(row.line, header,
+                        shownCell(row.fields[column]) + " is not one of " + captionList(captions));
+        bad = true;
+    }
+    return index;
+}
+
+// What the Country and Type of a row say, for a message: "France / Infantry", "France".
+std::string namedBy(std::optional<int> country, std::optional<int> type) {
+    const std::string countryText = country ? std::string(kCountryCaptions[*country]) : "";
+    const std::string typeText = type ? std::string(kTypeCaptions[*type]) : "";
+    if (country && type)
+        return "its Country and Type say " + countryText + " / " + typeText;
+    return country ? "its Country says " + countryText : "its Type says " + typeText;
+}
+
+// The list a row is for: its number, or its Country and Type, which must agree with a number.
+std::optional<int> listOfRow(const CsvRecord& row, const ListColumns& at,
+                             ImportProblems& problems) {
+    bool bad = false;
+    const std::optional<int> country =
+        captionOfRow(row, at.country, "Country", kCountryCaptions, bad, problems);
+    const std::optional<int> type =
+        captionOfRow(row, at.type, "Type", kTypeCaptions, bad, problems);
+    std::optional<int> list;
+    if (at.has(at.list) && !row.fields[at.list].empty()) {
+        list = wholeNumber(row.fields[at.list]);
+        if (!list || *list < 1 || *list > kListCount) {
+            problems.inCell(row.line, "List",
+                            shownCell(row.fields[at.list]) + " is not a list number from 1 to " +
+                                std::to_string(kListCount));
+            return std::nullopt;
+        }
+    }
+    if (bad)
+        return std::nullopt;
+    if (list &&
+        ((country && *country != countryOfList(*list)) || (type && *type != typeOfList(*list)))) {
+        problems.inCell(row.line, "List",
+                        "list " + std::to_string(*list) + " is " + listTitle(*list) + ", but " +
+                            namedBy(country, type));
+        return std::nullopt;
+    }
+    if (!list && country && type)
+        list = listNumber(*type, *country);
+    if (!list)
+        problems.inCell(row.line, "List",
+                        "the row names no list: give its number, or its Country and Type");
+    return list;
+}
+
 // The slots of a "Units" cell: unit numbers separated by blanks, 0 a zero slot.
-std::vector<Slot> unitsOf(const std::string& cell, int line, std::optional<int> unitCount,
+std::vector<Slot> unitsOf(std::string_view cell, int line, std::optional<int> unitCount,
                           ImportProblems& problems) {
     const auto problem = [&](const std::string& what) { problems.inCell(line, "Units", what); };
     std::vector<Slot> slots;
-    std::istringstream words(cell);
-    for (std::string word; words >> word;) {
+    constexpr std::string_view kBlanks = " \t\r\n\v\f";
+    for (std::size_t at = cell.find_first_not_of(kBlanks); at != std::string_view::npos;
+         at = cell.find_first_not_of(kBlanks, at)) {
+        const std::string_view word = cell.substr(at, cell.find_first_of(kBlanks, at) - at);
+        at += word.size();
         const std::optional<int> unit = wholeNumber(word);
         if (!unit || *unit < 0 || *unit > kMaxSlotUnit)
-            problem("\"" + word + "\" is not a unit number from 0 to " +
+            problem(shownCell(word) + " is not a unit number from 0 to " +
                     std::to_string(kMaxSlotUnit));
         else if (unitCount && *unit >= *unitCount)
-            problem("unit " + word + " is not in the equipment file, which has " +
+            problem("unit " + std::string(word) + " is not in the equipment file, which has " +
                     std::to_string(*unitCount) + " units");
         else
             slots.push_back(encodeSlot(*unit));
@@ -47,40 +156,33 @@ std::vector<Slot> unitsOf(const std::string& cell, int line, std::optional<int> 
 }
 
 // The lists of the CSV by number.
-std::map<int, std::vector<Slot>> listsOf(const CsvTable& csv, std::optional<int> unitCount,
-                                         ImportProblems& problems) {
-    const std::size_t listAt = columnOf(csv.header, "List");
-    const std::size_t unitsAt = columnOf(csv.header, "Units");
+std::map<int, std::vector<Slot>> listsOf(CsvInput& csv, const ListColumns& at,
+                                         std::optional<int> unitCount, ImportProblems& problems) {
     std::map<int, std::vector<Slot>> lists;
     std::map<int, int> lineOf;
-    for (std::size_t r = 0; r < csv.rows.size(); ++r) {
-        const int line = csv.lines[r];
-        const std::optional<int> list = wholeNumber(csv.rows[r][listAt]);
-        if (!list || *list < 1 || *list > kListCount) {
-            problems.inCell(line, "List",
-                            "\"" + csv.rows[r][listAt] + "\" is not a list number from 1 to " +
-                                std::to_string(kListCount));
+    CsvRecord row;
+    while (csv.nextRow(row)) {
+        const std::optional<int> list = listOfRow(row, at, problems);
+        if (!list)
             continue;
-        }
-        if (const auto [first, fresh] = lineOf.emplace(*list, line); !fresh) {
-            problems.inCell(line, "List",
+        if (const auto [first, fresh] = lineOf.emplace(*list, row.line); !fresh) {
+            problems.inCell(row.line, "List",
                             "list " + std::to_string(*list) + " is given twice (first on line " +
                                 std::to_string(first->second) + ")");
             continue;
         }
-        lists[*list] = unitsOf(csv.rows[r][unitsAt], line, unitCount, problems);
+        lists[*list] = unitsOf(row.fields[at.units], row.line, unitCount, problems);
     }
     return lists;
 }
 
 } // namespace
 
-Bytes importLists(const CsvTable& csv, const std::string& source, ByteSpan game,
-                  std::optional<int> unitCount) {
-    ImportProblems problems(source);
-    problems.checkHeader(csv.header, kColumns, {"List", "Units"});
+Bytes importLists(CsvInput& csv, ByteSpan game, std::optional<int> unitCount) {
+    ImportProblems problems(csv.source());
+    const ListColumns columns = columnsOf(csv, problems);
     problems.throwIfAny();
-    const std::map<int, std::vector<Slot>> given = listsOf(csv, unitCount, problems);
+    const std::map<int, std::vector<Slot>> given = listsOf(csv, columns, unitCount, problems);
 
     const TableLists table = readTableLists(game);
     std::vector<ListSlots> packed;
@@ -105,7 +207,7 @@ Bytes importLists(const CsvTable& csv, const std::string& source, ByteSpan game,
 
     MemoryBytes bytes(Bytes(game.begin(), game.end()));
     packLists(bytes, packed);
-    return bytes.bytes();
+    return std::move(bytes).release();
 }
 
 } // namespace kavrell::data

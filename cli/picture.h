@@ -7,10 +7,14 @@
 
 namespace kavrell::data {
 
-// A picture of the purchase-list table: the 14 countries by 12 types, each cell with the
-// number of units in that list and shaded by it, and a bar of the 620 slots showing those used
-// by units, by list ends, and free. An SVG or a PNG, by the file's ending. Needs a Qt
-// application (QGuiApplication) to exist. Throws Failure when the file cannot be written.
-void drawTablePicture(const TableLists& table, const std::string& title, const std::string& path);
+// A picture of the purchase-list table as SVG text: the 14 countries by 12 types, each cell with
+// the number of units in that list and shaded by it, and a bar of the 620 slots showing those
+// used by units, by list ends, and free. SVG is text, so every build writes it without a drawing
+// library; a PNG is this picture rendered by Qt where Qt is at hand.
+[[nodiscard]] std::string tablePictureSvg(const TableLists& table, const std::string& title);
+
+// The picture's size in pixels.
+inline constexpr int kPictureWidth = 960;
+inline constexpr int kPictureHeight = 640;
 
 } // namespace kavrell::data

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "commands.h"
+#include "picture_png.h"
 
 #include <filesystem>
 #include <iostream>
@@ -27,7 +27,11 @@ fs::path pictureProgram() {
 
 } // namespace
 
-int drawPicture(const PictureOptions& options) {
+bool canDrawPng() {
+    return true;
+}
+
+int drawPngPicture(const PictureOptions& options) {
     const std::string program = pictureProgram().string();
     std::vector<std::string> words{program, "-o", options.output};
     if (!options.game.empty()) {

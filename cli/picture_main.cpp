@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// kavrell-data-picture: draws the purchase-list table with Qt's painter. `kavrell-data picture`
-// runs it, so that the other commands need not load Qt: starting Qt's libraries alone takes
-// longer than any of them.
+// kavrell-data-picture: the picture of the purchase-list table as PNG, the SVG that
+// `kavrell-data picture` writes rendered by Qt. `kavrell-data picture -o FILE.png` runs it, so
+// that no other command loads Qt: starting Qt's libraries alone takes longer than any of them.
 
 #include "formats/table_lists.h"
 #include "game_file.h"
@@ -10,6 +10,9 @@
 
 #include <CLI/CLI.hpp>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
 
 #include <iostream>
 #include <string>
@@ -28,13 +31,27 @@ int main(int argc, char* argv[]) {
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen"); // no display is needed
+    // Qt's notes about the session (no runtime folder, fonts) are no concern of the player's;
+    // this program reports its own failures.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            std::cerr << text.toStdString() << "\n";
+    });
     int qtArgc = 1;
     const QGuiApplication application(qtArgc, argv);
     try {
         using namespace kavrell;
         const data::GameFile file = data::readGameFile(game, kGameFile, kDefaultGamePath);
-        data::drawTablePicture(readTableLists(file.bytes), "Purchase lists of " + file.typed,
-                               output);
+        const std::string svg =
+            data::tablePictureSvg(readTableLists(file.bytes), "Purchase lists of " + file.typed);
+        QSvgRenderer renderer(QByteArray::fromStdString(svg));
+        QImage image(data::kPictureWidth, data::kPictureHeight, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        renderer.render(&painter);
+        painter.end();
+        if (!image.save(QString::fromStdString(output), "PNG"))
+            throw Failure("Cannot write the picture \"" + output + "\".");
     } catch (const kavrell::Failure& error) {
         std::cerr << "kavrell-data: " << error.what() << "\n";
         return 2;

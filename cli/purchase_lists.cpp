@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "purchase_lists.h"
 
-#include "csv.h"
 #include "formats/byte_source.h"
 #include "unit_table.h"
 
@@ -44,19 +43,19 @@ std::string namesText(const std::vector<Slot>& slots, const UnitNames& names) {
 
 } // namespace
 
-std::string listsAsCsv(const TableLists& table, const UnitNames* names) {
-    std::string out;
+std::string listsAsCsv(const TableLists& table, const UnitNames* names, const CsvStyle& style) {
+    std::string out(csvStart(style));
     CsvRow header{"List", "Country", "Type", "Units"};
     if (names)
         header.push_back("Names");
-    appendCsvRow(out, header);
+    appendCsvRow(out, header, style.separator);
     for (std::size_t at = 0; at < table.lists.size(); ++at) {
         const int list = static_cast<int>(at) + 1;
         CsvRow row{std::to_string(list), std::string(kCountryCaptions[countryOfList(list)]),
                    std::string(kTypeCaptions[typeOfList(list)]), unitsText(table.lists[at])};
         if (names)
             row.push_back(namesText(table.lists[at], *names));
-        appendCsvRow(out, row);
+        appendCsvRow(out, row, style.separator);
     }
     return out;
 }

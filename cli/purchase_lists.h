@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "csv.h"
 #include "formats/table_lists.h"
 #include "platform/whole_file.h"
 
@@ -21,7 +22,8 @@ struct UnitNames {
 [[nodiscard]] UnitNames unitNames(ByteSpan equipment, const std::string& described);
 UnitNames unitNames(Bytes&&, const std::string&) = delete; // the names would outlive the bytes
 
-[[nodiscard]] std::string listsAsCsv(const TableLists& table, const UnitNames* names);
+[[nodiscard]] std::string listsAsCsv(const TableLists& table, const UnitNames* names,
+                                     const CsvStyle& style = {});
 [[nodiscard]] std::string listsAsJson(const TableLists& table, const UnitNames* names);
 
 } // namespace kavrell::data

@@ -5,8 +5,6 @@
 #include "platform/charset.h"
 #include "platform/failure.h"
 
-#include "csv.h"
-
 #include <nlohmann/json.hpp>
 
 #include <array>
@@ -72,9 +70,9 @@ UnitRecords readUnitRecords(ByteSpan equipment, const std::string& described) {
 Record UnitRecords::record(int unit) const {
     Record record{};
     const auto start = static_cast<std::size_t>(recordOffset(unit));
-    if (start < bytes.size())
-        std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(start),
-                    std::min<std::size_t>(kRecordSize, bytes.size() - start), record.begin());
+    if (start < bytes.size()) // memcpy: an import reads thousands of records
+        std::memcpy(record.data(), bytes.data() + start,
+                    std::min<std::size_t>(kRecordSize, bytes.size() - start));
     return record;
 }
 
@@ -136,12 +134,12 @@ void put(char*& at, std::string_view text) {
 }
 
 // A name as CSV, quoted where it needs to be, each byte as its character in UTF-8.
-void putName(char*& at, const Record& record, const ByteTexts& texts) {
+void putName(char*& at, const Record& record, char separator, const ByteTexts& texts) {
     std::size_t length = 0;
     bool quoted = false;
     while (length < static_cast<std::size_t>(kNameLength) && record[field::kName + length] != 0) {
         const char c = static_cast<char>(record[field::kName + length]);
-        quoted = quoted || c == ',' || c == '"' || c == '\r' || c == '\n';
+        quoted = quoted || c == separator || c == '"' || c == '\r' || c == '\n';
         ++length;
     }
     if (quoted)
@@ -158,17 +156,17 @@ void putName(char*& at, const Record& record, const ByteTexts& texts) {
 
 // One unit's row, ended by CRLF.
 void putRow(char*& at, int unit, const Record& record, const std::vector<UnitColumn>& columns,
-            const ByteTexts& texts) {
+            char separator, const ByteTexts& texts) {
     for (std::size_t c = 0; c < columns.size(); ++c) {
         if (c > 0)
-            *at++ = ',';
+            *at++ = separator;
         const UnitColumn& column = columns[c];
         switch (column.kind) {
         case UnitColumn::Kind::Unit:
             at = std::to_chars(at, at + 12, unit).ptr;
             break;
         case UnitColumn::Kind::Name:
-            putName(at, record, texts);
+            putName(at, record, separator, texts);
             break;
         case UnitColumn::Kind::ClassText:
             put(at, classText(record[field::kClassCode]));
@@ -190,19 +188,20 @@ void putRow(char*& at, int unit, const Record& record, const std::vector<UnitCol
 // The rows go through a small buffer that is handed on whenever it fills: with tens of
 // thousands of units, a string per cell, or the whole table at once, would cost more than
 // reading the file.
-void writeUnitsCsv(const UnitRecords& units, const std::function<void(std::string_view)>& sink) {
+void writeUnitsCsv(const UnitRecords& units, const CsvStyle& style,
+                   const std::function<void(std::string_view)>& sink) {
     const std::vector<UnitColumn>& columns = unitColumns();
-    std::string header;
+    std::string header(csvStart(style));
     CsvRow names;
     for (const UnitColumn& column : columns)
         names.push_back(column.header);
-    appendCsvRow(header, names);
+    appendCsvRow(header, names, style.separator);
     sink(header);
     const ByteTexts& texts = byteTexts();
     const std::unique_ptr<char[]> buffer(new char[kRowsAtOnce * kLongestRow]);
     char* at = buffer.get();
     for (int unit = 0; unit < units.count; ++unit) {
-        putRow(at, unit, units.record(unit), columns, texts);
+        putRow(at, unit, units.record(unit), columns, style.separator, texts);
         if (static_cast<std::size_t>(at - buffer.get()) > (kRowsAtOnce - 1) * kLongestRow) {
             sink(std::string_view(buffer.get(), static_cast<std::size_t>(at - buffer.get())));
             at = buffer.get();
@@ -211,9 +210,9 @@ void writeUnitsCsv(const UnitRecords& units, const std::function<void(std::strin
     sink(std::string_view(buffer.get(), static_cast<std::size_t>(at - buffer.get())));
 }
 
-std::string unitsAsCsv(const UnitRecords& units) {
+std::string unitsAsCsv(const UnitRecords& units, const CsvStyle& style) {
     std::string out;
-    writeUnitsCsv(units, [&out](std::string_view piece) { out += piece; });
+    writeUnitsCsv(units, style, [&out](std::string_view piece) { out += piece; });
     return out;
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "csv.h"
 #include "formats/equipment_file.h"
 #include "platform/whole_file.h"
 
@@ -39,8 +40,9 @@ struct UnitRecords {
 [[nodiscard]] int unitCount(ByteSpan equipment, const std::string& described);
 
 // The CSV is handed to `sink` piece by piece, so that a large table needs no large buffer.
-void writeUnitsCsv(const UnitRecords& units, const std::function<void(std::string_view)>& sink);
-[[nodiscard]] std::string unitsAsCsv(const UnitRecords& units);
+void writeUnitsCsv(const UnitRecords& units, const CsvStyle& style,
+                   const std::function<void(std::string_view)>& sink);
+[[nodiscard]] std::string unitsAsCsv(const UnitRecords& units, const CsvStyle& style = {});
 [[nodiscard]] std::string unitsAsJson(const UnitRecords& units);
 
 } // namespace kavrell::data

@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The manual page of a program is its own --help, turned into a man page by help2man, so the two
+# The manual page of the editor is its own --help, turned into a man page by help2man, so the two
 # cannot disagree. The program runs on the offscreen platform, as no display may be at hand.
+# kavrell-data's manual documents far more than its --help and is written by hand.
 include(GNUInstallDirs)
 find_program(HELP2MAN help2man)
 find_program(GZIP gzip)
@@ -20,5 +21,19 @@ function(kavrell_man_page target summary)
     COMMENT "Writing the manual page of ${target}"
     VERBATIM)
   add_custom_target(${target}-man ALL DEPENDS ${man}.gz)
+  install(FILES ${man}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endfunction()
+
+# A manual page written by hand as its own source: the version put in, gzipped and installed.
+function(kavrell_written_man_page source)
+  get_filename_component(name ${source} NAME)
+  set(man ${CMAKE_CURRENT_BINARY_DIR}/${name})
+  configure_file(${source} ${man} @ONLY)
+  if(NOT GZIP OR CMAKE_CROSSCOMPILING)
+    return()
+  endif()
+  add_custom_command(OUTPUT ${man}.gz COMMAND ${GZIP} -9nf -k ${man} DEPENDS ${man}
+                     COMMENT "Packing the manual page ${name}" VERBATIM)
+  add_custom_target(${name}-man ALL DEPENDS ${man}.gz)
   install(FILES ${man}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endfunction()

@@ -45,7 +45,8 @@ if(UNIX AND NOT APPLE)
                      DEPENDS ${changelog} VERBATIM)
   add_custom_target(kavrell-editor-changelog ALL DEPENDS ${changelog}.gz)
   set(docdir ${CMAKE_INSTALL_DATADIR}/doc/kavrell-editor)
-  install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/copyright ${changelog}.gz DESTINATION ${docdir})
+  install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/copyright ${changelog}.gz
+                ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${docdir})
 endif()
 
 set(CPACK_GENERATOR DEB)

@@ -63,6 +63,8 @@ class MemoryBytes final : public ByteSource {
     [[nodiscard]] std::uint8_t readByte(long long offset) override;
     void writeByte(long long offset, std::uint8_t byte) override;
     [[nodiscard]] const std::vector<std::uint8_t>& bytes() const { return bytes_; }
+    // Hands the bytes over without a copy, which a file of a megabyte would cost in page faults.
+    [[nodiscard]] std::vector<std::uint8_t> release() && { return std::move(bytes_); }
 
   private:
     std::vector<std::uint8_t> bytes_;

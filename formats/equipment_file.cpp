@@ -75,12 +75,10 @@ Record newRecord() {
     return record;
 }
 
-std::uint8_t storedByte(const RecordField& field, std::string_view text) {
-    if (field.rule != FieldRule::Cost)
-        return toByte(text, field.caption);
+std::uint8_t storedCostByte(const RecordField& field, std::string_view text) {
     const std::optional<std::uint8_t> stored = storedCost(toDouble(text, field.caption));
     if (!stored)
-        throw Failure("\"" + std::string(text) + "\" in " + std::string(field.caption) +
+        throw Failure(quotedForMessage(text) + " in " + std::string(field.caption) +
                       " is out of the range 0 to " + std::to_string(kMaxCost));
     return *stored;
 }
@@ -129,8 +127,14 @@ std::string readUnitName(ByteSource& file, long long unit) {
 
 std::string decodeName(const Record& record) {
     std::string name;
-    for (int r = 0; r < kNameLength && record[field::kName + r] != 0; ++r)
-        name += byteCharacter(record[field::kName + r]);
+    for (int r = 0; r < kNameLength && record[field::kName + r] != 0; ++r) {
+        const std::uint8_t byte = record[field::kName + r];
+        // ASCII is itself in UTF-8; an export or a diff decodes thousands of names
+        if (byte < 0x80)
+            name += static_cast<char>(byte);
+        else
+            name += byteCharacter(byte);
+    }
     return name;
 }
 

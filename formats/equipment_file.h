@@ -2,6 +2,7 @@
 #pragma once
 
 #include "byte_source.h"
+#include "platform/convert.h"
 
 #include <array>
 #include <cstdint>
@@ -93,7 +94,12 @@ struct RecordField {
 // cell: the number rule, rounded to a byte, or for the cost the integer part of the value / 12
 // up to 3071. A text that gives no such byte fails, naming the field by its caption:
 // "abc" in Soft Attack is not a number.
-[[nodiscard]] std::uint8_t storedByte(const RecordField& field, std::string_view text);
+// Inline, as an import calls it for each of a large CSV's million cells.
+[[nodiscard]] std::uint8_t storedCostByte(const RecordField& field, std::string_view text);
+[[nodiscard]] inline std::uint8_t storedByte(const RecordField& field, std::string_view text) {
+    return field.rule == FieldRule::Cost ? storedCostByte(field, text)
+                                         : toByte(text, field.caption);
+}
 // What the editor shows of a stored byte: the byte, or for the cost the byte times 12.
 [[nodiscard]] int shownValue(const RecordField& field, std::uint8_t byte);
 

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds any bytes as a CSV to both imports of kavrell-data, on a small equipment file and game
-// executable in memory. Each must refuse the CSV cleanly or give a valid result; a result may
-// change nothing but the unit records and the count (units), or the purchase-list table (lists).
-// A crash, a hang or any other exception is found by the fuzzer.
+// executable in memory: through the decoders of every encoding and the separator's choice (the
+// first byte chooses the import, and from 128 on forces a separator). Each must refuse the CSV
+// cleanly or give a valid result; a result may change nothing but the unit records and the count
+// (units), or the purchase-list table (lists). A crash, a hang or any other exception is found by
+// the fuzzer.
 
 #include "cli/csv.h"
 #include "cli/list_import.h"
@@ -14,6 +16,8 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -41,9 +45,8 @@ const Bytes& game() {
     return file;
 }
 
-void importUnitsFrom(const std::string& text) {
-    const Bytes changed =
-        data::importUnits(data::readCsv(text, "f.csv"), "f.csv", equipment(), "units");
+void importUnitsFrom(data::CsvInput& csv) {
+    const Bytes changed = data::importUnits(csv, equipment(), "units");
     MemoryBytes file(changed);
     const int count = readCount(file);
     check(count >= kUnits);
@@ -51,8 +54,8 @@ void importUnitsFrom(const std::string& text) {
           std::max(equipment().size(), static_cast<std::size_t>(recordOffset(count))));
 }
 
-void importListsFrom(const std::string& text) {
-    const Bytes changed = data::importLists(data::readCsv(text, "f.csv"), "f.csv", game(), kUnits);
+void importListsFrom(data::CsvInput& csv) {
+    const Bytes changed = data::importLists(csv, game(), kUnits);
     check(changed.size() == game().size());
     for (std::size_t at = 0; at < changed.size(); ++at)
         if (at < static_cast<std::size_t>(kTableOffset) ||
@@ -66,18 +69,21 @@ void importListsFrom(const std::string& text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0)
         return 0;
-    const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
+    const std::uint8_t choice = data[0];
+    const std::optional<char> separator =
+        choice >= 128 ? std::optional<char>(data::kCsvSeparators[choice % 3]) : std::nullopt;
+    data::CsvInput csv(std::span(data + 1, size - 1), "f.csv", separator);
     try {
-        if (data[0] % 2 == 0)
-            importUnitsFrom(text);
+        if (choice % 2 == 0)
+            importUnitsFrom(csv);
         else
-            importListsFrom(text);
+            importListsFrom(csv);
     } catch (const Failure& failure) {
         // A clean refusal names the CSV or lists the CSV's problems; a failure from deeper down
         // (a write past the table, a slot that does not decode) is a fault.
         const std::string_view message = failure.what();
         check(message.starts_with("f.csv") ||
-              message.starts_with("Nothing was imported; the CSV has problems:"));
+              message.starts_with("Nothing was imported; the CSV has "));
     }
     return 0;
 }

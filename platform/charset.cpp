@@ -2,6 +2,7 @@
 #include "charset.h"
 
 #include <array>
+#include <cstdio>
 #include <optional>
 
 namespace kavrell {
@@ -31,19 +32,6 @@ std::optional<std::uint8_t> byteOf(char32_t codePoint) {
     return std::nullopt;
 }
 
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 constexpr char32_t kReplacement = 0xFFFD;
 
 bool isContinuation(char byte) {
@@ -70,6 +58,29 @@ char32_t nextCodePoint(std::string_view text, std::size_t& at) {
 }
 
 } // namespace
+
+void appendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+bool isControlCharacter(std::uint8_t byte) {
+    const char32_t c = codePointOf(byte);
+    return c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F);
+}
 
 std::string byteCharacter(std::uint8_t byte) {
     std::string out;
@@ -98,6 +109,59 @@ std::size_t characterCount(std::string_view utf8) {
     for (std::size_t at = 0; at < utf8.size(); ++count)
         (void)nextCodePoint(utf8, at);
     return count;
+}
+
+namespace {
+
+constexpr std::size_t kQuotedCharacters = 40;
+
+// Appends the character that begins at `at`, a control character written out, and returns the
+// number of its bytes.
+std::size_t appendWrittenOut(std::string& out, std::string_view text, std::size_t at) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    const bool c1Control = byte == 0xC2 && at + 1 < text.size() &&
+                           static_cast<unsigned char>(text[at + 1]) < 0xA0 &&
+                           isContinuation(text[at + 1]);
+    char escape[8] = {};
+    if (byte == 0)
+        out += "\\0";
+    else if (byte == '\n')
+        out += "\\n";
+    else if (byte == '\r')
+        out += "\\r";
+    else if (byte == '\t')
+        out += "\\t";
+    else if (byte < 0x20 || byte == 0x7F)
+        std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+    else if (c1Control)
+        std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned char>(text[at + 1]));
+    else
+        out += text[at];
+    out += escape;
+    return c1Control ? 2 : 1;
+}
+
+} // namespace
+
+std::string withControlsWrittenOut(std::string_view text) {
+    std::string out;
+    for (std::size_t at = 0; at < text.size();)
+        at += appendWrittenOut(out, text, at);
+    return out;
+}
+
+std::string quotedForMessage(std::string_view text) {
+    std::string out = "\"";
+    std::size_t characters = 0;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        if (!isContinuation(text[at]) && ++characters > kQuotedCharacters)
+            break;
+        at += appendWrittenOut(out, text, at);
+    }
+    if (at == text.size())
+        return out + "\"";
+    return out + "...\" (" + std::to_string(characterCount(text)) + " characters)";
 }
 
 } // namespace kavrell

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "convert.h"
 
+#include "charset.h"
 #include "failure.h"
 
 #include <charconv>
@@ -12,7 +13,7 @@ namespace kavrell {
 namespace {
 
 std::string quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
+    return quotedForMessage(text);
 }
 
 std::string in(std::string_view what) {
@@ -49,12 +50,14 @@ bool isDigitsWithOnePoint(std::string_view body) {
     return digits > 0 && points <= 1;
 }
 
-// Rounds half to even, then checks the range: 255.4 is a byte, 255.5 is not.
-long long roundChecked(double value, double low, double high, const std::string& shown,
+// Rounds half to even, then checks the range: 255.4 is a byte, 255.5 is not. The value's text
+// for the message is made only when there is a message.
+template <typename Shown>
+long long roundChecked(double value, double low, double high, const Shown& shown,
                        std::string_view what, const char* range) {
     const double rounded = std::nearbyint(value);
     if (!(rounded >= low && rounded <= high))
-        outOfRange(shown, what, range);
+        outOfRange(shown(), what, range);
     return static_cast<long long>(rounded);
 }
 
@@ -69,6 +72,14 @@ std::optional<double> parseNumber(std::string_view text) {
     }
     if (!isDigitsWithOnePoint(body))
         return std::nullopt;
+    // A whole number of up to 15 digits, what boxes and CSV cells mostly hold, is exact as a
+    // double: summed digit by digit, it needs no general conversion.
+    if (body.size() <= 15 && body.find('.') == std::string_view::npos) {
+        double whole = 0;
+        for (char digit : body)
+            whole = whole * 10 + (digit - '0');
+        return negative ? -whole : whole;
+    }
     std::string digits(body);
     if (digits.front() == '.')
         digits.insert(0, "0");
@@ -91,32 +102,36 @@ double toDouble(std::string_view text, std::string_view what) {
 }
 
 int toInteger(double value, std::string_view what) {
-    return static_cast<int>(
-        roundChecked(value, -32768, 32767, toText(value), what, "-32768 to 32767"));
+    return static_cast<int>(roundChecked(
+        value, -32768, 32767, [&] { return toText(value); }, what, "-32768 to 32767"));
 }
 
 int toInteger(std::string_view text, std::string_view what) {
-    return static_cast<int>(
-        roundChecked(toDouble(text, what), -32768, 32767, quoted(text), what, "-32768 to 32767"));
+    return static_cast<int>(roundChecked(
+        toDouble(text, what), -32768, 32767, [&] { return quoted(text); }, what,
+        "-32768 to 32767"));
 }
 
 std::uint8_t toByte(double value, std::string_view what) {
-    return static_cast<std::uint8_t>(roundChecked(value, 0, 255, toText(value), what, "0 to 255"));
+    return static_cast<std::uint8_t>(roundChecked(
+        value, 0, 255, [&] { return toText(value); }, what, "0 to 255"));
 }
 
-std::uint8_t toByte(std::string_view text, std::string_view what) {
-    return static_cast<std::uint8_t>(
-        roundChecked(toDouble(text, what), 0, 255, quoted(text), what, "0 to 255"));
+std::uint8_t byteByTheTextRule(std::string_view text, std::string_view what) {
+    return static_cast<std::uint8_t>(roundChecked(
+        toDouble(text, what), 0, 255, [&] { return quoted(text); }, what, "0 to 255"));
 }
 
 std::int32_t toLong(double value, std::string_view what) {
-    return static_cast<std::int32_t>(roundChecked(value, -2147483648.0, 2147483647.0, toText(value),
-                                                  what, "-2147483648 to 2147483647"));
+    return static_cast<std::int32_t>(roundChecked(
+        value, -2147483648.0, 2147483647.0, [&] { return toText(value); }, what,
+        "-2147483648 to 2147483647"));
 }
 
 std::int32_t toLong(std::string_view text, std::string_view what) {
-    return static_cast<std::int32_t>(roundChecked(toDouble(text, what), -2147483648.0, 2147483647.0,
-                                                  quoted(text), what, "-2147483648 to 2147483647"));
+    return static_cast<std::int32_t>(roundChecked(
+        toDouble(text, what), -2147483648.0, 2147483647.0, [&] { return quoted(text); }, what,
+        "-2147483648 to 2147483647"));
 }
 
 double integerPart(double value) {

@@ -17,7 +17,25 @@ namespace kavrell {
 [[nodiscard]] double toDouble(std::string_view text, std::string_view what = {});
 [[nodiscard]] int toInteger(std::string_view text, std::string_view what = {});
 [[nodiscard]] int toInteger(double value, std::string_view what = {});
-[[nodiscard]] std::uint8_t toByte(std::string_view text, std::string_view what = {});
+// The byte of a text by the text rule, rounded; toByte's general case.
+[[nodiscard]] std::uint8_t byteByTheTextRule(std::string_view text, std::string_view what = {});
+// One to three plain digits, what a CSV of many thousand cells mostly holds, are read here in a
+// few steps, to the value the text rule gives them; any other text goes by the rule.
+[[nodiscard]] inline std::uint8_t toByte(std::string_view text, std::string_view what = {}) {
+    const auto digit = [text](std::size_t at) {
+        return static_cast<unsigned>(static_cast<unsigned char>(text[at])) - unsigned{'0'};
+    };
+    if (text.size() == 1 && digit(0) <= 9)
+        return static_cast<std::uint8_t>(digit(0));
+    if (text.size() == 2 && digit(0) <= 9 && digit(1) <= 9)
+        return static_cast<std::uint8_t>(digit(0) * 10 + digit(1));
+    if (text.size() == 3 && digit(0) <= 2 && digit(1) <= 9 && digit(2) <= 9) {
+        const unsigned value = digit(0) * 100 + digit(1) * 10 + digit(2);
+        if (value <= 255)
+            return static_cast<std::uint8_t>(value);
+    }
+    return byteByTheTextRule(text, what);
+}
 [[nodiscard]] std::uint8_t toByte(double value, std::string_view what = {});
 [[nodiscard]] std::int32_t toLong(std::string_view text, std::string_view what = {});
 [[nodiscard]] std::int32_t toLong(double value, std::string_view what = {});

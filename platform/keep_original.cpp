@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "keep_original.h"
 
+#include "whole_file.h"
+
 #include <system_error>
 
 namespace kavrell {
@@ -32,17 +34,22 @@ std::optional<std::string> copyThenRename(const fs::path& file, const fs::path& 
     partial += ".tmp";
     if (std::optional<std::string> reason = inTheWay(partial))
         return cannotCopy(file, copy, *reason);
-    // Removed rather than overwritten: the Windows runtime refuses to copy over a file.
-    std::error_code error;
-    fs::remove(partial, error);
-    fs::copy_file(file, partial, error);
-    if (!error)
-        fs::rename(partial, copy, error);
-    if (!error)
-        return std::nullopt;
+    // Copied by our own reads and writes, which keep the system's reason for a failure: the
+    // standard library's copy says "Input/output error" for a full disk.
     std::error_code ignored;
+    fs::remove(partial, ignored); // a left-over copy may be read-only
+    std::string reason;
+    const std::optional<Bytes> bytes = readWholeFile(file, &reason);
+    if (bytes && writeWholeFile(partial, *bytes, &reason)) {
+        std::error_code error;
+        fs::permissions(partial, fs::status(file, error).permissions(), error);
+        fs::rename(partial, copy, error);
+        if (!error)
+            return std::nullopt;
+        reason = error.message();
+    }
     fs::remove(partial, ignored);
-    return cannotCopy(file, copy, error.message());
+    return cannotCopy(file, copy, reason);
 }
 
 } // namespace

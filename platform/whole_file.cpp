@@ -1,18 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "whole_file.h"
 
-#ifndef _WIN32
 #include <fcntl.h>
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
 
 namespace kavrell {
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -21,80 +25,123 @@ void explain(std::string* error, const std::string& reason) {
         *error = reason;
 }
 
+std::string systemReason(int code) {
+    return std::strerror(code);
+}
+
+constexpr const char* kShrank = "it became shorter while it was read";
+
 } // namespace
 
-std::optional<Bytes> readWholeFile(const std::filesystem::path& path, std::string* error) {
-    std::error_code code;
-    if (std::filesystem::is_directory(path, code)) {
-        explain(error, "it is a folder");
-        return std::nullopt;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        explain(error, std::strerror(errno));
-        return std::nullopt;
-    }
-    const std::uintmax_t size = std::filesystem::file_size(path, code);
-    Bytes bytes(code ? 0 : static_cast<std::size_t>(size));
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (in.gcount() != static_cast<std::streamsize>(bytes.size())) {
-        explain(error, "it cannot be read to its end");
-        return std::nullopt;
-    }
-    return bytes;
-}
-
-bool writeWholeFile(const std::filesystem::path& path, const Bytes& bytes, std::string* error) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        explain(error, std::strerror(errno));
-        return false;
-    }
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-        explain(error, "the write failed");
-        return false;
-    }
-    return true;
-}
-
 #ifndef _WIN32
+
 namespace {
 
-// The file mapped for reading, or nothing when it cannot be (an empty file, a pipe).
-void* mapFile(const std::filesystem::path& path, std::size_t& size) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return nullptr;
-    struct stat status {};
-    void* mapped = nullptr;
-    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
-        size = static_cast<std::size_t>(status.st_size);
-        mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-        if (mapped == MAP_FAILED)
-            mapped = nullptr;
+std::string notAFile(mode_t mode) {
+    if (S_ISDIR(mode))
+        return "it is a folder";
+    if (S_ISFIFO(mode))
+        return "it is a pipe (FIFO), not a file";
+    if (S_ISSOCK(mode))
+        return "it is a socket, not a file";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "it is a device, not a file";
+    return "it is not a regular file";
+}
+
+// A regular file open for reading, with its size. Opened without waiting, so that a pipe is
+// seen for what it is before anything waits on it.
+class OpenFile {
+  public:
+    OpenFile(const fs::path& path, std::string* error) {
+        descriptor_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (descriptor_ < 0) {
+            explain(error, systemReason(errno));
+            return;
+        }
+        struct stat status {};
+        if (::fstat(descriptor_, &status) != 0) {
+            explain(error, systemReason(errno));
+        } else if (!S_ISREG(status.st_mode)) {
+            explain(error, notAFile(status.st_mode));
+        } else {
+            size_ = static_cast<std::size_t>(status.st_size);
+            regular_ = true;
+        }
     }
-    ::close(fd);
-    return mapped;
+    ~OpenFile() {
+        if (descriptor_ >= 0)
+            ::close(descriptor_);
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+
+    [[nodiscard]] bool ready() const { return regular_; }
+    [[nodiscard]] int descriptor() const { return descriptor_; }
+    [[nodiscard]] std::size_t size() const { return size_; }
+
+    std::optional<Bytes> readAll(std::string* error) const {
+        Bytes bytes(size_);
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t got = ::read(descriptor_, bytes.data() + done, bytes.size() - done);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0) {
+                explain(error, systemReason(errno));
+                return std::nullopt;
+            }
+            if (got == 0) {
+                explain(error, kShrank);
+                return std::nullopt;
+            }
+            done += static_cast<std::size_t>(got);
+        }
+        return bytes;
+    }
+
+  private:
+    int descriptor_ = -1;
+    std::size_t size_ = 0;
+    bool regular_ = false;
+};
+
+std::FILE* openForWriting(const fs::path& path) {
+    return std::fopen(path.c_str(), "wb");
 }
 
 } // namespace
-#endif
 
-std::shared_ptr<const FileContents> FileContents::open(const std::filesystem::path& path,
-                                                       std::string* error) {
+std::optional<Bytes> readWholeFile(const fs::path& path, std::string* error) {
+    const OpenFile file(path, error);
+    if (!file.ready())
+        return std::nullopt;
+    return file.readAll(error);
+}
+
+std::optional<std::string> whyNotWritable(const fs::path& path) {
+    const int descriptor = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0)
+        return systemReason(errno);
+    ::close(descriptor);
+    return std::nullopt;
+}
+
+std::shared_ptr<const FileContents> FileContents::open(const fs::path& path, std::string* error) {
+    const OpenFile file(path, error);
+    if (!file.ready())
+        return nullptr;
     std::shared_ptr<FileContents> contents(new FileContents());
-#ifndef _WIN32
-    std::size_t size = 0;
-    if (void* mapped = mapFile(path, size)) {
-        contents->mapped_ = mapped;
-        contents->bytes_ = ByteSpan(static_cast<const std::uint8_t*>(mapped), size);
-        return contents;
+    if (file.size() > 0) {
+        void* mapped = ::mmap(nullptr, file.size(), PROT_READ, MAP_PRIVATE | MAP_POPULATE,
+                              file.descriptor(), 0);
+        if (mapped != MAP_FAILED) {
+            contents->mapped_ = mapped;
+            contents->bytes_ = ByteSpan(static_cast<const std::uint8_t*>(mapped), file.size());
+            return contents;
+        }
     }
-#endif
-    std::optional<Bytes> read = readWholeFile(path, error);
+    std::optional<Bytes> read = file.readAll(error);
     if (!read)
         return nullptr;
     contents->read_ = std::move(*read);
@@ -103,10 +150,95 @@ std::shared_ptr<const FileContents> FileContents::open(const std::filesystem::pa
 }
 
 FileContents::~FileContents() {
-#ifndef _WIN32
     if (mapped_)
         ::munmap(mapped_, bytes_.size());
+}
+
+#else // Windows
+
+namespace {
+
+// Why a path names something other than a regular file; nothing when it is one or when only
+// opening it can tell.
+std::optional<std::string> notAFile(const fs::path& path) {
+    std::error_code code;
+    const fs::file_status status = fs::status(path, code);
+    if (code || !fs::exists(status) || fs::is_regular_file(status))
+        return std::nullopt;
+    if (fs::is_directory(status))
+        return "it is a folder";
+    return "it is not a regular file";
+}
+
+std::FILE* openForWriting(const fs::path& path) {
+    return ::_wfopen(path.c_str(), L"wb");
+}
+
+} // namespace
+
+std::optional<Bytes> readWholeFile(const fs::path& path, std::string* error) {
+    if (const std::optional<std::string> reason = notAFile(path)) {
+        explain(error, *reason);
+        return std::nullopt;
+    }
+    std::FILE* in = ::_wfopen(path.c_str(), L"rb");
+    if (!in) {
+        explain(error, systemReason(errno));
+        return std::nullopt;
+    }
+    std::error_code code;
+    const std::uintmax_t size = fs::file_size(path, code);
+    Bytes bytes(code ? 0 : static_cast<std::size_t>(size));
+    const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), in);
+    const int readError = std::ferror(in) ? errno : 0;
+    std::fclose(in);
+    if (got != bytes.size()) {
+        explain(error, readError ? systemReason(readError) : kShrank);
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+std::optional<std::string> whyNotWritable(const fs::path& path) {
+    if (const std::optional<std::string> reason = notAFile(path))
+        return reason;
+    const int descriptor = ::_wopen(path.c_str(), _O_WRONLY | _O_BINARY);
+    if (descriptor < 0)
+        return systemReason(errno);
+    ::_close(descriptor);
+    return std::nullopt;
+}
+
+std::shared_ptr<const FileContents> FileContents::open(const fs::path& path, std::string* error) {
+    std::optional<Bytes> read = readWholeFile(path, error);
+    if (!read)
+        return nullptr;
+    std::shared_ptr<FileContents> contents(new FileContents());
+    contents->read_ = std::move(*read);
+    contents->bytes_ = contents->read_;
+    return contents;
+}
+
+FileContents::~FileContents() = default;
+
 #endif
+
+bool writeWholeFile(const fs::path& path, const Bytes& bytes, std::string* error) {
+    std::FILE* out = openForWriting(path);
+    if (!out) {
+        explain(error, systemReason(errno));
+        return false;
+    }
+    errno = 0;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    const int writeError = errno;
+    const bool closed = std::fclose(out) == 0;
+    if (written && closed)
+        return true;
+    // A full disk shows at the write, or only when the last buffered bytes are flushed.
+    const int code = !written && writeError != 0 ? writeError : errno;
+    explain(error, code != 0 ? systemReason(code) : "the write failed");
+    return false;
 }
 
 } // namespace kavrell

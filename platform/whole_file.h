@@ -14,12 +14,21 @@ namespace kavrell {
 using Bytes = std::vector<std::uint8_t>;
 using ByteSpan = std::span<const std::uint8_t>;
 
+// Only regular files are read: a pipe, a device or a socket is refused with a reason instead of
+// read (a pipe without a writer would keep the reader waiting for ever), and none of them is
+// opened in a way that waits.
+
 // A whole file read at once, or nothing when it cannot be read; `error` then says why.
 [[nodiscard]] std::optional<Bytes> readWholeFile(const std::filesystem::path& path,
                                                  std::string* error = nullptr);
-// Replaces a file's contents, creating the file (but not its folder); false when it cannot.
+// Replaces a file's contents, creating the file (but not its folder); false when it cannot, and
+// `error` then gives the system's own reason ("No space left on device").
 [[nodiscard]] bool writeWholeFile(const std::filesystem::path& path, const Bytes& bytes,
                                   std::string* error = nullptr);
+
+// Why an existing file cannot be opened for writing, or nothing when it can. The file is
+// neither created nor changed.
+[[nodiscard]] std::optional<std::string> whyNotWritable(const std::filesystem::path& path);
 
 // A whole file held for reading only: mapped into memory where the system allows, which spares
 // the copy and the page faults of reading a large file into a buffer; read otherwise.

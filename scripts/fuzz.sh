@@ -14,7 +14,7 @@ cmake --build --preset fuzz
 
 mkdir -p fuzz/findings
 status=0
-for target in conversions clicks imports; do
+for target in conversions clicks imports merge; do
     work=$(mktemp -d)
     echo "== $target: $seconds s"
     if [ -z "$(find "$root/fuzz/corpus/$target" -type f ! -name .keep 2>/dev/null)" ]; then

@@ -16,7 +16,10 @@ qt=(qt6-base-dev libgl-dev fonts-liberation2)
 header_libraries=(libcli11-dev nlohmann-json3-dev)
 table_picture=(qt6-svg-dev)
 debian_package=(help2man dpkg-dev file lintian)
-benchmarks=(libbenchmark-dev)
+# man to check kavrell-data's manual page and to write it as text for the Windows download.
+manual=(man-db bsdextrautils)
+# hyperfine and python3 for the speed of kavrell-data (scripts/data-speed.sh).
+benchmarks=(libbenchmark-dev hyperfine python3)
 # The mingw-w64 cross compiler, GoogleTest's source to build with it, Wine to run the result, and
 # zip for the Windows download.
 windows_cross=(g++-mingw-w64-x86-64-posix googletest wine wine64 zip)
@@ -26,9 +29,10 @@ windows_window=(xvfb icoutils)
 checks=(libgtest-dev desktop-file-utils appstream clang libclang-rt-dev)
 
 editor=("${compiler[@]}" "${build_tools[@]}" "${qt[@]}" "${header_libraries[@]}")
-package=("${editor[@]}" "${table_picture[@]}" "${debian_package[@]}")
+package=("${editor[@]}" "${table_picture[@]}" "${debian_package[@]}" "${manual[@]}")
 bench=("${editor[@]}" "${benchmarks[@]}")
-windows=("${build_tools[@]}" "${header_libraries[@]}" "${windows_cross[@]}" "${windows_window[@]}")
+windows=("${build_tools[@]}" "${header_libraries[@]}" "${windows_cross[@]}" "${windows_window[@]}"
+         "${manual[@]}")
 tests=("${package[@]}" "${checks[@]}" "${windows_cross[@]}" "${windows_window[@]}")
 
 case "${1:-tests}" in

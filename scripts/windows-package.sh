@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds kavrell-editor.exe and kavrell-data.exe for Windows (statically linked: no DLLs beside
-# them) and packs them with the licence and a README for Windows players into
-# build-windows/kavrell-editor-<version>-windows-x64.zip.
+# them) and packs them with the licence, a README for Windows players and kavrell-data's notes
+# with its whole manual into build-windows/kavrell-editor-<version>-windows-x64.zip.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh windows
@@ -17,7 +17,12 @@ x86_64-w64-mingw32-strip -o "$stage/$name/kavrell-data.exe" build-windows/cli/ka
 # Windows editors want CRLF line ends.
 sed 's/$/\r/' LICENSE > "$stage/$name/LICENSE.txt"
 sed 's/$/\r/' docs/kavrell-editor-windows.txt > "$stage/$name/README.txt"
-sed 's/$/\r/' docs/kavrell-data-windows.txt > "$stage/$name/kavrell-data.txt"
+# kavrell-data's text is its Windows notes and then its manual page as plain text, so that the
+# two say the same.
+{
+    cat docs/kavrell-data-windows.txt
+    LC_ALL=C.UTF-8 MANWIDTH=96 man -E UTF-8 -l build-windows/cli/kavrell-data.1 | col -bx
+} | sed 's/$/\r/' > "$stage/$name/kavrell-data.txt"
 rm -f "build-windows/$name.zip"
 (cd "$stage" && zip -qr -X "$OLDPWD/build-windows/$name.zip" "$name")
 echo "Built build-windows/$name.zip"

@@ -31,7 +31,7 @@ set(expected bin/kavrell-editor share/applications/${id}.desktop
              share/metainfo/${id}.metainfo.xml share/icons/hicolor/scalable/apps/${id}.svg
              share/man/man1/kavrell-editor.1.gz share/doc/kavrell-editor/copyright
              bin/kavrell-data share/man/man1/kavrell-data.1.gz
-             share/doc/kavrell-editor/changelog.gz)
+             share/doc/kavrell-editor/changelog.gz share/doc/kavrell-editor/README.md)
 foreach(size 16 32 48 64 128 256)
   list(APPEND expected share/icons/hicolor/${size}x${size}/apps/${id}.png)
 endforeach()
@@ -69,7 +69,17 @@ if(NOT errors MATCHES "Cannot read the game executable")
   message(FATAL_ERROR "the packed kavrell-data did not start its drawing program (exit ${drawn}):\n${errors}")
 endif()
 
-# The manual page is made from --help; it must carry what --help tells of the Wine prefix.
+# kavrell-data's manual page is written by hand: its commands, columns, exit statuses, example.
+execute_process(COMMAND ${GZIP} -dc ${root}/usr/share/man/man1/kavrell-data.1.gz OUTPUT_VARIABLE man
+                COMMAND_ERROR_IS_FATAL ANY)
+foreach(expected "\\.TH KAVRELL-DATA 1 [^\n]*\"kavrell-data ${VERSION}\"" "\\.SH UNITS CSV"
+                 "\\.SH EXIT STATUS" "\\.SH EXAMPLES" "import\\\\-lists")
+  if(NOT man MATCHES "${expected}")
+    message(FATAL_ERROR "kavrell-data's manual page lacks ${expected}:\n${man}")
+  endif()
+endforeach()
+
+# The editor's manual page is made from --help; it must carry what --help tells of the Wine prefix.
 execute_process(COMMAND ${GZIP} -dc ${root}/usr/share/man/man1/kavrell-editor.1.gz OUTPUT_VARIABLE man
                 COMMAND_ERROR_IS_FATAL ANY)
 if(NOT man MATCHES "\\.SH NAME\nkavrell-editor .*WINEPREFIX")

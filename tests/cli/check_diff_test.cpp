@@ -113,9 +113,9 @@ TEST(Diff, SaysWhatChangedUnitByUnitAndListByList) {
     const Bytes before = namedUnits(3);
     Bytes after = namedUnits(4);
     after[static_cast<std::size_t>(recordOffset(1) + field::kSoftAttack)] = 9;
-    EXPECT_EQ(
-        data::diffEquipment(before, after, "a", "b").lines,
-        (std::vector<std::string>{"unit 1 \"U1\": Soft Attack 0 -> 9", "unit 3 \"U3\": added"}));
+    EXPECT_EQ(data::diffEquipment(before, after, "a", "b").lines,
+              (std::vector<std::string>{"unit 1 \"U1\": Soft Attack 0 -> 9", "unit 3 \"U3\": added",
+                                        "the files have 152 and 202 bytes"}));
 
     std::vector<std::vector<int>> oldLists = fullLists();
     std::vector<std::vector<int>> newLists = fullLists();
@@ -130,6 +130,85 @@ TEST(Diff, SaysWhatChangedUnitByUnitAndListByList) {
     EXPECT_EQ(data::diffGame(gameWithLists(oldLists), newGame, &names, &names).lines,
               (std::vector<std::string>{"Germany / Tank: -U1, +U3",
                                         "outside the table: 2 bytes differ, at 100 to 101"}));
+}
+
+// What the game does not read is told too: after a Save past the last unit the equipment file
+// is longer than its count says, and check and diff once said nothing.
+TEST(Check, NotesRecordsAfterTheLastCountedUnit) {
+    const Bytes counted = namedUnits(3);
+    Bytes grown = namedUnits(5);
+    grown[0] = 3;
+    grown.push_back(7);
+    const std::vector<Finding> findings = data::checkGameData(asFile("equipment file", grown), {});
+    ASSERT_EQ(findings.size(), 1u);
+    EXPECT_FALSE(findings[0].problem);
+    EXPECT_EQ(findings[0].where, "after unit 2");
+    EXPECT_EQ(findings[0].message, "101 bytes (2 records and 1 byte of a record) follow the last "
+                                   "of the 3 units the count says; the game does not read them");
+    EXPECT_TRUE(data::checkGameData(asFile("equipment file", counted), {}).empty());
+}
+
+TEST(Diff, TellsWhatTheGameDoesNotReadAndEveryListEnd) {
+    const Bytes counted = namedUnits(3);
+    Bytes grown = namedUnits(5);
+    grown[0] = 3;
+    EXPECT_EQ(data::diffEquipment(counted, grown, "a", "b").lines,
+              (std::vector<std::string>{"record 3 beyond the count \"U3\": only in the new file",
+                                        "record 4 beyond the count \"U4\": only in the new file",
+                                        "the files have 152 and 252 bytes"}));
+    Bytes cut = grown;
+    cut.resize(cut.size() - 20);
+    cut[static_cast<std::size_t>(recordOffset(1) + 9)] = 'x'; // after the name "U1" and its end
+    EXPECT_EQ(data::diffEquipment(grown, cut, "a", "b").lines,
+              (std::vector<std::string>{"unit 1 \"U1\": after the name's end 1 byte differs, at 9",
+                                        "record 4 beyond the count \"U4\": the old file holds "
+                                        "50 of its 50 bytes, the new 30",
+                                        "the files have 252 and 232 bytes"}));
+
+    std::vector<Slot> slots{unitSlot(1), T};
+    for (int list = 2; list <= kListCount; ++list)
+        slots.push_back(T);
+    std::vector<Slot> oddEnd = slots;
+    oddEnd[1] = {7, kTerminatorByte};
+    EXPECT_EQ(data::diffGame(gameWithSlots(slots), gameWithSlots(oddEnd), nullptr, nullptr).lines,
+              std::vector<std::string>{"Norway / Infantry: its end 255, 255 -> 7, 255"});
+    Bytes longer = gameWithSlots(slots);
+    longer.push_back(0);
+    EXPECT_EQ(data::diffGame(gameWithSlots(slots), longer, nullptr, nullptr).lines,
+              (std::vector<std::string>{"outside the table: 1 byte differs, at " +
+                                            std::to_string(kTableEnd),
+                                        "the files have " + std::to_string(kTableEnd) + " and " +
+                                            std::to_string(kTableEnd + 1) + " bytes"}));
+}
+
+// Whatever byte changes, and whatever is cut off or added, diff says something; and nothing for
+// the same bytes.
+TEST(Diff, MissesNoByte) {
+    std::mt19937 random(23);
+    const Bytes units = namedUnits(4);
+    const Bytes game = gameWithSlots(randomTable(random));
+    const auto changed = [&random](Bytes bytes, std::size_t from) {
+        const std::size_t at = from + random() % (bytes.size() - from);
+        switch (random() % 3) {
+        case 0:
+            bytes[at] ^= static_cast<std::uint8_t>(1 + random() % 255);
+            break;
+        case 1:
+            bytes.resize(at);
+            break;
+        default:
+            bytes.insert(bytes.end(), 1 + random() % 120, static_cast<std::uint8_t>(random()));
+        }
+        return bytes;
+    };
+    for (int round = 0; round < 200; ++round) {
+        const Bytes otherUnits = changed(units, 2); // a count the game can read
+        EXPECT_FALSE(data::diffEquipment(units, otherUnits, "a", "b").lines.empty()) << round;
+        EXPECT_FALSE(data::diffEquipment(otherUnits, units, "a", "b").lines.empty()) << round;
+        const Bytes otherGame = changed(game, static_cast<std::size_t>(kTableOffset) - 200);
+        EXPECT_FALSE(data::diffGame(game, otherGame, nullptr, nullptr).lines.empty()) << round;
+        EXPECT_FALSE(data::diffGame(otherGame, game, nullptr, nullptr).lines.empty()) << round;
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/command_line.h"
+#include "cli/picture_png.h"
 #include "platform/failure.h"
 
 #include <gtest/gtest.h>
@@ -22,8 +23,27 @@ std::string given(const std::optional<FilePair>& pair) {
     return pair ? quoted(pair->first) + " " + quoted(pair->second) : "- -";
 }
 
+std::string given(const std::optional<FileTriple>& triple) {
+    return triple ? quoted(triple->base) + " " + quoted(triple->ours) + " " + quoted(triple->theirs)
+                  : "- - -";
+}
+
 std::string flag(bool set, const char* name) {
     return set ? std::string(" ") + name : "";
+}
+
+std::string separatorGiven(char separator) {
+    return separator == '\t' ? " --separator tab" : std::string(" --separator ") + separator;
+}
+
+// An export's style, as the options that ask for it: nothing for the default.
+std::string style(const CsvStyle& csv) {
+    return (csv.separator == ',' ? "" : separatorGiven(csv.separator)) +
+           flag(csv.byteOrderMark, "--bom");
+}
+
+std::string separator(const std::optional<char>& given) {
+    return given ? separatorGiven(*given) : "";
 }
 
 // Commands that only note what they were given, as one line, and find something (status 1).
@@ -32,12 +52,12 @@ struct RecordedCommands {
     Commands commands{
         .units =
             [this](const UnitsOptions& o) {
-                return note("units " + quoted(o.equipment) + flag(o.json, "--json"));
+                return note("units " + quoted(o.equipment) + flag(o.json, "--json") + style(o.csv));
             },
         .lists =
             [this](const ListsOptions& o) {
                 return note("lists " + quoted(o.game) + " " + given(o.equipment) +
-                            flag(o.json, "--json"));
+                            flag(o.json, "--json") + style(o.csv));
             },
         .check =
             [this](const CheckOptions& o) {
@@ -47,22 +67,34 @@ struct RecordedCommands {
         .diff =
             [this](const DiffOptions& o) {
                 return note("diff " + given(o.equipment) + " " + given(o.game) +
-                            flag(o.json, "--json"));
+                            (o.names ? " names " + quoted(*o.names) : "") + flag(o.json, "--json"));
             },
         .importUnits =
             [this](const ImportUnitsOptions& o) {
                 return note("import-units " + quoted(o.csv) + " " + quoted(o.equipment) +
-                            flag(o.dryRun, "--dry-run") + flag(!o.keepOriginals, "--no-originals"));
+                            flag(o.dryRun, "--dry-run") + flag(!o.keepOriginals, "--no-originals") +
+                            separator(o.separator));
             },
         .importLists =
             [this](const ImportListsOptions& o) {
                 return note("import-lists " + quoted(o.csv) + " " + quoted(o.game) + " " +
                             given(o.equipment) + flag(o.dryRun, "--dry-run") +
-                            flag(!o.keepOriginals, "--no-originals"));
+                            flag(!o.keepOriginals, "--no-originals") + separator(o.separator));
             },
         .picture =
             [this](const PictureOptions& o) {
                 return note("picture " + quoted(o.game) + " " + quoted(o.output));
+            },
+        .merge =
+            [this](const MergeOptions& o) {
+                std::string line = "merge " + given(o.equipment) + " " + given(o.game);
+                for (const std::string& output : o.outputs)
+                    line += " -o " + quoted(output);
+                if (o.choices.prefer)
+                    line += " prefer " + std::string(sideName(*o.choices.prefer));
+                return note(line + flag(o.choices.appendBoth, "--append-both") +
+                            flag(o.dryRun, "--dry-run") + flag(!o.keepOriginals, "--no-originals") +
+                            flag(o.json, "--json"));
             },
     };
 
@@ -82,6 +114,14 @@ TEST(CommandLine, ArgumentsChooseTheCommandItsFilesAndTheExitStatus) {
         {{"units", "u.eqp", "--json"}, 1, "units \"u.eqp\" --json"},
         {{"lists", "g.exe", "--equipment", "u.eqp"}, 1, "lists \"g.exe\" \"u.eqp\""},
         {{"lists"}, 1, "lists \"\" -"},
+        // the exports: comma and no byte-order mark unless asked; the separator as itself or "tab"
+        {{"units", "--separator", ";", "--bom"}, 1, "units \"\" --separator ; --bom"},
+        {{"lists", "--separator", "tab"}, 1, "lists \"\" - --separator tab"},
+        {{"lists", "--separator", "\t"}, 1, "lists \"\" - --separator tab"},
+        {{"lists", "--separator", "\t", "--separator", ","}, 2, ""},
+        {{"units", "--separator", "|"}, 2, ""},
+        {{"units", "--separator", ";;"}, 2, ""},
+        {{"units", "--bom", "--json"}, 1, "units \"\" --json --bom"},
         // check: neither file checks both at the game's own paths; one given checks it alone
         {{"check"}, 1, "check \"\" \"\""},
         {{"check", "--json"}, 1, "check \"\" \"\" --json"},
@@ -93,6 +133,11 @@ TEST(CommandLine, ArgumentsChooseTheCommandItsFilesAndTheExitStatus) {
         {{"diff", "--exe", "a.exe", "b.exe", "--equipment", "a.eqp", "b.eqp", "--json"},
          1,
          "diff \"a.eqp\" \"b.eqp\" \"a.exe\" \"b.exe\" --json"},
+        // diff: one equipment file beside --exe names the lists' units; alone it compares nothing
+        {{"diff", "--exe", "a.exe", "b.exe", "--equipment", "u.eqp"},
+         1,
+         "diff - - \"a.exe\" \"b.exe\" names \"u.eqp\""},
+        {{"diff", "--equipment", "a.eqp", "b.eqp", "c.eqp"}, 2, ""},
         {{"diff"}, 2, ""},
         {{"diff", "--json"}, 2, ""},
         {{"diff", "--equipment", "a.eqp"}, 2, ""},
@@ -102,6 +147,15 @@ TEST(CommandLine, ArgumentsChooseTheCommandItsFilesAndTheExitStatus) {
          1,
          "import-units \"m.csv\" \"u.eqp\" --dry-run --no-originals"},
         {{"import-units"}, 2, ""},
+        // the imports find the separator from the header unless it is given
+        {{"import-units", "m.csv", "--separator", ";"},
+         1,
+         "import-units \"m.csv\" \"\" --separator ;"},
+        {{"import-units", "m.csv", "--bom"}, 2, ""},
+        {{"import-lists", "l.csv", "--separator", "tab"},
+         1,
+         "import-lists \"l.csv\" \"\" - --separator tab"},
+        {{"check", "--separator", ";"}, 2, ""},
         {{"import-lists", "l.csv", "g.exe", "--equipment", "u.eqp"},
          1,
          "import-lists \"l.csv\" \"g.exe\" \"u.eqp\""},
@@ -109,6 +163,24 @@ TEST(CommandLine, ArgumentsChooseTheCommandItsFilesAndTheExitStatus) {
         {{"picture", "-o", "t.png"}, 1, "picture \"\" \"t.png\""},
         {{"picture", "g.exe", "--output", "t.svg"}, 1, "picture \"g.exe\" \"t.svg\""},
         {{"picture", "g.exe"}, 2, ""},
+        // merge: triples of BASE OURS THEIRS, at least one of them
+        {{"merge", "--equipment", "b.eqp", "o.eqp", "t.eqp"},
+         1,
+         "merge \"b.eqp\" \"o.eqp\" \"t.eqp\" - - -"},
+        {{"merge", "--exe", "b.exe", "o.exe", "t.exe", "-o", "m.exe", "--prefer", "theirs",
+          "--dry-run", "--json"},
+         1,
+         "merge - - - \"b.exe\" \"o.exe\" \"t.exe\" -o \"m.exe\" prefer theirs --dry-run --json"},
+        {{"merge", "--equipment", "b.eqp", "o.eqp", "t.eqp", "--exe", "b.exe", "o.exe", "t.exe",
+          "--output", "m.eqp", "m.exe", "--prefer", "ours", "--append-both", "--no-originals"},
+         1,
+         "merge \"b.eqp\" \"o.eqp\" \"t.eqp\" \"b.exe\" \"o.exe\" \"t.exe\" -o \"m.eqp\" "
+         "-o \"m.exe\" prefer ours --append-both --no-originals"},
+        {{"merge"}, 2, ""},
+        {{"merge", "--json"}, 2, ""},
+        {{"merge", "--equipment", "b.eqp", "o.eqp"}, 2, ""},
+        {{"merge", "--exe", "b.exe", "o.exe", "t.exe", "--prefer", "mine"}, 2, ""},
+        {{"merge", "--exe", "b.exe", "o.exe", "t.exe", "-o", "a", "b", "c"}, 2, ""},
         {{}, 2, ""},
         {{"frobnicate"}, 2, ""},
         {{"units", "a.eqp", "b.eqp"}, 2, ""},
@@ -148,6 +220,20 @@ TEST(CommandLine, HelpAndVersionGoToTheOutputAndAFailingCommandToTheErrors) {
     errors.str("");
     EXPECT_EQ(runCommandLine({"units"}, failing, out, errors), 2);
     EXPECT_EQ(errors.str(), "kavrell-data: Cannot read it.\n");
+}
+
+// The Windows build writes the picture as SVG only, and its help offers nothing more.
+TEST(CommandLine, HelpOffersOnlyThePicturesThisBuildCanDraw) {
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--help"}, std::vector<std::string>{"picture", "--help"}}) {
+        std::ostringstream out;
+        std::ostringstream errors;
+        ASSERT_EQ(runCommandLine(arguments, {}, out, errors), 0);
+        EXPECT_NE(out.str().find("SVG"), std::string::npos) << out.str();
+        const bool png = out.str().find("PNG") != std::string::npos ||
+                         out.str().find(".png") != std::string::npos;
+        EXPECT_EQ(png, canDrawPng()) << out.str();
+    }
 }
 
 } // namespace

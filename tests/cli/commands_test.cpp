@@ -32,22 +32,40 @@ class Commands : public ::testing::Test {
     std::string output;
 };
 
-TEST_F(Commands, AnImportOfAnUnchangedExportTouchesNoFile) {
-    ASSERT_EQ(run([] { return data::listUnits({.equipment = "units.eqp"}); }), 0);
-    writeFile("units.csv", Bytes(output.begin(), output.end()));
-    ASSERT_EQ(run([] { return data::listLists({.game = "game.exe"}); }), 0);
-    writeFile("lists.csv", Bytes(output.begin(), output.end()));
+TEST_F(Commands, AnImportOfAnUnchangedExportTouchesNoFileInEveryStyle) {
     const Bytes units = readFile("units.eqp");
     const Bytes game = readFile("game.exe");
-    EXPECT_EQ(run([] {
-                  return data::importUnitsCommand({.csv = "units.csv", .equipment = "units.eqp"});
-              }),
-              0);
-    EXPECT_EQ(
-        run([] { return data::importListsCommand({.csv = "lists.csv", .game = "game.exe"}); }), 0);
-    EXPECT_EQ(readFile("units.eqp"), units);
-    EXPECT_EQ(readFile("game.exe"), game);
-    EXPECT_FALSE(fs::exists("units.eqp.orig")) << "no change, so no copy of the original";
+    const struct {
+        data::CsvStyle style;
+        std::string_view start; // of the units' CSV
+    } cases[] = {
+        {{}, "Unit,Name,"}, // comma and plain UTF-8 unless asked
+        {{.separator = ';', .byteOrderMark = true}, "\xEF\xBB\xBFUnit;Name;"},
+        {{.separator = '\t'}, "Unit\tName\t"},
+    };
+    for (const auto& [style, start] : cases) {
+        SCOPED_TRACE(start);
+        ASSERT_EQ(run([&] { return data::listUnits({.equipment = "units.eqp", .csv = style}); }),
+                  0);
+        EXPECT_TRUE(output.starts_with(start)) << output.substr(0, 40);
+        writeFile("units.csv", Bytes(output.begin(), output.end()));
+        ASSERT_EQ(run([&] { return data::listLists({.game = "game.exe", .csv = style}); }), 0);
+        EXPECT_EQ(output.starts_with("\xEF\xBB\xBF"), style.byteOrderMark);
+        EXPECT_NE(output.find(std::string("Country") + style.separator + "Type"),
+                  std::string::npos);
+        writeFile("lists.csv", Bytes(output.begin(), output.end()));
+        EXPECT_EQ(run([] {
+                      return data::importUnitsCommand(
+                          {.csv = "units.csv", .equipment = "units.eqp"});
+                  }),
+                  0);
+        EXPECT_EQ(
+            run([] { return data::importListsCommand({.csv = "lists.csv", .game = "game.exe"}); }),
+            0);
+        EXPECT_EQ(readFile("units.eqp"), units);
+        EXPECT_EQ(readFile("game.exe"), game);
+        EXPECT_FALSE(fs::exists("units.eqp.orig")) << "no change, so no copy of the original";
+    }
 }
 
 TEST_F(Commands, AnImportKeepsTheOriginalOnceAndADryRunWritesNothing) {
@@ -81,6 +99,19 @@ TEST_F(Commands, ExitStatusSaysWhatWasFound) {
     writeFile("broken.eqp", {0, 128});
     EXPECT_EQ(run([] { return data::checkData({.equipment = "broken.eqp", .json = true}); }), 1);
     EXPECT_NE(output.find("\"problems\""), std::string::npos) << output;
+}
+
+TEST_F(Commands, DiffOfTwoExecutablesNamesTheUnitsOfOneEquipmentFile) {
+    std::vector<std::vector<int>> lists(kListCount, std::vector<int>{1});
+    lists[0] = {1, 2};
+    writeFile("new.exe", gameWithLists(lists));
+    EXPECT_EQ(run([] { return data::diffData({.game = {{"game.exe", "new.exe"}}}); }), 1);
+    EXPECT_NE(output.find(": +unit 2\n"), std::string::npos) << output;
+    EXPECT_EQ(run([] {
+                  return data::diffData({.game = {{"game.exe", "new.exe"}}, .names = "units.eqp"});
+              }),
+              1);
+    EXPECT_NE(output.find(": +U2\n"), std::string::npos) << output;
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/csv.h"
+#include "csv_bytes.h"
+#include "error_of.h"
 #include "platform/failure.h"
 
 #include <gtest/gtest.h>
@@ -7,46 +9,131 @@
 namespace kavrell::data {
 namespace {
 
-TEST(Csv, ReadsQuotedFieldsLineBreaksAndBothLineEnds) {
-    const CsvTable table = readCsv("\xEF\xBB\xBF"
-                                   "Unit,Name\r\n"
-                                   "1,\"Tiger, \"\"the\"\" first\"\n"
-                                   "\n"
-                                   "2,\"two\r\nlines\"\r\n"
-                                   "3,",
-                                   "t.csv");
-    EXPECT_EQ(table.header, (CsvRow{"Unit", "Name"}));
-    ASSERT_EQ(table.rows.size(), 3u);
-    EXPECT_EQ(table.rows[0], (CsvRow{"1", "Tiger, \"the\" first"}));
-    EXPECT_EQ(table.rows[1], (CsvRow{"2", "two\r\nlines"}));
-    EXPECT_EQ(table.rows[2], (CsvRow{"3", ""}));
-    EXPECT_EQ(table.lines, (std::vector<int>{2, 4, 6}));
+using test::utf16;
+
+constexpr std::string_view kKnown[] = {"Unit", "Name", "Soft Attack"};
+
+// Every row after the header, as strings.
+std::vector<CsvRow> rowsOf(CsvInput& csv) {
+    std::vector<CsvRow> rows;
+    for (CsvRecord row; csv.nextRow(row);)
+        rows.emplace_back(row.fields.begin(), row.fields.end());
+    return rows;
+}
+
+TEST(Csv, ReadsQuotedFieldsLineBreaksAndEveryLineEnd) {
+    CsvInput csv("\xEF\xBB\xBF"
+                 "Unit,Name\r\n"
+                 "1,\"Tiger, \"\"the\"\" first\"\n"
+                 "\n"
+                 "2,\"two\r\nlines\"\r\n"
+                 "3,old Mac\r"
+                 "4,",
+                 "t.csv");
+    EXPECT_EQ(csv.readHeader(kKnown), (CsvRow{"Unit", "Name"}));
+    std::vector<int> lines;
+    std::vector<CsvRow> rows;
+    for (CsvRecord row; csv.nextRow(row);) {
+        rows.emplace_back(row.fields.begin(), row.fields.end());
+        lines.push_back(row.line);
+    }
+    EXPECT_EQ(
+        rows,
+        (std::vector<CsvRow>{
+            {"1", "Tiger, \"the\" first"}, {"2", "two\r\nlines"}, {"3", "old Mac"}, {"4", ""}}));
+    EXPECT_EQ(lines, (std::vector<int>{2, 4, 6, 7}));
 }
 
 TEST(Csv, RejectsWhatIsNotCsvNamingTheLine) {
     const std::pair<const char*, const char*> cases[] = {
-        {"A,B\n1,\"open\n", "line 2"},
-        {"A,B\n1,2\n1,2,3\n", "line 3: 3 fields, but the header has 2"},
-        {"A,B\n1,x\"y\n", "line 2: a quote inside a field"},
-        {"A,B\n1,\"x\"y\n", "line 2: text after the closing quote"},
+        {"Unit,Name\n1,\"open\n", "line 2"},
+        {"Unit,Name\n1,2\n1,2,3\n", "line 3: 3 fields, but the header has 2 fields"},
+        {"Unit,Name\n1\n", "line 2: 1 field, but the header has 2 fields"},
+        {"Unit,Name\n1,x\"y\n", "line 2: a quote inside a field"},
+        {"Unit,Name\n1,\"x\"y\n", "line 2: text after the closing quote"},
         {"", "the header line is missing"},
+        {",,\n1,2\n", "the header line is missing"},
     };
     for (const auto& [text, expected] : cases) {
-        try {
-            (void)readCsv(text, "t.csv");
-            ADD_FAILURE() << "accepted: " << text;
-        } catch (const Failure& error) {
-            EXPECT_NE(std::string(error.what()).find(expected), std::string::npos) << error.what();
-        }
+        CsvInput csv(text, "t.csv");
+        const std::string error = errorOf([&] {
+            (void)csv.readHeader(kKnown);
+            (void)rowsOf(csv);
+        });
+        EXPECT_NE(error.find(expected), std::string::npos) << text << "\n" << error;
     }
 }
 
-TEST(Csv, WritesWhatItReads) {
-    std::string out;
-    const CsvRow fields{"plain", "with, comma", "with \"quote\"", "two\nlines", ""};
-    appendCsvRow(out, {"a", "b", "c", "d", "e"});
-    appendCsvRow(out, fields);
-    EXPECT_EQ(readCsv(out, "t.csv").rows.at(0), fields);
+// The header decides the separator: the one under which most of its names are known columns.
+// Spreadsheets add empty columns at the end of rows and rows of separators alone.
+TEST(Csv, FindsTheSeparatorFromTheHeaderAndIgnoresEmptyColumnsAtTheEnd) {
+    const struct {
+        const char* text;
+        char separator;
+    } cases[] = {
+        {"Unit,Name\n1,\"a;b\"\n", ','},
+        {"Unit;Name;;\n1;\"a;b\";;\n;;;\n", ';'},
+        {"Unit\tName\t\n1\ta;b\t\n", '\t'},
+        {"\"Unit\";\"Name\"\n1;a;b\n", ';'},
+    };
+    for (const auto& c : cases) {
+        CsvInput csv(c.text, "t.csv");
+        EXPECT_EQ(csv.readHeader(kKnown), (CsvRow{"Unit", "Name"})) << c.text;
+        EXPECT_EQ(csv.separator(), c.separator) << c.text;
+    }
+    CsvInput semicolons("Unit;Name;;\n1;\"a;b\";;\n;;;\n2;c\n", "t.csv");
+    (void)semicolons.readHeader(kKnown);
+    EXPECT_EQ(rowsOf(semicolons), (std::vector<CsvRow>{{"1", "a;b"}, {"2", "c"}}));
+    EXPECT_NE(semicolons.dialect().find("separated by semicolons"), std::string::npos);
+
+    // A name in quotes with doubled quotes is read by each separator's trial as well.
+    CsvInput quoted("\"my \"\"own\"\"\";Unit;Name\n1;2;3\n", "t.csv");
+    EXPECT_EQ(quoted.readHeader(kKnown), (CsvRow{"my \"own\"", "Unit", "Name"}));
+    EXPECT_EQ(quoted.separator(), ';');
+
+    CsvInput unknown("Einheit;Name\n1;a\n", "t.csv");
+    EXPECT_EQ(unknown.readHeader(kKnown), (CsvRow{"Einheit", "Name"}));
+    CsvInput forced("Unit;Name\n1;a\n", "t.csv", ',');
+    EXPECT_EQ(forced.readHeader(kKnown), (CsvRow{"Unit;Name"}));
+}
+
+// The same table as each encoding saves it: the text read is the same.
+TEST(Csv, ReadsEveryEncodingThatSpreadsheetsSave) {
+    const std::string table = "Unit,Name\r\n1,Panzer \xC3\x84\r\n";
+    const struct {
+        Bytes bytes;
+        TextEncoding encoding;
+    } cases[] = {
+        {test::bytesOf(table), TextEncoding::Utf8},
+        {test::bytesOf("\xEF\xBB\xBF" + table), TextEncoding::Utf8WithBom},
+        {utf16(u"\uFEFFUnit,Name\r\n1,Panzer \u00C4\r\n", true), TextEncoding::Utf16Le},
+        {utf16(u"\uFEFFUnit,Name\r\n1,Panzer \u00C4\r\n", false), TextEncoding::Utf16Be},
+        {test::bytesOf("Unit,Name\r\n1,Panzer \xC4\r\n"), TextEncoding::Windows1252},
+    };
+    for (const auto& c : cases) {
+        CsvInput csv(c.bytes, "t.csv");
+        EXPECT_EQ(csv.encoding(), c.encoding);
+        EXPECT_EQ(csv.readHeader(kKnown), (CsvRow{"Unit", "Name"}));
+        EXPECT_EQ(rowsOf(csv), (std::vector<CsvRow>{{"1", "Panzer \xC3\x84"}}));
+    }
+    CsvInput assumed(cases[4].bytes, "t.csv");
+    (void)assumed.readHeader(kKnown);
+    EXPECT_EQ(assumed.dialect(),
+              "\"t.csv\" was read as Windows-1252 (it is not UTF-8), separated by commas");
+}
+
+TEST(Csv, WritesWhatItReadsWithEachSeparator) {
+    const CsvRow fields{
+        "plain", "with, comma", "with; semicolon", "with \"quote\"", "two\nlines", "tab\there", ""};
+    for (char separator : kCsvSeparators) {
+        std::string out;
+        appendCsvRow(out, {"Unit", "Name", "c", "d", "e", "f", "g"}, separator);
+        appendCsvRow(out, fields, separator);
+        CsvInput csv(out, "t.csv");
+        (void)csv.readHeader(kKnown);
+        EXPECT_EQ(csv.separator(), separator);
+        EXPECT_EQ(rowsOf(csv), std::vector<CsvRow>{fields});
+    }
 }
 
 } // namespace

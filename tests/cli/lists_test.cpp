@@ -1,18 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cli/csv.h"
-#include "cli/list_import.h"
 #include "cli/purchase_lists.h"
 #include "error_of.h"
+#include "import_from.h"
 #include "program_test.h"
 
 #include <algorithm>
+#include <map>
 #include <random>
 
 namespace kavrell::test {
 namespace {
 
-using data::CsvTable;
 using data::errorOf;
+using data::importListsFrom;
 
 class ListsTest : public ProgramTest {};
 
@@ -35,7 +35,7 @@ TEST_F(ListsTest, ImportGivesTheSameExecutableAsTheFullEditor) {
         click("Command8");
         click("Command10");
 
-        std::string csv = "List,Units\n";
+        std::map<int, std::string> edited; // a list edited twice keeps what the editor left last
         int budget = 0;
         for (int edit = 0; edit < 6; ++edit) {
             const int list = 1 + static_cast<int>(random() % kListCount);
@@ -54,24 +54,15 @@ TEST_F(ListsTest, ImportGivesTheSameExecutableAsTheFullEditor) {
                 clickItem("UNITlist", unit - 1);
                 units += std::to_string(unit) + " ";
             }
-            csv += std::to_string(list) + "," + units + "\n";
+            edited[list] = units;
         }
         click("Command11");
         ASSERT_FALSE(failed());
         ASSERT_TRUE(reporter.notices.empty()) << reporter.notices[0];
-        // A list edited twice appears twice in the CSV; the later row is what the editor left.
-        const CsvTable rows = data::readCsv(csv, "edits.csv");
-        CsvTable last{rows.header, {}, {}};
-        for (std::size_t r = 0; r < rows.rows.size(); ++r) {
-            bool later = false;
-            for (std::size_t s = r + 1; s < rows.rows.size(); ++s)
-                later = later || rows.rows[s][0] == rows.rows[r][0];
-            if (!later) {
-                last.rows.push_back(rows.rows[r]);
-                last.lines.push_back(rows.lines[r]);
-            }
-        }
-        EXPECT_EQ(data::importLists(last, "edits.csv", original, kUnits), readFile("game.exe"));
+        std::string csv = "List,Units\n";
+        for (const auto& [list, units] : edited)
+            csv += std::to_string(list) + "," + units + "\n";
+        EXPECT_EQ(importListsFrom(csv, original, kUnits), readFile("game.exe"));
     }
 }
 
@@ -82,8 +73,7 @@ TEST_F(ListsTest, ExportThenImportChangesNoByteAndAnEmptyListStaysVisible) {
     const Bytes full = gameWithLists(lists);
     const std::string exported = data::listsAsCsv(readTableLists(full), nullptr);
     EXPECT_NE(exported.find("1,Norway,Infantry,12 0 40\r\n2,Norway,Tank,\r\n"), std::string::npos);
-    EXPECT_EQ(data::importLists(data::readCsv(exported, "l.csv"), "l.csv", full, std::nullopt),
-              full);
+    EXPECT_EQ(importListsFrom(exported, full, std::nullopt), full);
 }
 
 TEST_F(ListsTest, EveryProblemIsReportedAndNothingIsImported) {
@@ -111,8 +101,7 @@ TEST_F(ListsTest, EveryProblemIsReportedAndNothingIsImported) {
                             ",\n"
                             "6," +
                             crowd + ",\n";
-    const std::string message =
-        errorOf([&] { (void)data::importLists(data::readCsv(csv, "l.csv"), "l.csv", game, 60); });
+    const std::string message = errorOf([&] { (void)importListsFrom(csv, game, 60); });
     for (const char* expected :
          {"line 2, column \"Units\": \"32768\" is not a unit number from 0 to 32767",
           "line 2, column \"Units\": \"x\" is not a unit number",
@@ -123,10 +112,37 @@ TEST_F(ListsTest, EveryProblemIsReportedAndNothingIsImported) {
           "the table has 620"})
         EXPECT_NE(message.find(expected), std::string::npos) << expected << "\n" << message;
     EXPECT_NE(errorOf([&] {
-                  (void)data::importLists(data::readCsv("List,Speed\n", "l.csv"), "l.csv", game,
-                                          {});
+                  (void)importListsFrom("List,Speed\n", game, {});
               }).find("unknown column \"Speed\""),
               std::string::npos);
+}
+
+// The row "50,France,Infantry,2 14" once went into list 50 (Germany / Tank) without a word.
+TEST_F(ListsTest, CountryAndTypeMustAgreeWithTheListOrStandInsteadOfIt) {
+    const Bytes game = gameWithLists(fullTableLists());
+    const std::pair<const char*, const char*> refused[] = {
+        {"List,Country,Type,Units\n50,France,Infantry,2 14\n",
+         "line 2, column \"List\": list 50 is Germany / Tank, but its Country and Type say "
+         "France / Infantry"},
+        {"List,Country,Units\n50,France,2\n", "list 50 is Germany / Tank, but its Country says "
+                                              "France"},
+        {"List,Type,Units\n50,Recon,2\n", "but its Type says Recon"},
+        {"Country,Type,Units\nFrankreich,Tank,2\n",
+         "column \"Country\": \"Frankreich\" is not one of Norway, England,"},
+        {"Country,Type,Units\nGermany,,2\n", "the row names no list"},
+        {"Country,Units\nGermany,2\n", "the column \"List\" is missing"},
+    };
+    for (const auto& [csv, expected] : refused) {
+        const std::string error = errorOf([&] { (void)importListsFrom(csv, game, std::nullopt); });
+        EXPECT_NE(error.find(expected), std::string::npos) << csv << "\n" << error;
+    }
+    const Bytes byNumber = importListsFrom("List,Units\n50,2 14\n", game, std::nullopt);
+    EXPECT_EQ(importListsFrom("Country,Type,Units\ngermany,TANK,2 14\n", game, std::nullopt),
+              byNumber);
+    EXPECT_EQ(
+        importListsFrom("List,Country,Type,Units\n50,Germany,Tank,2 14\n", game, std::nullopt),
+        byNumber);
+    EXPECT_NE(byNumber, game);
 }
 
 TEST_F(ListsTest, ListsNotInTheCsvKeepTheirUnitsAndTheTailIsLeftAlone) {
@@ -137,8 +153,7 @@ TEST_F(ListsTest, ListsNotInTheCsvKeepTheirUnitsAndTheTailIsLeftAlone) {
     }
     slots.push_back(unitSlot(999)); // the tail
     const Bytes game = gameWithSlots(slots);
-    const Bytes changed =
-        data::importLists(data::readCsv("List,Units\n2,5\n", "l.csv"), "l.csv", game, std::nullopt);
+    const Bytes changed = importListsFrom("List,Units\n2,5\n", game, std::nullopt);
     EXPECT_EQ(tableSlot(changed, 1), unitSlot(1));
     EXPECT_EQ(tableSlot(changed, 2), T);
     EXPECT_EQ(tableSlot(changed, 3), unitSlot(5));

@@ -8,6 +8,7 @@
 #include "error_of.h"
 #include "platform/rollback_journal.h"
 #include "platform/write_faults.h"
+#include "platform/writer_lock.h"
 #include "support/child_process.h"
 #include "support/game_files.h"
 
@@ -61,7 +62,7 @@ const int kRandomKills = trials(40);
 const int kRacingPairs = trials(20);
 
 const fs::path& dataProgram() {
-    static const fs::path program = programBesideTests(KAVRELL_DATA_PROGRAM);
+    static const fs::path program = programBesideTests(KAVRELL_DATA_BESIDE_TESTS);
     return program;
 }
 
@@ -72,8 +73,8 @@ class MaximalImport : public ::testing::Test {
         old_ = new Bytes(namedUnits(kMaxCount));
         for (int k = 0; k < 2; ++k) {
             csv_[k] = new std::string(csvChangingAllUnits(k == 0 ? 'W' : 'X', 2 + k));
-            wanted_[k] = new Bytes(data::importUnits(data::readCsv(*csv_[k], "mod.csv"), "mod.csv",
-                                                     *old_, "the equipment file"));
+            data::CsvInput csv(*csv_[k], "mod.csv");
+            wanted_[k] = new Bytes(data::importUnits(csv, *old_, "the equipment file"));
         }
     }
     static void TearDownTestSuite() {
@@ -250,6 +251,45 @@ TEST(FullDisk, AtEveryByteOfAnImportTheFileStaysAsItWasAndTheMessageSaysSo) {
     const Bytes now = readFile("units.eqp");
     EXPECT_EQ(now.size(), old.size() + kRecordSize);
     EXPECT_EQ(now[0], 6) << "the count raised, with the record that it counts";
+}
+
+// A merge into OURS writes as the imports do: a disk full at any byte of it leaves OURS as it
+// was, and a second writer at work on OURS means nothing is written.
+TEST(MergeIntoOurs, AFullDiskOrASecondWriterLeavesOursAsItWas) {
+    const TempFolder folder;
+    const Bytes rifles = unitRecord("Rifles", {{field::kMove, 3}});
+    writeFile("base.eqp", equipmentFile(2, {unitRecord("Tank"), rifles}));
+    const Bytes ours = equipmentFile(2, {unitRecord("Tank", {{field::kSoftAttack, 9}}), rifles});
+    writeFile("theirs.eqp",
+              equipmentFile(2, {unitRecord("Tank"), unitRecord("Rifles", {{field::kMove, 5}})}));
+    const data::MergeOptions options{.equipment =
+                                         data::FileTriple{"base.eqp", "ours.eqp", "theirs.eqp"},
+                                     .keepOriginals = false};
+    const auto merge = [&] { (void)data::mergeCommand(options); };
+    int failures = 0;
+    for (long long mark = 0;; ++mark) {
+        ASSERT_LT(mark, 10000) << "the merge never ends";
+        writeFile("ours.eqp", ours);
+        armWriteFault(mark, WriteFault::DiskFull);
+        const std::string message = errorOf(merge);
+        disarmWriteFault();
+        if (message == "no error")
+            break;
+        ++failures;
+        EXPECT_EQ(readFile("ours.eqp"), ours) << mark;
+        EXPECT_TRUE(says(message, "No space left on device")) << message;
+        EXPECT_TRUE(says(message, "it is as it was") || says(message, "The write was undone"))
+            << message;
+    }
+    EXPECT_GT(failures, 10) << "the journal and the changed byte";
+    const Bytes merged = readFile("ours.eqp");
+    EXPECT_NE(merged, ours) << "the merge ran to its end";
+
+    writeFile("ours.eqp", ours);
+    const std::optional<WriterLock> other = WriterLock::tryTake("ours.eqp", "OURS");
+    ASSERT_TRUE(other);
+    EXPECT_TRUE(says(errorOf(merge), "another program is writing it now"));
+    EXPECT_EQ(readFile("ours.eqp"), ours);
 }
 
 } // namespace

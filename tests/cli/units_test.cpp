@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cli/csv.h"
-#include "cli/unit_import.h"
 #include "cli/unit_table.h"
 #include "error_of.h"
+#include "import_from.h"
 #include "support/game_files.h"
 
 #include <gtest/gtest.h>
@@ -34,10 +33,6 @@ Bytes smallFixture() {
     return equipmentFile(3, {reserve, koenig, euro});
 }
 
-CsvTable csv(const std::string& text) {
-    return readCsv(text, "mod.csv");
-}
-
 TEST(Units, ExportIsTheGoldenCsv) {
     const std::string header =
         "Unit,Name,Class Code,Class Text,Soft Attack,Hard Attack,Air Attack,Naval Attack,"
@@ -55,13 +50,12 @@ TEST(Units, ExportIsTheGoldenCsv) {
 TEST(Units, ExportThenImportChangesNoByte) {
     const Bytes file = smallFixture();
     const std::string exported = unitsAsCsv(readUnitRecords(file, "units"));
-    EXPECT_EQ(importUnits(csv(exported), "mod.csv", file, "units"), file);
+    EXPECT_EQ(importUnitsFrom(exported, file), file);
 }
 
 TEST(Units, ImportWritesOnlyTheGivenCellsWithTheEditorsRules) {
     const Bytes file = smallFixture();
-    const Bytes changed = importUnits(csv("Unit,Soft Attack,Cost,Name\n1, 12.5 ,100,Tiger\n"),
-                                      "mod.csv", file, "units");
+    const Bytes changed = importUnitsFrom("Unit,Soft Attack,Cost,Name\n1, 12.5 ,100,Tiger\n", file);
     Bytes expected = file;
     const auto at = [](int unit, int offset) {
         return static_cast<std::size_t>(recordOffset(unit) + offset);
@@ -75,30 +69,27 @@ TEST(Units, ImportWritesOnlyTheGivenCellsWithTheEditorsRules) {
 
 TEST(Units, ARowAfterTheLastUnitAppendsItAndRaisesTheCount) {
     const Bytes file = smallFixture();
-    const Bytes changed =
-        importUnits(csv("Unit,Name,Air Attack\n3,New,9\n"), "mod.csv", file, "units");
+    const Bytes changed = importUnitsFrom("Unit,Name,Air Attack\n3,New,9\n", file);
     ASSERT_EQ(changed.size(), static_cast<std::size_t>(recordOffset(4)));
     EXPECT_EQ(changed[0], 4);
     const UnitRecords units = readUnitRecords(changed, "units");
     EXPECT_EQ(decodeName(units.record(3)), "New");
     EXPECT_EQ(units.record(3)[field::kAirAttack], 9);
     EXPECT_EQ(units.record(3)[field::kHidden40], 6) << "a new unit holds what Create leaves";
-    EXPECT_NE(errorOf([&] {
-                  (void)importUnits(csv("Unit\n5\n"), "mod.csv", file, "units");
-              }).find("would leave a gap"),
+    EXPECT_NE(errorOf([&] { (void)importUnitsFrom("Unit\n5\n", file); }).find("would leave a gap"),
               std::string::npos);
 }
 
 TEST(Units, EveryBadCellIsNamedAndNothingIsImported) {
     const Bytes file = smallFixture();
     const std::string message = errorOf([&] {
-        (void)importUnits(csv("Unit,Soft Attack,Cost,Name\n"
+        (void)importUnitsFrom("Unit,Soft Attack,Cost,Name\n"
                               "0,1,12,A\n"
                               "1,abc,12,B\n"
                               "2,3,3072,C\n"
                               "1,4,12,D\n"
-                              "0,5,12,Name longer than twenty\n"),
-                          "mod.csv", file, "units");
+                              "0,5,12,Name longer than twenty\n",
+                              file);
     });
     // A cell fails with the editor's message for its box, which names the field too.
     for (const char* expected :
@@ -119,10 +110,81 @@ TEST(Units, ColumnsMustBeKnownAndTheUnitGiven) {
         {"Unit,Class Code\n1,256\n", "out of the range 0 to 255"},
     };
     for (const auto& [text, expected] : cases)
-        EXPECT_NE(
-            errorOf([&] { (void)importUnits(csv(text), "mod.csv", file, "units"); }).find(expected),
-            std::string::npos)
+        EXPECT_NE(errorOf([&] { (void)importUnitsFrom(text, file); }).find(expected),
+                  std::string::npos)
             << text;
+}
+
+// What the game would not read as written is refused: the name rule turns byte 1 and the byte
+// after it into 0, which cuts the name; a unit number with a fraction once edited the next unit.
+TEST(Units, RefusesWhatTheGameWouldNotReadAsWritten) {
+    const Bytes file = smallFixture();
+    const std::pair<std::string, const char*> cases[] = {
+        {"Unit,Name\n1,Ti\x01ger\n", "\"Ti\\x01ger\" holds a control character"},
+        {"Unit,Name\n1,\"Two\nlines\"\n", "\"Two\\nlines\" holds a control character"},
+        {"Unit,Name\n1,C1 \xC2\x81\n", "\"C1 \\u0081\" holds a control character"},
+        {"Unit,Soft Attack\n7.5,1\n", "\"7.5\" is not a unit number from 0 to 32766"},
+        {"Unit,Class Code,Class Text\n1,5,Tank\n",
+         "\"Tank\" is not the class text of class code 5 (\"A-aircraft\")"},
+        {"Unit,Class Text\n0,Tank\n", "class code 14, which has none"},
+    };
+    for (const auto& [text, expected] : cases) {
+        const std::string error = errorOf([&] { (void)importUnitsFrom(text, file); });
+        EXPECT_NE(error.find(expected), std::string::npos) << text << "\n" << error;
+    }
+    // A name the file already holds is written by no import, whatever it holds; a Class Text that
+    // is the code's, or empty, is no contradiction; a whole unit number may have a point.
+    Bytes odd = file;
+    odd[static_cast<std::size_t>(recordOffset(0) + 2)] = 0x0A;
+    const std::string exported = unitsAsCsv(readUnitRecords(odd, "units"));
+    EXPECT_EQ(importUnitsFrom(exported, odd), odd);
+    EXPECT_EQ(importUnitsFrom("Unit,Class Code,Class Text\n1,5,A-aircraft\n2,3,\n",
+                              file)[static_cast<std::size_t>(recordOffset(1) + field::kClassCode)],
+              5);
+    EXPECT_EQ(importUnitsFrom("Unit,Move\n1.0,4\n",
+                              file)[static_cast<std::size_t>(recordOffset(1) + field::kMove)],
+              4);
+}
+
+// A file shorter than its count says is damaged: an import once padded a 1-byte file with zero
+// records and reported 151 bytes changed.
+TEST(Units, RefusesAnEquipmentFileShorterThanItsCount) {
+    Bytes file = smallFixture();
+    file.resize(file.size() - 1);
+    const std::string error = errorOf([&] { (void)importUnitsFrom("Unit,Move\n1,4\n", file); });
+    EXPECT_NE(error.find("units is damaged: its count says 3 units, which need 152 bytes, but it "
+                         "has 151"),
+              std::string::npos)
+        << error;
+    EXPECT_NE(
+        errorOf([&] { (void)importUnitsFrom("Unit,Move\n0,4\n", Bytes{3}); }).find("is damaged"),
+        std::string::npos);
+}
+
+// A report stays readable: a huge cell is cut with its length said, control characters and NUL
+// are written out, and after a hundred problems the rest are counted.
+TEST(Units, TheReportOfManyOrHugeBadCellsStaysShort) {
+    const Bytes file = smallFixture();
+    const std::string huge(10 * 1024 * 1024, 'x');
+    const std::string hugeError =
+        errorOf([&] { (void)importUnitsFrom("Unit,Move\n1," + huge + "\n", file); });
+    EXPECT_LT(hugeError.size(), 400u);
+    EXPECT_NE(hugeError.find("\"" + std::string(40, 'x') +
+                             "...\" (10485760 characters) in Move is not a number"),
+              std::string::npos)
+        << hugeError;
+    const std::string nul = errorOf(
+        [&] { (void)importUnitsFrom("Unit,Move\n1,4" + std::string(1, '\0') + "x\x7F\n", file); });
+    EXPECT_NE(nul.find("\"4\\0x\\x7F\" in Move is not a number"), std::string::npos) << nul;
+
+    std::string many = "Unit,Move\n";
+    for (int row = 0; row < 250; ++row)
+        many += "1,x\n";
+    const std::string error = errorOf([&] { (void)importUnitsFrom(many, file); });
+    EXPECT_NE(error.find("the CSV has 250 problems"), std::string::npos);
+    EXPECT_NE(error.find("line 101,"), std::string::npos);
+    EXPECT_EQ(error.find("line 102,"), std::string::npos);
+    EXPECT_NE(error.find("and 150 more problems"), std::string::npos) << error.substr(0, 200);
 }
 
 } // namespace

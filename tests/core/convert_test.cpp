@@ -8,6 +8,8 @@
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace kavrell {
 namespace {
@@ -111,6 +113,37 @@ TEST(Conversions, FailureNamesTheValueAndTheField) {
     } catch (const Failure& failure) {
         EXPECT_STREQ(failure.what(), "\"abc\" in Soft Attack is not a number");
     }
+}
+
+// toByte reads one to three plain digits itself, for speed; every such text, and each of its
+// neighbours that is no plain digit, gives what the text rule gives, value or message.
+TEST(Conversions, TheQuickWayToAByteAgreesWithTheTextRule) {
+    const auto outcome = [](const std::function<std::uint8_t()>& convert) {
+        try {
+            return std::to_string(convert());
+        } catch (const Failure& failure) {
+            return std::string(failure.what());
+        }
+    };
+    std::vector<std::string> texts{"", "/", ":", "1/", "1:", " 1", "1 ", "+1", "-0", "2.5", "a"};
+    for (int value = 0; value < 1000; ++value) {
+        texts.push_back(std::to_string(value));
+        if (value < 100)
+            texts.push_back((value < 10 ? "00" : "0") + std::to_string(value));
+    }
+    for (const std::string& text : texts)
+        EXPECT_EQ(outcome([&] { return toByte(text, "Move"); }),
+                  outcome([&] { return byteByTheTextRule(text, "Move"); }))
+            << "\"" << text << "\"";
+}
+
+// A quoted text in a message shows its control characters and is cut when long.
+TEST(Conversions, AMessageQuotesATextReadably) {
+    EXPECT_EQ(quotedForMessage(std::string("a\0b\n\x01\x7F\xC2\x81", 8)),
+              "\"a\\0b\\n\\x01\\x7F\\u0081\"");
+    EXPECT_EQ(quotedForMessage(std::string(41, 'x')),
+              "\"" + std::string(40, 'x') + "...\" (41 characters)");
+    EXPECT_EQ(quotedForMessage(std::string(40, 'x')), "\"" + std::string(40, 'x') + "\"");
 }
 
 TEST(CharacterSet, EveryByteFrom1To255RoundTrips) {

@@ -250,6 +250,15 @@ TEST_F(SaveChangesAsks, NothingWhenTheTableIsAsReadFilesLeftIt) {
     EXPECT_FALSE(failed());
 }
 
+TEST_F(SaveChangesAsks, NotAboutTheListsItWroteItself) {
+    clickItem("UNITkavr", 0); // the later lists move up one slot in the table
+    saveChanges();
+    clickItem("UNITkavr", 0);
+    saveChanges();
+    EXPECT_TRUE(reporter.questions.empty()) << "the second one finds the table the first wrote";
+    EXPECT_EQ(tableSlot(readFile("game.exe"), 1), T) << "both removes are written";
+}
+
 TEST_F(SaveChangesAsks, AndCancelWritesAndDeletesNothing) {
     writeSlot5Elsewhere();
     const Bytes changed = readFile("game.exe");
@@ -372,7 +381,7 @@ TEST_F(ListFolderTest, EveryListFileIsReadWrittenAndDeletedInTheListFolder) {
     EXPECT_TRUE(reporter.failures.empty() && reporter.notices.empty());
 }
 
-TEST_F(ListFolderTest, AListFolderThatCannotBeMadeIsAFailureThatNamesIt) {
+TEST_F(ListFolderTest, AListFolderThatCannotBeMadeFailsTheClickAndTheNextOneMakesIt) {
     writeFile(folder.path() / "data", {});
     click("Command10");
     ASSERT_EQ(reporter.failures.size(), 1u);
@@ -380,6 +389,13 @@ TEST_F(ListFolderTest, AListFolderThatCannotBeMadeIsAFailureThatNamesIt) {
                                         lists.string() + "\""),
               std::string::npos)
         << reporter.failures[0];
+    EXPECT_FALSE(program.window.enabled({"Command11"}));
+
+    fs::remove(folder.path() / "data");
+    click("Command10");
+    EXPECT_EQ(reporter.failures.size(), 1u) << "once the way is free, Read Files works";
+    EXPECT_TRUE(fs::exists(lists / "169"));
+    EXPECT_TRUE(program.window.enabled({"Command11"}));
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The Qt window's status line, fed by the window's own reporter: below the controls, no control
-// of the model, never the focus.
+// The Qt window's own reporter: the status line below the controls (no control of the model,
+// never the focus), and Save Changes' question, which only a deliberate "Save anyway" passes.
 #include "editors/program.h"
 #include "qtview/main_window.h"
 #include "qtview/window_reporter.h"
@@ -9,8 +9,13 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -68,6 +73,80 @@ TEST_F(StatusLineView, StandsTheSeparatorModeNoticeAndTakesNoFocus) {
     counter->selectAll();
     QTest::keyClicks(counter, "3");
     EXPECT_EQ(view.standingNoticeShown(), "") << "typing a unit number leaves separator mode";
+}
+
+// What the user does with the question.
+using Answer = std::function<void(QMessageBox&)>;
+
+// Save Changes after slot 5 of the game's table changed behind the full editor's back.
+class SaveChangesQuestion : public StatusLineView {
+  protected:
+    void saveChangesAnswering(Answer answer) {
+        Bytes game = gameWithLists(fullTableLists());
+        writeFile("game.exe", game);
+        clickOn("Command8");
+        clickOn("Command10");
+        game[tableSlotOffset(5)] = 77;
+        writeFile("game.exe", game);
+        question.clear();
+        stillOpen = false;
+        answerWhenAsked(std::move(answer));
+        clickOn("Command11");
+    }
+    // The box is modal: it is answered from the event loop it runs, once it is shown and, as
+    // the window system would make it, the active window. A box the answer did not close is
+    // closed after a while, so that the test fails instead of waiting for ever.
+    void answerWhenAsked(Answer answer) {
+        QTimer::singleShot(10, [this, answer] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return answerWhenAsked(answer);
+            QApplication::setActiveWindow(box);
+            question = box->text();
+            answer(*box);
+            QTimer::singleShot(1000, box, [this, box] {
+                stillOpen = true;
+                box->reject();
+            });
+        });
+    }
+
+    QString question;
+    bool stillOpen = false;
+};
+
+// A key goes to the button that has the focus, as it does for the user.
+Answer pressKey(Qt::Key key) {
+    return [key](QMessageBox&) { QTest::keyClick(QApplication::focusWidget(), key); };
+}
+Answer clickButton(const char* caption) {
+    return [caption](QMessageBox& box) {
+        for (QAbstractButton* button : box.buttons())
+            if (button->text() == caption)
+                QTest::mouseClick(button, Qt::LeftButton);
+    };
+}
+
+TEST_F(SaveChangesQuestion, OnlyAClickOnSaveAnywayWrites) {
+    const struct {
+        const char* name;
+        Answer answer;
+        bool writes;
+    } answers[] = {
+        {"Enter", pressKey(Qt::Key_Return), false},
+        {"Escape", pressKey(Qt::Key_Escape), false},
+        {"Space", pressKey(Qt::Key_Space), false},
+        {"a click on Cancel", clickButton("Cancel"), false},
+        {"a click on Save anyway", clickButton("Save anyway"), true},
+    };
+    for (const auto& answer : answers) {
+        saveChangesAnswering(answer.answer);
+        EXPECT_TRUE(question.startsWith("1 slot of the purchase lists in game.exe has changed"))
+            << answer.name << ": " << question.toStdString();
+        EXPECT_FALSE(stillOpen) << answer.name << " left the question open";
+        const Slot expected = answer.writes ? unitSlot(1002) : Slot{77, unitSlot(1002).high};
+        EXPECT_EQ(tableSlot(readFile("game.exe"), 5), expected) << answer.name;
+    }
 }
 
 } // namespace

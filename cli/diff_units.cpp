@@ -1,0 +1,173 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The differences of two equipment files: the units the game reads, field by field, then every
+// byte it does not read.
+
+#include "byte_runs.h"
+#include "diff.h"
+#include "unit_table.h"
+
+#include <algorithm>
+
+namespace kavrell::data {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// Records beyond the count named in lines before the rest are only counted.
+constexpr int kRecordsNamed = 5;
+
+std::string quoted(const std::string& text) {
+    return "\"" + text + "\"";
+}
+
+std::size_t nameLength(const Record& record) {
+    const auto* name = record.data() + field::kName;
+    return static_cast<std::size_t>(std::find(name, name + kNameLength, std::uint8_t{0}) - name);
+}
+
+// The bytes of the name field after the end of both names, which no column shows: a name rule
+// that cut a name, or another program, may leave anything there.
+ByteRuns nameTailRuns(const Record& before, const Record& after) {
+    const std::size_t shown = std::max(nameLength(before), nameLength(after)) + 1;
+    return differingRuns(before, after, shown, field::kName + kNameLength);
+}
+
+// Whether the bytes that a column shows differ; only then is the cell worth writing out, as an
+// import's dry run compares thousands of records.
+bool bytesDiffer(const UnitColumn& column, const Record& before, const Record& after) {
+    if (column.kind == UnitColumn::Kind::Name)
+        return !std::equal(before.begin() + field::kName,
+                           before.begin() + field::kName + kNameLength,
+                           after.begin() + field::kName);
+    return before[column.field->offset] != after[column.field->offset];
+}
+
+// A whole or partial record slot of 50 bytes beyond the count, as one file holds it.
+ByteSpan slotOf(ByteSpan file, int record) {
+    const auto start = static_cast<std::size_t>(recordOffset(record));
+    if (start >= file.size())
+        return {};
+    return file.subspan(start, std::min<std::size_t>(kRecordSize, file.size() - start));
+}
+
+std::string nameIn(ByteSpan slot) {
+    Record record{};
+    std::copy(slot.begin(), slot.end(), record.begin());
+    return quoted(decodeName(record));
+}
+
+// One record slot beyond the count that differs, said in a line; nothing when it is the same.
+std::optional<std::string> slotDifference(int record, ByteSpan before, ByteSpan after) {
+    if (std::equal(before.begin(), before.end(), after.begin(), after.end()))
+        return std::nullopt;
+    const std::string place = "record " + std::to_string(record) + " beyond the count ";
+    const bool oldWhole = before.size() == static_cast<std::size_t>(kRecordSize);
+    const bool newWhole = after.size() == static_cast<std::size_t>(kRecordSize);
+    if (oldWhole && newWhole)
+        return place + nameIn(after) + ": " +
+               runsText(differingRuns(before, after, 0, kRecordSize));
+    if (newWhole && before.empty())
+        return place + nameIn(after) + ": only in the new file";
+    if (oldWhole && after.empty())
+        return place + nameIn(before) + ": only in the old file";
+    const bool commonDiffers =
+        !differingRuns(before, after, 0, std::min(before.size(), after.size())).empty();
+    return place + nameIn(before.size() > after.size() ? before : after) + ": the old file holds " +
+           std::to_string(before.size()) + " of its " + std::to_string(kRecordSize) +
+           " bytes, the new " + std::to_string(after.size()) +
+           (commonDiffers ? ", and those both hold differ" : "");
+}
+
+// What the game does not read: the record slots after the last unit either file counts.
+void diffBeyondCount(ByteSpan oldFile, ByteSpan newFile, int counted, Differences& out) {
+    const std::size_t longer = std::max(oldFile.size(), newFile.size());
+    int told = 0;
+    Json records = Json::array();
+    for (int record = counted; static_cast<std::size_t>(recordOffset(record)) < longer; ++record) {
+        const std::optional<std::string> line =
+            slotDifference(record, slotOf(oldFile, record), slotOf(newFile, record));
+        if (!line)
+            continue;
+        if (++told <= kRecordsNamed)
+            out.lines.push_back(*line);
+        records.push_back({{"record", record}, {"difference", *line}});
+    }
+    if (told > kRecordsNamed)
+        out.lines.push_back("and " + std::to_string(told - kRecordsNamed) +
+                            " more records beyond the count differ");
+    if (!records.empty())
+        out.json["beyond count"] = records;
+}
+
+} // namespace
+
+void diffUnit(int unit, const Record& before, const Record& after, Differences& out) {
+    if (before == after)
+        return;
+    const std::string name = decodeName(before);
+    std::string line = "unit " + std::to_string(unit) + " " + quoted(name) + ": ";
+    const std::size_t changesAt = line.size();
+    // Appended piece by piece: a dry run may write a line for each of thousands of units.
+    const auto nextChange = [&line, changesAt] {
+        if (line.size() > changesAt)
+            line += ", ";
+    };
+    Json changes = Json::array();
+    for (const UnitColumn& column : unitColumns()) {
+        if (column.kind == UnitColumn::Kind::Unit || column.kind == UnitColumn::Kind::ClassText)
+            continue;
+        if (!bytesDiffer(column, before, after))
+            continue;
+        const std::string was = unitCell(column, unit, before);
+        const std::string is = unitCell(column, unit, after);
+        if (was == is)
+            continue;
+        const bool text = column.kind == UnitColumn::Kind::Name;
+        nextChange();
+        line.append(column.header).append(" ").append(text ? quoted(was) : was);
+        line.append(" -> ").append(text ? quoted(is) : is);
+        if (out.withJson)
+            changes.push_back({{"field", column.header}, {"old", was}, {"new", is}});
+    }
+    if (const ByteRuns tail = nameTailRuns(before, after); !tail.empty()) {
+        nextChange();
+        line.append("after the name's end ").append(runsText(tail));
+        if (out.withJson)
+            changes.push_back({{"field", "after the name's end"}, {"bytes", runsJson(tail)}});
+    }
+    out.lines.push_back(std::move(line));
+    if (out.withJson)
+        out.json["units"].push_back(
+            {{"unit", unit}, {"name", name}, {"changes", std::move(changes)}});
+}
+
+Differences diffEquipment(ByteSpan oldFile, ByteSpan newFile, const std::string& oldDescribed,
+                          const std::string& newDescribed, bool withJson) {
+    const UnitRecords before = readUnitRecords(oldFile, oldDescribed);
+    const UnitRecords after = readUnitRecords(newFile, newDescribed);
+    Differences out;
+    out.withJson = withJson;
+    out.json = {{"units", Json::array()}, {"added", Json::array()}, {"removed", Json::array()}};
+    const int both = std::min(before.count, after.count);
+    for (int unit = 0; unit < both; ++unit)
+        diffUnit(unit, before.record(unit), after.record(unit), out);
+    for (int unit = both; unit < after.count; ++unit) {
+        out.lines.push_back("unit " + std::to_string(unit) + " " +
+                            quoted(decodeName(after.record(unit))) + ": added");
+        if (withJson)
+            out.json["added"].push_back({{"unit", unit}, {"name", decodeName(after.record(unit))}});
+    }
+    for (int unit = both; unit < before.count; ++unit) {
+        out.lines.push_back("unit " + std::to_string(unit) + " " +
+                            quoted(decodeName(before.record(unit))) + ": removed");
+        if (withJson)
+            out.json["removed"].push_back(
+                {{"unit", unit}, {"name", decodeName(before.record(unit))}});
+    }
+    diffBeyondCount(oldFile, newFile, std::max(before.count, after.count), out);
+    noteSizes(oldFile, newFile, out.lines, out.json);
+    return out;
+}
+
+} // namespace kavrell::data

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Measures kavrell-data on the largest data the formats allow (32767 units; 168 lists filling
+# all 620 slots), as whole processes with hyperfine, each command beside `cat` of the files it
+# reads: the README's speed table. Uses the build in build/ (scripts/build.sh); prints the table.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh bench
+data="$PWD/build/cli/kavrell-data"
+demo="$PWD/build/tools/kavrell-demo-drive"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+"$demo" wine 32767 --fill-table >/dev/null
+export WINEPREFIX="$work/wine"
+units=wine/dosdevices/c:/kv/dat/kavrequp.eqp
+game=wine/dosdevices/c:/kv/exe/kavrell.exe
+cp "$units" units.orig
+cp "$game" game.orig
+"$data" units >units.csv
+"$data" lists >lists.csv
+# The same CSVs with a change in every row: Soft Attack one higher, each list's first unit last.
+python3 - <<'EOF'
+import csv
+
+def rewrite(source, target, change):
+    with open(source, newline="", encoding="utf-8") as file:
+        rows = list(csv.reader(file))
+    for row in rows[1:]:
+        change(rows[0], row)
+    with open(target, "w", newline="", encoding="utf-8") as file:
+        csv.writer(file, lineterminator="\r\n").writerows(rows)
+
+def attack(header, row):
+    at = header.index("Soft Attack")
+    row[at] = str((int(row[at]) + 1) % 256)
+
+def rotate(header, row):
+    units = row[header.index("Units")].split()
+    row[header.index("Units")] = " ".join(units[1:] + units[:1])
+
+rewrite("units.csv", "units-changed.csv", attack)
+rewrite("lists.csv", "lists-changed.csv", rotate)
+EOF
+# A writing import starts each run from the original files, with no .orig copy beside them.
+restore="cp units.orig $units; cp game.orig $game; rm -f $units.orig $game.orig"
+
+hyperfine -N --warmup 5 --runs 40 --export-markdown table.md \
+    --command-name "units" "$data units" \
+    --command-name "cat equipment" "cat $units" \
+    --command-name "lists --equipment" "$data lists --equipment $units" \
+    --command-name "check --equipment --exe" "$data check --equipment $units --exe $game" \
+    --command-name "cat both files" "cat $units $game" \
+    --command-name "diff --equipment --exe" \
+    "$data diff --equipment $units $units --exe $game $game" \
+    --command-name "cat four files" "cat $units $units $game $game" \
+    --command-name "import-units --dry-run" "$data import-units units-changed.csv --dry-run" \
+    --command-name "cat CSV and equipment" "cat units-changed.csv $units" \
+    --command-name "import-lists --dry-run" "$data import-lists lists-changed.csv --dry-run" \
+    --command-name "cat CSV and both files" "cat lists-changed.csv $game $units"
+hyperfine -N --warmup 5 --runs 40 --export-markdown writes.md --prepare "sh -c '$restore'" \
+    --command-name "import-units" "$data import-units units-changed.csv" \
+    --command-name "import-lists" "$data import-lists lists-changed.csv"
+cat table.md writes.md

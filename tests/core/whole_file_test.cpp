@@ -1,0 +1,108 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/keep_original.h"
+#include "platform/whole_file.h"
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#ifndef _WIN32
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+namespace kavrell {
+namespace {
+
+namespace fs = std::filesystem;
+using test::readFile;
+using test::TempFolder;
+using test::writeFile;
+
+TEST(WholeFile, ReadsARegularFileWholeBothWays) {
+    TempFolder folder;
+    const Bytes bytes{0, 1, 2, 255, 10, 13};
+    writeFile("game.exe", bytes);
+    EXPECT_EQ(readWholeFile("game.exe"), bytes);
+    const auto contents = FileContents::open("game.exe");
+    ASSERT_TRUE(contents);
+    EXPECT_EQ(Bytes(contents->bytes().begin(), contents->bytes().end()), bytes);
+    writeFile("empty.eqp", {});
+    EXPECT_EQ(readWholeFile("empty.eqp"), Bytes{});
+    EXPECT_EQ(whyNotWritable("game.exe"), std::nullopt);
+}
+
+// What is no regular file is refused at once, with what it is; nothing waits for a writer.
+TEST(WholeFile, RefusesWhatIsNoRegularFileWithoutWaiting) {
+    TempFolder folder;
+    fs::create_directory("folder");
+    std::vector<std::pair<std::string, std::string>> cases{{"folder", "it is a folder"},
+                                                           {"missing.eqp", "No such file"}};
+#ifndef _WIN32
+    ASSERT_EQ(::mkfifo("pipe", 0600), 0);
+    fs::create_symlink("pipe", "link-to-pipe");
+    cases.emplace_back("pipe", "it is a pipe (FIFO), not a file");
+    cases.emplace_back("link-to-pipe", "it is a pipe (FIFO), not a file");
+    cases.emplace_back("/dev/null", "it is a device, not a file");
+#endif
+    for (const auto& [path, reason] : cases) {
+        SCOPED_TRACE(path);
+        std::string error;
+        EXPECT_EQ(readWholeFile(path, &error), std::nullopt);
+        EXPECT_NE(error.find(reason), std::string::npos) << error;
+        error.clear();
+        EXPECT_EQ(FileContents::open(path, &error), nullptr);
+        EXPECT_NE(error.find(reason), std::string::npos) << error;
+    }
+}
+
+TEST(WholeFile, SaysWhyAFileCannotBeWrittenAndCreatesNone) {
+    TempFolder folder;
+    EXPECT_NE(whyNotWritable("missing.exe"), std::nullopt);
+    EXPECT_FALSE(fs::exists("missing.exe"));
+    fs::create_directory("folder");
+    EXPECT_NE(whyNotWritable("folder"), std::nullopt);
+#ifndef _WIN32
+    ASSERT_EQ(::mkfifo("pipe", 0600), 0);
+    EXPECT_NE(whyNotWritable("pipe"), std::nullopt) << "a pipe without a reader; nothing waits";
+#endif
+}
+
+#ifndef _WIN32
+// A write that the system refuses for want of room gives the system's own reason: the copy of an
+// original once said "Input/output error" for a full disk. A limit on the size of files a process
+// may write fails the same writes without a disk of its own.
+TEST(WholeFile, AFailedCopyOfTheOriginalSaysTheRealCause) {
+    TempFolder folder;
+    writeFile("kavrell.exe", Bytes(256 * 1024, 7));
+    int channel[2];
+    ASSERT_EQ(::pipe(channel), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{64 * 1024, 64 * 1024};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const std::string reason = keepOriginal("kavrell.exe").value_or("no failure");
+        (void)!::write(channel[1], reason.data(), reason.size());
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    std::string reason;
+    char piece[256];
+    for (ssize_t got; (got = ::read(channel[0], piece, sizeof piece)) > 0;)
+        reason.append(piece, static_cast<std::size_t>(got));
+    ::close(channel[0]);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_NE(reason.find("File too large"), std::string::npos) << reason;
+    EXPECT_FALSE(fs::exists("kavrell.exe.orig"));
+    EXPECT_FALSE(fs::exists("kavrell.exe.orig.tmp"));
+}
+#endif
+
+} // namespace
+} // namespace kavrell

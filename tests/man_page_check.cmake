@@ -1,0 +1,40 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Reads a manual page as man shows it, with every warning of groff on: it must give none, and
+# must document each command and the sections a reader looks for, and every subcommand and long
+# option that the program's --help lists.
+# Arguments: MAN (the program), PAGE (the page's source, as the build configured it), PROGRAM
+# (kavrell-data).
+execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 MANROFFSEQ= MANWIDTH=80
+                        ${MAN} --warnings -E UTF-8 -l ${PAGE}
+                RESULT_VARIABLE shown OUTPUT_VARIABLE text ERROR_VARIABLE warnings)
+if(NOT shown EQUAL 0 OR NOT warnings STREQUAL "")
+  message(FATAL_ERROR "man shows ${PAGE} with warnings (exit ${shown}):\n${warnings}")
+endif()
+foreach(expected "SYNOPSIS" "COMMANDS" "UNITS CSV" "LISTS CSV" "CSV DIALECTS" "EXIT STATUS"
+                 "EXAMPLES" "units [EQUIPMENT]" "lists [EXE]" "check" "diff" "import-units CSV"
+                 "import-lists CSV" "picture [EXE]")
+  string(FIND "${text}" "${expected}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the manual page lacks \"${expected}\":\n${text}")
+  endif()
+endforeach()
+
+# What --help offers, the manual documents: each subcommand, and each long option of each.
+execute_process(COMMAND ${PROGRAM} --help OUTPUT_VARIABLE help COMMAND_ERROR_IS_FATAL ANY)
+string(REGEX MATCH "Subcommands:.*" listed "${help}")
+string(REGEX MATCHALL "\n  [a-z-]+" subcommands "${listed}")
+if(subcommands STREQUAL "")
+  message(FATAL_ERROR "no subcommands found in the --help of ${PROGRAM}:\n${help}")
+endif()
+foreach(subcommand ${subcommands})
+  string(STRIP "${subcommand}" subcommand)
+  execute_process(COMMAND ${PROGRAM} ${subcommand} --help OUTPUT_VARIABLE help
+                  COMMAND_ERROR_IS_FATAL ANY)
+  string(REGEX MATCHALL "--[a-z][a-z-]*" options "${help}")
+  foreach(option ${subcommand} ${options})
+    string(FIND "${text}" "${option}" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "the manual page does not document \"${option}\" of ${subcommand}")
+    endif()
+  endforeach()
+endforeach()
