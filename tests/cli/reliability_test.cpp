@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <random>
 #include <thread>
@@ -220,6 +221,30 @@ TEST_F(MaximalImport, TwoImportsAtOnceNeverMix) {
               << rounds - refused << " applied one after the other, 0 mixed\n";
 }
 
+// Runs `write` with the disk full at each of its bytes in turn, `file` holding `old` before
+// each run, until a run reaches its end. Each failed run leaves the file as it was and says so.
+// Returns how many runs failed: the bytes of the write.
+int fullDiskAtEveryByte(const char* file, const Bytes& old, const std::function<void()>& write) {
+    int failures = 0;
+    for (long long mark = 0;; ++mark) {
+        if (mark == 10000) {
+            ADD_FAILURE() << "the write never ends";
+            return failures;
+        }
+        writeFile(file, old);
+        armWriteFault(mark, WriteFault::DiskFull);
+        const std::string message = errorOf(write);
+        disarmWriteFault();
+        if (message == "no error")
+            return failures;
+        ++failures;
+        EXPECT_EQ(readFile(file), old) << mark;
+        EXPECT_TRUE(says(message, "No space left on device")) << message;
+        EXPECT_TRUE(says(message, "it is as it was") || says(message, "The write was undone"))
+            << message;
+    }
+}
+
 // The full disk of the trial: a unit appended (the count raised) and one changed, the
 // disk full at every byte of the write. The file stays as it was, and the message says so.
 TEST(FullDisk, AtEveryByteOfAnImportTheFileStaysAsItWasAndTheMessageSaysSo) {
@@ -227,24 +252,10 @@ TEST(FullDisk, AtEveryByteOfAnImportTheFileStaysAsItWasAndTheMessageSaysSo) {
     const Bytes old = namedUnits(5);
     const std::string csv = "Unit,Name,Move\n2,Changed,3\n5,New,4\n";
     writeFile("mod.csv", Bytes(csv.begin(), csv.end()));
-    int failures = 0;
-    for (long long mark = 0;; ++mark) {
-        ASSERT_LT(mark, 10000) << "the import never ends";
-        writeFile("units.eqp", old);
-        armWriteFault(mark, WriteFault::DiskFull);
-        const std::string message = errorOf([] {
-            (void)data::importUnitsCommand(
-                {.csv = "mod.csv", .equipment = "units.eqp", .keepOriginals = false});
-        });
-        disarmWriteFault();
-        if (message == "no error")
-            break;
-        ++failures;
-        EXPECT_EQ(readFile("units.eqp"), old) << mark;
-        EXPECT_TRUE(says(message, "No space left on device")) << message;
-        EXPECT_TRUE(says(message, "it is as it was") || says(message, "The write was undone"))
-            << message;
-    }
+    const int failures = fullDiskAtEveryByte("units.eqp", old, [] {
+        (void)data::importUnitsCommand(
+            {.csv = "mod.csv", .equipment = "units.eqp", .keepOriginals = false});
+    });
     EXPECT_GT(failures, 100);
     std::cout << "a full disk at each of the " << failures
               << " bytes of an import that appends a unit: the file as it was each time\n";
@@ -266,24 +277,8 @@ TEST(MergeIntoOurs, AFullDiskOrASecondWriterLeavesOursAsItWas) {
                                          data::FileTriple{"base.eqp", "ours.eqp", "theirs.eqp"},
                                      .keepOriginals = false};
     const auto merge = [&] { (void)data::mergeCommand(options); };
-    int failures = 0;
-    for (long long mark = 0;; ++mark) {
-        ASSERT_LT(mark, 10000) << "the merge never ends";
-        writeFile("ours.eqp", ours);
-        armWriteFault(mark, WriteFault::DiskFull);
-        const std::string message = errorOf(merge);
-        disarmWriteFault();
-        if (message == "no error")
-            break;
-        ++failures;
-        EXPECT_EQ(readFile("ours.eqp"), ours) << mark;
-        EXPECT_TRUE(says(message, "No space left on device")) << message;
-        EXPECT_TRUE(says(message, "it is as it was") || says(message, "The write was undone"))
-            << message;
-    }
-    EXPECT_GT(failures, 10) << "the journal and the changed byte";
-    const Bytes merged = readFile("ours.eqp");
-    EXPECT_NE(merged, ours) << "the merge ran to its end";
+    EXPECT_GT(fullDiskAtEveryByte("ours.eqp", ours, merge), 10) << "the journal, then the byte";
+    EXPECT_NE(readFile("ours.eqp"), ours) << "the merge ran to its end";
 
     writeFile("ours.eqp", ours);
     const std::optional<WriterLock> other = WriterLock::tryTake("ours.eqp", "OURS");
