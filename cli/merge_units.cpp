@@ -48,11 +48,29 @@ bool isField(const UnitColumn& column) {
     return column.kind != UnitColumn::Kind::Unit && column.kind != UnitColumn::Kind::ClassText;
 }
 
-// The bytes of the field that a column shows: the name's 20, or one.
-std::span<const std::uint8_t> fieldBytes(const UnitColumn& column, const Record& record) {
-    if (column.kind == UnitColumn::Kind::Name)
-        return std::span(record).subspan(field::kName, kNameLength);
-    return std::span(record).subspan(static_cast<std::size_t>(column.field->offset), 1);
+// Where a field that a column shows lies in a record: the name's 20 bytes, or one.
+struct FieldPlace {
+    const UnitColumn* column;
+    std::size_t offset;
+    std::size_t length;
+};
+
+// The fields of a record in the order of the unit table's columns, found once: a unit's merge
+// then only compares bytes.
+const std::vector<FieldPlace>& fieldPlaces() {
+    static const std::vector<FieldPlace> places = [] {
+        std::vector<FieldPlace> found;
+        for (const UnitColumn& column : unitColumns()) {
+            if (!isField(column))
+                continue;
+            if (column.kind == UnitColumn::Kind::Name)
+                found.push_back({&column, field::kName, kNameLength});
+            else
+                found.push_back({&column, static_cast<std::size_t>(column.field->offset), 1});
+        }
+        return found;
+    }();
+    return places;
 }
 
 // Byte by byte: most fields are one byte, too short to be worth a call of memcmp.
@@ -63,6 +81,11 @@ bool sameBytes(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b)
         if (a[at] != b[at])
             return false;
     return true;
+}
+
+// Whole records at once, which memcmp compares fastest.
+bool sameRecord(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end());
 }
 
 std::string fieldText(const UnitColumn& column, int unit, const Record& record) {
@@ -83,26 +106,37 @@ Conflict fieldConflict(int unit, const UnitColumn& column, const Record& base, c
     return {line, json};
 }
 
-// A unit that all three versions have, field by field.
-Record mergeRecord(int unit, const Record& base, const Record& ours, const Record& theirs,
-                   const MergeChoices& choices, FileMerge& out) {
-    if (const Pick whole = pick(base, ours, theirs); whole != Pick::Conflict)
-        return whole == Pick::Ours ? ours : theirs;
-    Record merged = ours;
-    for (const UnitColumn& column : unitColumns()) {
-        if (!isField(column))
-            continue;
-        const Pick picked = pick(fieldBytes(column, base), fieldBytes(column, ours),
-                                 fieldBytes(column, theirs), sameBytes);
-        if (picked == Pick::Conflict)
-            out.conflicts.push_back(fieldConflict(unit, column, base, ours, theirs));
-        if (sideOf(picked, choices) == Side::Ours)
+Record recordOf(std::span<const std::uint8_t> bytes) {
+    Record record;
+    std::copy(bytes.begin(), bytes.end(), record.begin());
+    return record;
+}
+
+// The three records of a unit that every version holds, where they lie.
+struct HeldRecords {
+    std::span<const std::uint8_t> base;
+    std::span<const std::uint8_t> ours;
+    std::span<const std::uint8_t> theirs;
+};
+
+// A unit that both sides changed, field by field, into `merged`, which holds OURS's record:
+// only the fields that THEIRS brings are written over it.
+void mergeFields(int unit, const HeldRecords& records, std::span<std::uint8_t> merged,
+                 const MergeChoices& choices, FileMerge& out) {
+    for (const FieldPlace& field : fieldPlaces()) {
+        const auto at = [&](std::span<const std::uint8_t> record) {
+            return record.subspan(field.offset, field.length);
+        };
+        const Pick picked = pick(at(records.base), at(records.ours), at(records.theirs), sameBytes);
+        if (picked == Pick::Ours)
             continue; // already in the merged record
-        const std::span<const std::uint8_t> taken = fieldBytes(column, theirs);
-        std::copy(taken.begin(), taken.end(),
-                  merged.begin() + (fieldBytes(column, merged).data() - merged.data()));
+        if (picked == Pick::Conflict)
+            out.conflicts.push_back(fieldConflict(unit, *field.column, recordOf(records.base),
+                                                  recordOf(records.ours),
+                                                  recordOf(records.theirs)));
+        if (sideOf(picked, choices) == Side::Theirs)
+            std::ranges::copy(at(records.theirs), merged.begin() + field.offset);
     }
-    return merged;
 }
 
 // The captions of the fields in which two records differ.
@@ -141,12 +175,6 @@ std::span<const std::uint8_t> heldRecord(const UnitRecords& units, int unit) {
     return units.bytes.subspan(static_cast<std::size_t>(recordOffset(unit)), kRecordSize);
 }
 
-Record recordOf(std::span<const std::uint8_t> bytes) {
-    Record record;
-    std::copy(bytes.begin(), bytes.end(), record.begin());
-    return record;
-}
-
 // A unit that one version lacks at least: appended by one side or both, or cut off by one.
 std::optional<Record> mergeUnit(int unit, const ThreeUnits& units, const MergeChoices& choices,
                                 FileMerge& out) {
@@ -160,20 +188,21 @@ std::optional<Record> mergeUnit(int unit, const ThreeUnits& units, const MergeCh
 }
 
 // The units that every version holds, into `merged`, which holds OURS's records there: most
-// units are the same on one side at least, and are compared where they lie.
+// units are the same on one side at least, and are compared whole where they lie.
 void mergeHeldUnits(const ThreeUnits& units, int end, const MergeChoices& choices, FileMerge& out) {
     for (int unit = 0; unit < end; ++unit) {
-        const std::span<const std::uint8_t> base = heldRecord(units.base, unit);
-        const std::span<const std::uint8_t> ours = heldRecord(units.ours, unit);
-        const std::span<const std::uint8_t> theirs = heldRecord(units.theirs, unit);
-        const Pick whole = pick(base, ours, theirs, sameBytes);
+        const HeldRecords records{heldRecord(units.base, unit), heldRecord(units.ours, unit),
+                                  heldRecord(units.theirs, unit)};
+        const Pick whole = pick(records.base, records.ours, records.theirs, sameRecord);
         if (whole == Pick::Ours)
             continue;
-        const Record merged =
-            whole == Pick::Theirs
-                ? recordOf(theirs)
-                : mergeRecord(unit, recordOf(base), recordOf(ours), recordOf(theirs), choices, out);
-        std::copy(merged.begin(), merged.end(), out.merged.begin() + recordOffset(unit));
+        const std::span<std::uint8_t> merged =
+            std::span(out.merged)
+                .subspan(static_cast<std::size_t>(recordOffset(unit)), kRecordSize);
+        if (whole == Pick::Theirs)
+            std::ranges::copy(records.theirs, merged.begin());
+        else
+            mergeFields(unit, records, merged, choices, out);
     }
 }
 
