@@ -123,7 +123,14 @@ void finish(const fs::path& file, const std::string& what) {
     flushFolderOf(file);
 }
 
-// The runs of bytes in which `wanted` differs from `old`, or lies past its end.
+// Runs of differing bytes fewer than this many bytes apart are written as one run: writing the
+// unchanged bytes between them again (and keeping them in the journal) costs less than the two
+// calls of the system that each run takes, a read of its old bytes and a write. One field changed
+// in every 50-byte record of a full equipment file would otherwise take 65534 calls.
+constexpr long long kJoinedGap = 64;
+
+// The runs of bytes in which `wanted` differs from `old`, or lies past its end, joined where they
+// lie close; `differing` counts the bytes that differ.
 std::vector<ByteRange> differingRuns(ByteSpan old, ByteSpan wanted, std::size_t& differing) {
     std::vector<ByteRange> runs;
     differing = 0;
@@ -131,10 +138,11 @@ std::vector<ByteRange> differingRuns(ByteSpan old, ByteSpan wanted, std::size_t&
         if (at < old.size() && wanted[at] == old[at])
             continue;
         ++differing;
-        if (!runs.empty() && runs.back().offset + runs.back().length == static_cast<long long>(at))
-            ++runs.back().length;
+        const auto offset = static_cast<long long>(at);
+        if (!runs.empty() && offset - (runs.back().offset + runs.back().length) < kJoinedGap)
+            runs.back().length = offset + 1 - runs.back().offset;
         else
-            runs.push_back({static_cast<long long>(at), 1});
+            runs.push_back({offset, 1});
     }
     return runs;
 }

@@ -47,8 +47,9 @@ void writeOldOrNew(const WriterLock& lock, const std::string& what,
                    const std::function<void(WritableFile&)>& write);
 
 // Changes the locked file, which held `asRead` when its writer read it, to hold `wanted`, as
-// writeOldOrNew does: only the bytes that differ are written (and the file lengthened or
-// shortened to size). When the file no longer holds `asRead` (another program changed it
+// writeOldOrNew does: only the runs of bytes that differ are written (runs a few bytes apart as
+// one, the bytes between them written again as they are), and the file lengthened or shortened
+// to size. When the file no longer holds `asRead` (another program changed it
 // since), nothing is written and a Failure says so. `asRead` must be the writer's own copy, not
 // a view of the file that would follow its changes. Returns how many bytes differed.
 std::size_t applyChangedBytes(const WriterLock& lock, const std::string& what, ByteSpan asRead,

@@ -114,6 +114,14 @@ TEST_F(JournaledWrite, WritesOnlyTheBytesThatDifferAndLeavesNoJournal) {
              return b;
          }(),
          1},
+        {"every tenth byte, written as one run",
+         [] {
+             Bytes b = kOld;
+             for (std::size_t at = 0; at < b.size(); at += 10)
+                 b[at] ^= 0xFF;
+             return b;
+         }(),
+         20},
     };
     for (const auto& c : cases) {
         writeFile("f", kOld);
