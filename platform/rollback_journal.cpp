@@ -66,7 +66,12 @@ std::filesystem::path journalOf(const std::filesystem::path& file) {
 }
 
 Bytes encodeJournal(const JournalContents& journal) {
+    // Room for it all at once: a journal may hold a whole file's bytes.
+    std::size_t size = kMagic.size() + 3 * kNumberSize;
+    for (const OldBytes& place : journal.places)
+        size += 2 * kNumberSize + place.bytes.size();
     Bytes out(kMagic.begin(), kMagic.end());
+    out.reserve(size);
     putNumber(out, static_cast<std::uint64_t>(journal.size));
     putNumber(out, journal.places.size());
     for (const OldBytes& place : journal.places) {
