@@ -5,6 +5,7 @@
 #include "rollback_journal.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <system_error>
 
@@ -129,14 +130,25 @@ void finish(const fs::path& file, const std::string& what) {
 // in every 50-byte record of a full equipment file would otherwise take 65534 calls.
 constexpr long long kJoinedGap = 64;
 
+// The first offset from `at` on where `wanted` differs from `old` or lies past its end: equal
+// stretches, most of a file, are passed over a block at a time.
+std::size_t nextDifference(ByteSpan old, ByteSpan wanted, std::size_t at) {
+    constexpr std::size_t kBlock = 64;
+    const std::size_t common = std::min(old.size(), wanted.size());
+    while (at + kBlock <= common && std::memcmp(old.data() + at, wanted.data() + at, kBlock) == 0)
+        at += kBlock;
+    while (at < common && old[at] == wanted[at])
+        ++at;
+    return at;
+}
+
 // The runs of bytes in which `wanted` differs from `old`, or lies past its end, joined where they
 // lie close; `differing` counts the bytes that differ.
 std::vector<ByteRange> differingRuns(ByteSpan old, ByteSpan wanted, std::size_t& differing) {
     std::vector<ByteRange> runs;
     differing = 0;
-    for (std::size_t at = 0; at < wanted.size(); ++at) {
-        if (at < old.size() && wanted[at] == old[at])
-            continue;
+    for (std::size_t at = nextDifference(old, wanted, 0); at < wanted.size();
+         at = nextDifference(old, wanted, at + 1)) {
         ++differing;
         const auto offset = static_cast<long long>(at);
         if (!runs.empty() && offset - (runs.back().offset + runs.back().length) < kJoinedGap)
