@@ -159,6 +159,15 @@ std::vector<ByteRange> differingRuns(ByteSpan old, ByteSpan wanted, std::size_t&
     return runs;
 }
 
+// Whether the file holds `asRead` still: mapped where the system allows, not read into a copy.
+bool holdsStill(const fs::path& file, const std::string& what, ByteSpan asRead) {
+    std::string error;
+    const std::shared_ptr<const FileContents> now = FileContents::open(file, &error);
+    if (!now)
+        throw Failure("Cannot read " + what + ": " + error + ".");
+    return std::ranges::equal(now->bytes(), asRead);
+}
+
 } // namespace
 
 void writeOldOrNew(const WriterLock& lock, const std::string& what,
@@ -184,11 +193,7 @@ void writeOldOrNew(const WriterLock& lock, const std::string& what,
 
 std::size_t applyChangedBytes(const WriterLock& lock, const std::string& what, ByteSpan asRead,
                               ByteSpan wanted) {
-    std::string error;
-    const std::optional<Bytes> now = readWholeFile(lock.file(), &error);
-    if (!now)
-        throw Failure("Cannot read " + what + ": " + error + ".");
-    if (!std::equal(now->begin(), now->end(), asRead.begin(), asRead.end()))
+    if (!holdsStill(lock.file(), what, asRead))
         throw Failure("Nothing was written into " + what +
                       ": another program changed it after it was read. Run the command again on "
                       "the file as it is now.");
