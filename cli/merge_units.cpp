@@ -6,6 +6,7 @@
 #include "platform/failure.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace kavrell::data {
 
@@ -73,14 +74,12 @@ const std::vector<FieldPlace>& fieldPlaces() {
     return places;
 }
 
-// Byte by byte: most fields are one byte, too short to be worth a call of memcmp.
-bool sameBytes(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t at = 0; at < a.size(); ++at)
-        if (a[at] != b[at])
-            return false;
-    return true;
+// Whether two records hold the same bytes in a field: a byte compared as it is, the name's 20
+// with memcmp.
+bool sameField(const FieldPlace& field, const std::uint8_t* a, const std::uint8_t* b) {
+    if (field.length == 1)
+        return a[field.offset] == b[field.offset];
+    return std::memcmp(a + field.offset, b + field.offset, field.length) == 0;
 }
 
 // Whole records at once, which memcmp compares fastest.
@@ -124,10 +123,11 @@ struct HeldRecords {
 void mergeFields(int unit, const HeldRecords& records, std::span<std::uint8_t> merged,
                  const MergeChoices& choices, FileMerge& out) {
     for (const FieldPlace& field : fieldPlaces()) {
-        const auto at = [&](std::span<const std::uint8_t> record) {
-            return record.subspan(field.offset, field.length);
+        const auto same = [&](const std::uint8_t* a, const std::uint8_t* b) {
+            return sameField(field, a, b);
         };
-        const Pick picked = pick(at(records.base), at(records.ours), at(records.theirs), sameBytes);
+        const Pick picked =
+            pick(records.base.data(), records.ours.data(), records.theirs.data(), same);
         if (picked == Pick::Ours)
             continue; // already in the merged record
         if (picked == Pick::Conflict)
@@ -135,7 +135,8 @@ void mergeFields(int unit, const HeldRecords& records, std::span<std::uint8_t> m
                                                   recordOf(records.ours),
                                                   recordOf(records.theirs)));
         if (sideOf(picked, choices) == Side::Theirs)
-            std::ranges::copy(at(records.theirs), merged.begin() + field.offset);
+            std::ranges::copy(records.theirs.subspan(field.offset, field.length),
+                              merged.begin() + field.offset);
     }
 }
 
