@@ -62,4 +62,38 @@ hyperfine -N --warmup 5 --runs 40 --export-markdown table.md \
 hyperfine -N --warmup 5 --runs 40 --export-markdown writes.md --prepare "sh -c '$restore'" \
     --command-name "import-units" "$data import-units units-changed.csv" \
     --command-name "import-lists" "$data import-lists lists-changed.csv"
-cat table.md writes.md
+
+# Two mods of the equipment file for merge, against units.orig: each side changes another field
+# of every unit (Soft Attack, Hard Attack), or of 100 units spread over the file.
+python3 - <<'EOF'
+base = open("units.orig", "rb").read()
+count = base[0] | base[1] << 8
+
+def mod(name, field, units):
+    data = bytearray(base)
+    for unit in units:
+        at = 2 + 50 * unit + field
+        data[at] = (data[at] + 1) % 256
+    open(name, "wb").write(data)
+
+step = count // 100
+mod("ours-all.eqp", 21, range(count))
+mod("theirs-all.eqp", 22, range(count))
+mod("ours-100.eqp", 21, range(0, count, step)[:100])
+mod("theirs-100.eqp", 22, range(step // 2, count, step)[:100])
+EOF
+# Into OURS in place, each run starts from the mod as it lies on the disk, with no .orig copy.
+into_ours() { echo "sh -c 'cp ours-$1.eqp ours.eqp; rm -f ours.eqp.orig; sync ours.eqp'"; }
+hyperfine -N --warmup 5 --runs 40 --export-markdown merges.md \
+    --prepare "rm -f merged.eqp" --prepare "rm -f merged.eqp" \
+    --prepare "$(into_ours all)" --prepare "$(into_ours 100)" --prepare true \
+    --command-name "merge -o, every unit changed on both sides" \
+    "$data merge --equipment units.orig ours-all.eqp theirs-all.eqp -o merged.eqp" \
+    --command-name "merge -o, 100 units changed on each side" \
+    "$data merge --equipment units.orig ours-100.eqp theirs-100.eqp -o merged.eqp" \
+    --command-name "merge into OURS, every unit changed on both sides" \
+    "$data merge --equipment units.orig ours.eqp theirs-all.eqp" \
+    --command-name "merge into OURS, 100 units changed on each side" \
+    "$data merge --equipment units.orig ours.eqp theirs-100.eqp" \
+    --command-name "cat three equipment files" "cat units.orig ours-all.eqp theirs-all.eqp"
+cat table.md writes.md merges.md
