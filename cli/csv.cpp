@@ -58,7 +58,8 @@ CsvReader::CsvReader(std::string_view text, char separator, std::string source)
 // registers: a large CSV has millions of them.
 bool CsvReader::next(CsvRecord& record) {
     record.fields.clear();
-    unescaped_.clear();
+    if (!unescaped_.empty()) // rare: most fields are read in place
+        unescaped_.clear();
     if (at_ >= text_.size())
         return false;
     record.line = line_;

@@ -19,9 +19,14 @@ void writeOut(std::string_view data) {
 }
 
 void printLines(const std::vector<std::string>& lines) {
-    std::string out;
+    // One buffer of the right size: a dry run may print a line for each of thousands of units.
+    std::size_t size = 0;
     for (const std::string& line : lines)
-        out += line + "\n";
+        size += line.size() + 1;
+    std::string out;
+    out.reserve(size);
+    for (const std::string& line : lines)
+        out.append(line).append("\n");
     writeOut(out);
 }
 

@@ -6,6 +6,8 @@
 #include "platform/convert.h"
 #include "platform/failure.h"
 
+#include <charconv>
+
 namespace kavrell {
 
 namespace {
@@ -76,6 +78,13 @@ Record newRecord() {
 }
 
 std::uint8_t storedCostByte(const RecordField& field, std::string_view text) {
+    // Plain digits, as every cost cell of an export holds, are a whole number that the text rule
+    // reads alike; read so, they skip its steps in a CSV of thousands of units.
+    unsigned cost = 0;
+    const char* const end = text.data() + text.size();
+    if (const auto read = std::from_chars(text.data(), end, cost);
+        read.ec == std::errc() && read.ptr == end && cost < unsigned{kCostUnit * kByteValues})
+        return static_cast<std::uint8_t>(cost / unsigned{kCostUnit});
     const std::optional<std::uint8_t> stored = storedCost(toDouble(text, field.caption));
     if (!stored)
         throw Failure(quotedForMessage(text) + " in " + std::string(field.caption) +
