@@ -19,14 +19,18 @@ void writeOut(std::string_view data) {
 }
 
 void printLines(const std::vector<std::string>& lines) {
-    // One buffer of the right size: a dry run may print a line for each of thousands of units.
-    std::size_t size = 0;
-    for (const std::string& line : lines)
-        size += line.size() + 1;
+    // Written a piece at a time: a dry run may print a line for each of thousands of units, and
+    // one buffer for them all would be megabytes of fresh memory.
+    constexpr std::size_t kPiece = 64 * 1024;
     std::string out;
-    out.reserve(size);
-    for (const std::string& line : lines)
+    out.reserve(kPiece);
+    for (const std::string& line : lines) {
         out.append(line).append("\n");
+        if (out.size() >= kPiece) {
+            writeOut(out);
+            out.clear();
+        }
+    }
     writeOut(out);
 }
 

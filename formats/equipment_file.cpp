@@ -6,6 +6,7 @@
 #include "platform/convert.h"
 #include "platform/failure.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace kavrell {
@@ -135,14 +136,17 @@ std::string readUnitName(ByteSource& file, long long unit) {
 }
 
 std::string decodeName(const Record& record) {
+    const auto* const bytes = record.data() + field::kName;
+    const auto* const end = std::find(bytes, bytes + kNameLength, std::uint8_t{0});
+    // A name in ASCII is itself in UTF-8, taken whole: an export or a diff decodes thousands.
+    if (std::all_of(bytes, end, [](std::uint8_t byte) { return byte < 0x80; }))
+        return std::string(bytes, end);
     std::string name;
-    for (int r = 0; r < kNameLength && record[field::kName + r] != 0; ++r) {
-        const std::uint8_t byte = record[field::kName + r];
-        // ASCII is itself in UTF-8; an export or a diff decodes thousands of names
-        if (byte < 0x80)
-            name += static_cast<char>(byte);
+    for (const auto* at = bytes; at != end; ++at) {
+        if (*at < 0x80)
+            name += static_cast<char>(*at);
         else
-            name += byteCharacter(byte);
+            name += byteCharacter(*at);
     }
     return name;
 }
