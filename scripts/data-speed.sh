@@ -57,6 +57,7 @@ hyperfine -N --warmup 5 --runs 40 --export-markdown table.md --export-json table
     "$data diff --equipment $units $units --exe $game $game" \
     --command-name "cat four files" "cat $units $units $game $game" \
     --command-name "import-units, unchanged" "$data import-units units.csv" \
+    --command-name "import-units --dry-run, unchanged" "$data import-units units.csv --dry-run" \
     --command-name "import-units --dry-run" "$data import-units units-changed.csv --dry-run" \
     --command-name "cat CSV and equipment" "cat units-changed.csv $units" \
     --command-name "import-lists, unchanged" "$data import-lists lists.csv" \
@@ -66,11 +67,14 @@ hyperfine -N --warmup 5 --runs 40 --export-markdown writes.md --export-json writ
     --command-name "import-units" "$data import-units units-changed.csv" \
     --command-name "import-lists" "$data import-lists lists-changed.csv"
 cat table.md writes.md
-# The medians, which a machine shared with other work moves less than the means.
+# The medians, which a machine shared with other work moves less than the means, and the
+# processor time (user and system), which it moves least.
 python3 - <<'EOF'
 import json
 
 for name in ("table.json", "writes.json"):
     for result in json.load(open(name))["results"]:
-        print(f"{result['command']}: median {result['median'] * 1000:.1f} ms")
+        processor = (result["user"] + result["system"]) * 1000
+        print(f"{result['command']}: median {result['median'] * 1000:.1f} ms, "
+              f"processor {processor:.1f} ms")
 EOF
