@@ -68,6 +68,13 @@ Bytes importFrom(CsvInput& csv, const std::function<Bytes()>& import) {
     }
 }
 
+// The file an import writes into, read under the writer's lock; a dry run only reads it.
+GameFile importTarget(bool dryRun, const std::string& typed, std::string_view what,
+                      std::string_view defaultPath) {
+    return dryRun ? readGameFile(typed, what, defaultPath)
+                  : readGameFileToWrite(typed, what, defaultPath);
+}
+
 std::string bytesText(std::size_t count) {
     return std::to_string(count) + (count == 1 ? " byte" : " bytes");
 }
@@ -201,7 +208,8 @@ int diffData(const DiffOptions& options) {
 int importUnitsCommand(const ImportUnitsOptions& options) {
     const GameFile source = csvFile(options.csv);
     CsvInput csv(source.bytes, options.csv, options.separator);
-    const GameFile target = equipmentFile(options.equipment);
+    const GameFile target =
+        importTarget(options.dryRun, options.equipment, kEquipmentFile, kDefaultEquipmentPath);
     const Bytes changed =
         importFrom(csv, [&] { return importUnits(csv, target.bytes, target.describe()); });
     return finishImport({options.csv, options.dryRun, options.keepOriginals}, target, changed, [&] {
@@ -212,7 +220,7 @@ int importUnitsCommand(const ImportUnitsOptions& options) {
 int importListsCommand(const ImportListsOptions& options) {
     const GameFile source = csvFile(options.csv);
     CsvInput csv(source.bytes, options.csv, options.separator);
-    const GameFile target = readGameFile(options.game, kGameFile, kDefaultGamePath);
+    const GameFile target = importTarget(options.dryRun, options.game, kGameFile, kDefaultGamePath);
     if (target.bytes.size() < static_cast<std::size_t>(kTableEnd))
         throw Failure(target.describe() +
                       " ends before its purchase-list table; nothing was imported.");

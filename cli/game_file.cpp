@@ -1,17 +1,34 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "game_file.h"
 
-#include "platform/channels.h"
 #include "platform/failure.h"
+#include "platform/journaled_write.h"
 #include "platform/keep_original.h"
 #include "platform/paths.h"
+
+#include <algorithm>
+#include <iostream>
+#include <stdexcept>
 
 namespace kavrell::data {
 
 namespace {
 
-// The tool holds no channel of the editor's; any number does.
-constexpr int kWriteChannel = 1;
+void warn(const std::string& message) {
+    std::cerr << "warning: " << message << "\n";
+}
+
+GameFile named(std::string_view typed, std::string_view what, std::string_view defaultPath) {
+    GameFile file;
+    file.what = what;
+    file.typed = typed.empty() ? defaultPath : typed;
+    file.onDisk = resolvePath(file.typed);
+    return file;
+}
+
+[[noreturn]] void cannotRead(const GameFile& file, const std::string& error) {
+    throw Failure("Cannot read " + file.describe() + ": " + error + ".");
+}
 
 } // namespace
 
@@ -20,31 +37,44 @@ std::string GameFile::describe() const {
 }
 
 GameFile readGameFile(std::string_view typed, std::string_view what, std::string_view defaultPath) {
-    GameFile file;
-    file.what = what;
-    file.typed = typed.empty() ? defaultPath : typed;
-    file.onDisk = resolvePath(file.typed);
+    GameFile file = named(typed, what, defaultPath);
+    rollBackBeforeReading(systemPath(file.onDisk), file.describe(), warn);
     std::string error;
     std::shared_ptr<const FileContents> contents =
         FileContents::open(systemPath(file.onDisk), &error);
     if (!contents)
-        throw Failure("Cannot read " + file.describe() + ": " + error + ".");
+        cannotRead(file, error);
     file.bytes = contents->bytes();
     file.keep = std::move(contents);
     return file;
 }
 
+// The bytes are a copy of the file's own, not a view of it, so that the write can see whether
+// another program changed the file meanwhile.
+GameFile readGameFileToWrite(std::string_view typed, std::string_view what,
+                             std::string_view defaultPath) {
+    GameFile file = named(typed, what, defaultPath);
+    file.lock = std::make_shared<const WriterLock>(
+        lockForWriting(systemPath(file.onDisk), file.describe(), warn));
+    std::string error;
+    std::optional<Bytes> bytes = readWholeFile(systemPath(file.onDisk), &error);
+    if (!bytes)
+        cannotRead(file, error);
+    auto held = std::make_shared<const Bytes>(std::move(*bytes));
+    file.bytes = *held;
+    file.keep = std::move(held);
+    return file;
+}
+
 GameFile gameFileInMemory(std::string what, Bytes bytes) {
     auto held = std::make_shared<const Bytes>(std::move(bytes));
-    return GameFile{std::move(what), "", "", *held, held};
+    return GameFile{std::move(what), "", "", *held, held, nullptr};
 }
 
 std::size_t writeChangedBytes(const GameFile& file, const Bytes& changed, bool keepOriginals) {
-    std::vector<std::size_t> offsets;
-    for (std::size_t at = 0; at < changed.size(); ++at)
-        if (at >= file.bytes.size() || changed[at] != file.bytes[at])
-            offsets.push_back(at);
-    if (offsets.empty())
+    if (!file.lock)
+        throw std::logic_error("a game file is written without its writer's lock");
+    if (std::equal(changed.begin(), changed.end(), file.bytes.begin(), file.bytes.end()))
         return 0;
     // The original is kept only for a file that will take the change.
     if (const std::optional<std::string> why = whyNotWritable(systemPath(file.onDisk)))
@@ -53,11 +83,7 @@ std::size_t writeChangedBytes(const GameFile& file, const Bytes& changed, bool k
     if (keepOriginals)
         if (const std::optional<std::string> why = keepOriginal(systemPath(file.onDisk)))
             throw Failure("Nothing was written to " + file.describe() + ": " + *why);
-    ChannelTable channels;
-    channels.open(kWriteChannel, file.onDisk, file.what);
-    for (std::size_t at : offsets)
-        channels.writeByte(kWriteChannel, static_cast<long long>(at), changed[at]);
-    return offsets.size();
+    return applyChangedBytes(*file.lock, file.describe(), file.bytes, changed);
 }
 
 } // namespace kavrell::data

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/whole_file.h"
+#include "platform/writer_lock.h"
 
 #include <filesystem>
 #include <string>
@@ -17,18 +18,30 @@ struct GameFile {
     std::string onDisk; // UTF-8, as resolved
     ByteSpan bytes;
     std::shared_ptr<const void> keep; // what holds the bytes
+    // For a file read to be written: the writer's lock, held from the read to the last write.
+    std::shared_ptr<const WriterLock> lock;
 
     // `the equipment file "c:\kv\dat\kavrequp.eqp" (on disk "/home/.../kavrequp.eqp")`
     [[nodiscard]] std::string describe() const;
 };
 
 // Reads a file; a path left empty takes the game's default. Throws Failure when it cannot.
+// A write into the file that was cut short is put back first, and a warning says so.
 [[nodiscard]] GameFile readGameFile(std::string_view typed, std::string_view what,
                                     std::string_view defaultPath);
 
-// Writes the bytes of `changed` that differ from the file's, one positioned byte each, and
-// nothing else. Before the first, the game's original is kept as "<file>.orig" unless asked not
-// to. Returns how many bytes were written; throws Failure when it cannot write.
+// Reads a file to write it, as readGameFile does, under the writer's lock, which the file holds
+// until the last copy of it is gone. Throws Failure, before reading, when another writer is
+// at work on the file.
+[[nodiscard]] GameFile readGameFileToWrite(std::string_view typed, std::string_view what,
+                                           std::string_view defaultPath);
+
+// Makes the file read by readGameFileToWrite hold `changed`: writes the bytes that differ, and
+// nothing else, so that the file ends old or new, never half of each, whatever stops the write.
+// When another program changed the file since it was read, writes nothing. Before the first
+// byte, the game's original is kept as "<file>.orig" unless asked not to. Returns how many
+// bytes were written; throws Failure, saying what the file holds now, when it cannot write.
+// Every command that writes a game file (the imports, merge) writes through here.
 std::size_t writeChangedBytes(const GameFile& file, const Bytes& changed, bool keepOriginals);
 
 // A file that holds these bytes, for tests and tools that build their data in memory.

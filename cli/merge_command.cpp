@@ -32,9 +32,14 @@ struct ThreeFiles {
     GameFile theirs;
 };
 
-ThreeFiles readThree(const FileTriple& paths, std::string_view what, std::string_view path) {
-    return {readGameFile(paths.base, what, path), readGameFile(paths.ours, what, path),
-            readGameFile(paths.theirs, what, path)};
+// OURS, when the merge is written into it, is read under the writer's lock, held to the last
+// write: no other writer changes it between the merge and the write.
+ThreeFiles readThree(const FileTriple& paths, std::string_view what, std::string_view path,
+                     bool intoOurs) {
+    GameFile base = readGameFile(paths.base, what, path);
+    GameFile ours = intoOurs ? readGameFileToWrite(paths.ours, what, path)
+                             : readGameFile(paths.ours, what, path);
+    return {std::move(base), std::move(ours), readGameFile(paths.theirs, what, path)};
 }
 
 ThreeVersions versionsOf(const ThreeFiles& files) {
@@ -108,16 +113,10 @@ std::string writeNewFile(const std::string& typed, const std::string& what, cons
     return mergedName(what) + " written to \"" + typed + "\" (" + bytesText(bytes.size()) + ")";
 }
 
-// Into OURS in place, only the bytes that change, after keeping its original.
+// Into OURS in place, only the bytes that change (and the file shortened or lengthened to
+// size), old or new whatever stops the write, after keeping its original.
 std::string writeIntoOurs(const GameFile& ours, const Bytes& merged, bool keepOriginals) {
     const std::size_t written = writeChangedBytes(ours, merged, keepOriginals);
-    if (merged.size() < ours.bytes.size()) {
-        std::error_code error;
-        fs::resize_file(systemPath(ours.onDisk), merged.size(), error);
-        if (error)
-            throw Failure("Cannot shorten " + ours.describe() + " to " + bytesText(merged.size()) +
-                          ": " + error.message() + ".");
-    }
     return bytesText(written) + " changed in " + ours.describe();
 }
 
@@ -225,12 +224,14 @@ int mergeCommand(const MergeOptions& options) {
     std::optional<FileMerge> lists;
     std::vector<MergedFile> files;
     if (options.equipment) {
-        equipment = readThree(*options.equipment, kEquipmentFile, kDefaultEquipmentPath);
+        equipment = readThree(*options.equipment, kEquipmentFile, kDefaultEquipmentPath,
+                              !options.dryRun && !outputs[files.size()]);
         units = mergeEquipment(versionsOf(*equipment), options.choices);
         files.push_back({&equipment->ours, &*units, outputs[files.size()]});
     }
     if (options.game) {
-        game = readThree(*options.game, kGameFile, kDefaultGamePath);
+        game = readThree(*options.game, kGameFile, kDefaultGamePath,
+                         !options.dryRun && !outputs[files.size()]);
         lists = mergeGame(versionsOf(*game), options.choices, units ? &*units : nullptr);
         files.push_back({&game->ours, &*lists, outputs[files.size()]});
     }

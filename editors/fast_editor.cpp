@@ -5,13 +5,13 @@
 #include "formats/equipment_file.h"
 #include "formats/purchase_table.h"
 #include "game_executable.h"
-#include "originals.h"
 #include "platform/channels.h"
 #include "platform/convert.h"
 #include "slot_words.h"
 #include "status_line.h"
 #include "unit_editor.h"
 #include "window/dispatcher.h"
+#include "write_gate.h"
 
 namespace kavrell {
 
@@ -27,8 +27,8 @@ constexpr std::string_view kProtectedEntry = "-------haha";
 } // namespace
 
 FastEditor::FastEditor(WindowModel& window, ChannelTable& channels, StatusLine& status,
-                       UnitEditor& units, Originals& originals)
-    : window_(window), channels_(channels), status_(status), units_(units), originals_(originals) {}
+                       UnitEditor& units, WriteGate& gate)
+    : window_(window), channels_(channels), status_(status), units_(units), gate_(gate) {}
 
 void FastEditor::bindTo(Dispatcher& dispatcher) {
     dispatcher.bind(Openkavr, [this] { openOrCloseExe(); });
@@ -91,7 +91,8 @@ void FastEditor::writeClickedSlot() {
                           ? encodeSlot(toLong(unitText, "Unit Number"))
                           : kTerminator;
     checkHoldsTheTable(channels_, kGameChannel);
-    if (!originals_.keptBeforeWriting(kGameChannel, kGameFile))
+    const WriteHold hold = gate_.open(kGameChannel, kGameFile);
+    if (!hold)
         return;
     ChannelBytes game(channels_, kGameChannel);
     const std::vector<Slot> before = readTable(game);

@@ -8,10 +8,10 @@ namespace kavrell {
 
 class ChannelTable;
 class Dispatcher;
-class Originals;
 class StatusLine;
 class UnitEditor;
 class WindowModel;
+class WriteGate;
 
 // The channel on which the fast editor holds the game executable, from Open EXE file to
 // Close EXE file.
@@ -30,7 +30,7 @@ inline constexpr std::string_view kTerminatorEntry = "-------";
 class FastEditor {
   public:
     FastEditor(WindowModel& window, ChannelTable& channels, StatusLine& status, UnitEditor& units,
-               Originals& originals);
+               WriteGate& gate);
     void bindTo(Dispatcher& dispatcher);
 
     void openOrCloseExe();
@@ -52,7 +52,7 @@ class FastEditor {
     ChannelTable& channels_;
     StatusLine& status_;
     UnitEditor& units_;
-    Originals& originals_;
+    WriteGate& gate_;
 };
 
 } // namespace kavrell

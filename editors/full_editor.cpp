@@ -6,25 +6,25 @@
 #include "formats/equipment_file.h"
 #include "formats/table_lists.h"
 #include "game_executable.h"
-#include "originals.h"
 #include "platform/channels.h"
 #include "platform/convert.h"
+#include "platform/journaled_write.h"
 #include "remembered_table.h"
 #include "split_join.h"
 #include "status_line.h"
 #include "unit_editor.h"
 #include "window/dispatcher.h"
 #include "window/reporter.h"
+#include "write_gate.h"
 
 namespace kavrell {
 
 using namespace controls;
 
 FullEditor::FullEditor(WindowModel& window, ChannelTable& channels, Reporter& reporter,
-                       StatusLine& status, UnitEditor& units, Originals& originals,
-                       ListFolder lists)
+                       StatusLine& status, UnitEditor& units, WriteGate& gate, ListFolder lists)
     : window_(window), channels_(channels), reporter_(reporter), status_(status), units_(units),
-      originals_(originals), lists_(std::move(lists)) {}
+      gate_(gate), lists_(std::move(lists)) {}
 
 void FullEditor::bindTo(Dispatcher& dispatcher) {
     dispatcher.bind(fullEditorButton, [this] { enterPanel(); });
@@ -222,7 +222,9 @@ void FullEditor::listCreatedUnits() {
 }
 
 // Joins lists "1" to "168" back into the table. The lists are checked first: if one has no end
-// or they do not fit in the table, nothing is written and a message says why.
+// or they do not fit in the table, nothing is written and a message says why. The table's slots
+// are written as one change: whatever stops the join, the game executable keeps its old table
+// or gets the new one whole.
 void FullEditor::saveChanges() {
     const ListsToJoin join = readListsToJoin(channels_, lists_);
     if (!join.problem.empty()) {
@@ -247,13 +249,22 @@ bool FullEditor::joinUnlessRefused(const ListsToJoin& join) {
     const int slots = static_cast<int>(packedSlots(lists));
     ChannelBytes game(channels_, kJoinGameChannel);
     const std::string file = fileNameOn(channels_, kJoinGameChannel);
+    // Locked before the table is read for the question, so that no import lands between the
+    // answer and the write.
+    const WriteHold locked = gate_.lock(kJoinGameChannel);
+    if (!locked)
+        return false;
     if (!mayReplace(readTable(game), slots)) {
         status_.say("Save Changes wrote nothing: " + file + " keeps its table");
         return false;
     }
-    if (!originals_.keptBeforeWriting(kJoinGameChannel, kGameFile))
+    const WriteHold hold = gate_.open(kJoinGameChannel, kGameFile);
+    if (!hold)
         return false;
-    joinIntoTable(channels_, kJoinGameChannel, lists);
+    // The join writes inside the table only: the whole table's old bytes are its journal.
+    writeOldOrNew(*hold.lock(), channels_.nameOf(kJoinGameChannel),
+                  {{kTableOffset, kTableEnd - kTableOffset}},
+                  [&](WritableFile&) { joinIntoTable(channels_, kJoinGameChannel, lists); });
     rememberTable(lists_, readTable(game));
     status_.say("Save Changes wrote " + toText(static_cast<double>(lists.size())) + " lists into " +
                 file + "; " + toText(kSlotCount - slots) + " slots are free after the last list");

@@ -10,11 +10,11 @@ namespace kavrell {
 
 class ChannelTable;
 class Dispatcher;
-class Originals;
 class Reporter;
 class StatusLine;
 class UnitEditor;
 class WindowModel;
+class WriteGate;
 struct ListsToJoin;
 
 // The channels on which the full editor reads and changes one list, within one handler.
@@ -29,7 +29,7 @@ inline constexpr int kNamesChannel = 22;
 class FullEditor {
   public:
     FullEditor(WindowModel& window, ChannelTable& channels, Reporter& reporter, StatusLine& status,
-               UnitEditor& units, Originals& originals, ListFolder lists);
+               UnitEditor& units, WriteGate& gate, ListFolder lists);
     void bindTo(Dispatcher& dispatcher);
 
     void enterPanel();
@@ -59,7 +59,7 @@ class FullEditor {
     Reporter& reporter_;
     StatusLine& status_;
     UnitEditor& units_;
-    Originals& originals_;
+    WriteGate& gate_;
     ListFolder lists_;
 };
 

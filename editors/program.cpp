@@ -7,10 +7,10 @@ namespace kavrell {
 
 Program::Program(Reporter& reporter, const ProgramSettings& settings)
     : dispatcher(window, channels, reporter), status(reporter),
-      originals(channels, status, settings.keepOriginals),
-      units(window, channels, status, originals),
-      full(window, channels, reporter, status, units, originals, ListFolder(settings.listFolder)),
-      fast(window, channels, status, units, originals) {
+      gate(channels, reporter, status, settings.keepOriginals),
+      units(window, channels, status, gate),
+      full(window, channels, reporter, status, units, gate, ListFolder(settings.listFolder)),
+      fast(window, channels, status, units, gate) {
     units.bindTo(dispatcher);
     full.bindTo(dispatcher);
     fast.bindTo(dispatcher);

@@ -3,13 +3,13 @@
 
 #include "fast_editor.h"
 #include "full_editor.h"
-#include "originals.h"
 #include "platform/channels.h"
 #include "program_settings.h"
 #include "status_line.h"
 #include "unit_editor.h"
 #include "window/dispatcher.h"
 #include "window/window_model.h"
+#include "write_gate.h"
 
 namespace kavrell {
 
@@ -25,7 +25,7 @@ class Program {
     ChannelTable channels;
     Dispatcher dispatcher;
     StatusLine status;
-    Originals originals;
+    WriteGate gate;
     UnitEditor units;
     FullEditor full;
     FastEditor fast;

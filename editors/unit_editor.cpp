@@ -2,13 +2,13 @@
 #include "unit_editor.h"
 
 #include "formats/byte_source.h"
-#include "originals.h"
 #include "platform/channels.h"
 #include "platform/convert.h"
 #include "platform/failure.h"
 #include "record_boxes.h"
 #include "status_line.h"
 #include "window/dispatcher.h"
+#include "write_gate.h"
 
 namespace kavrell {
 
@@ -36,8 +36,8 @@ void checkUnitHasPlace(int unit) {
 } // namespace
 
 UnitEditor::UnitEditor(WindowModel& window, ChannelTable& channels, StatusLine& status,
-                       Originals& originals)
-    : window_(window), channels_(channels), status_(status), originals_(originals) {}
+                       WriteGate& gate)
+    : window_(window), channels_(channels), status_(status), gate_(gate) {}
 
 void UnitEditor::bindTo(Dispatcher& dispatcher) {
     dispatcher.bind(openfile, [this] { openFile(); });
@@ -160,7 +160,8 @@ void UnitEditor::save() {
     const int unit = currentUnit();
     checkUnitHasPlace(unit);
     const Record record = recordFromBoxes();
-    if (!originals_.keptBeforeWriting(kEquipmentChannel, kEquipmentFile))
+    const WriteHold hold = gate_.open(kEquipmentChannel, kEquipmentFile);
+    if (!hold)
         return;
     ChannelBytes file(channels_, kEquipmentChannel);
     writeRecord(file, unit, record);
@@ -197,7 +198,8 @@ void UnitEditor::create() {
                   "the unit count");
     checkUnitHasPlace(unit);
     const Record record = recordFromBoxes(); // the count is written only if the record can be
-    if (!originals_.keptBeforeWriting(kEquipmentChannel, kEquipmentFile))
+    const WriteHold hold = gate_.open(kEquipmentChannel, kEquipmentFile);
+    if (!hold)
         return;
     window_.setText(MAXUN, highest);
     window_.setText(COUNTER1, toText(unit));
@@ -211,7 +213,8 @@ void UnitEditor::create() {
 void UnitEditor::replace() {
     const int source = currentUnit();
     const int target = toInteger(window_.text(REPnr), "Unit (Replace)");
-    if (!originals_.keptBeforeWriting(kEquipmentChannel, kEquipmentFile))
+    const WriteHold hold = gate_.open(kEquipmentChannel, kEquipmentFile);
+    if (!hold)
         return;
     ChannelBytes file(channels_, kEquipmentChannel);
     for (int r = 0; r < kRecordSize; ++r)

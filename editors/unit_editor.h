@@ -7,9 +7,9 @@ namespace kavrell {
 
 class ChannelTable;
 class Dispatcher;
-class Originals;
 class StatusLine;
 class WindowModel;
+class WriteGate;
 struct RecordField;
 struct ControlId;
 
@@ -20,8 +20,7 @@ inline constexpr int kEquipmentChannel = 1;
 // window, pages through the units, and writes, appends and copies records.
 class UnitEditor {
   public:
-    UnitEditor(WindowModel& window, ChannelTable& channels, StatusLine& status,
-               Originals& originals);
+    UnitEditor(WindowModel& window, ChannelTable& channels, StatusLine& status, WriteGate& gate);
     void bindTo(Dispatcher& dispatcher);
 
     // "File Menu"
@@ -55,7 +54,7 @@ class UnitEditor {
     WindowModel& window_;
     ChannelTable& channels_;
     StatusLine& status_;
-    Originals& originals_;
+    WriteGate& gate_;
 };
 
 } // namespace kavrell

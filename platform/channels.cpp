@@ -3,6 +3,7 @@
 
 #include "charset.h"
 #include "failure.h"
+#include "file_descriptor.h"
 #include "paths.h"
 #include "write_faults.h"
 
@@ -11,60 +12,9 @@
 #include <fcntl.h>
 #include <filesystem>
 
-#ifdef _WIN32
-#include <io.h>
-#include <sys/stat.h>
-#else
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
-
 namespace kavrell {
 
 namespace {
-
-#ifdef _WIN32
-int openFile(const std::filesystem::path& path, int flags) {
-    const int fd = _wopen(path.c_str(), flags | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
-    // Windows refuses to open a folder as "Permission denied", which would also send it down
-    // the read-only path: name it for what it is, as elsewhere.
-    if (fd < 0 && errno == EACCES) {
-        std::error_code error;
-        if (std::filesystem::is_directory(path, error))
-            errno = EISDIR;
-    }
-    return fd;
-}
-long long readAt(int fd, void* byte, long long offset) {
-    return _lseeki64(fd, offset, SEEK_SET) < 0 ? -1 : _read(fd, byte, 1);
-}
-long long writeAt(int fd, const void* byte, long long offset) {
-    return _lseeki64(fd, offset, SEEK_SET) < 0 ? -1 : _write(fd, byte, 1);
-}
-void closeFile(int fd) {
-    _close(fd);
-}
-long long fileLength(int fd) {
-    return _filelengthi64(fd);
-}
-#else
-int openFile(const std::filesystem::path& path, int flags) {
-    return ::open(path.c_str(), flags | O_CLOEXEC, 0666);
-}
-long long readAt(int fd, void* byte, long long offset) {
-    return ::pread(fd, byte, 1, offset);
-}
-long long writeAt(int fd, const void* byte, long long offset) {
-    return ::pwrite(fd, byte, 1, offset);
-}
-void closeFile(int fd) {
-    ::close(fd);
-}
-long long fileLength(int fd) {
-    struct stat status {};
-    return ::fstat(fd, &status) < 0 ? -1 : static_cast<long long>(status.st_size);
-}
-#endif
 
 // The whole path of a resolved path, from the root, as UTF-8.
 std::string absoluteText(const std::string& resolved) {
@@ -110,17 +60,17 @@ void ChannelTable::openOn(int channel, std::string_view path, std::string_view w
         fail("open", file, "the path is empty");
     // A folder fails here too: it cannot be opened for writing.
     const std::filesystem::path onDisk = systemPath(resolved);
-    int fd = openFile(onDisk, O_RDWR | create);
+    int descriptor = fd::open(onDisk, O_RDWR | create);
     bool readOnly = false;
-    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
-        fd = openFile(onDisk, O_RDONLY);
+    if (descriptor < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+        descriptor = fd::open(onDisk, O_RDONLY);
         readOnly = true;
     }
-    if (fd < 0)
+    if (descriptor < 0)
         fail("open", file, std::strerror(errno));
     FileName name{std::string(what), text, resolved};
     lastOpened_[channel] = name;
-    open_[channel] = OpenFile{fd, readOnly, std::move(name)};
+    open_[channel] = OpenFile{descriptor, readOnly, std::move(name)};
     record({Access::Kind::Open, channel, 0, 0, resolved});
 }
 
@@ -147,7 +97,7 @@ std::uint8_t ChannelTable::readByte(int channel, long long offset) {
 std::optional<std::uint8_t> ChannelTable::readByteIfAny(int channel, long long offset) {
     const OpenFile& f = file(channel, offset, "read");
     unsigned char byte = 0;
-    const long long got = readAt(f.descriptor, &byte, offset);
+    const long long got = fd::readAt(f.descriptor, &byte, 1, offset);
     record({Access::Kind::Read, channel, offset, 0, {}});
     if (got < 0)
         fail("read", f.name.described(),
@@ -160,7 +110,7 @@ std::optional<std::uint8_t> ChannelTable::readByteIfAny(int channel, long long o
 void ChannelTable::writeByte(int channel, long long offset, std::uint8_t byte) {
     const OpenFile& f = file(channel, offset, "write");
     record({Access::Kind::Write, channel, offset, byte, {}});
-    if (bytesAllowedByWriteFault(1) != 1 || writeAt(f.descriptor, &byte, offset) != 1)
+    if (bytesAllowedByWriteFault(1) != 1 || fd::writeAt(f.descriptor, &byte, 1, offset) != 1)
         fail("write", f.name.described(),
              f.readOnly ? "the file may only be read"
                         : std::string(std::strerror(errno)) + " at byte " + std::to_string(offset));
@@ -179,7 +129,7 @@ void ChannelTable::writeText(int channel, long long offset, std::string_view tex
 
 long long ChannelTable::size(int channel) const {
     const OpenFile& f = file(channel, 0, "measure");
-    const long long length = fileLength(f.descriptor);
+    const long long length = fd::size(f.descriptor);
     if (length < 0)
         fail("measure", f.name.described(), std::strerror(errno));
     return length;
@@ -211,14 +161,14 @@ void ChannelTable::close(int channel) {
     const auto found = open_.find(channel);
     if (found == open_.end())
         return;
-    closeFile(found->second.descriptor);
+    fd::close(found->second.descriptor);
     open_.erase(found);
     record({Access::Kind::Close, channel, 0, 0, {}});
 }
 
 void ChannelTable::closeAll() {
     for (const auto& [channel, f] : open_) {
-        closeFile(f.descriptor);
+        fd::close(f.descriptor);
         record({Access::Kind::Close, channel, 0, 0, {}});
     }
     open_.clear();

@@ -5,6 +5,7 @@
 #include "rollback_journal.h"
 
 #include <algorithm>
+#include <memory>
 #include <system_error>
 
 namespace kavrell {
@@ -13,8 +14,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A path in a message, as UTF-8 like every text of the program (on Windows, string() would
+// turn it into the system's code page, or fail on a name that the page cannot hold).
 std::string quoted(const fs::path& path) {
-    return "\"" + path.string() + "\"";
+    const std::u8string text = path.u8string();
+    return "\"" + std::string(text.begin(), text.end()) + "\"";
 }
 
 std::string journalName(const fs::path& file) {
@@ -40,6 +44,11 @@ JournalContents oldBytesAt(const WritableFile& file, const std::vector<ByteRange
     return old;
 }
 
+[[noreturn]] void nothingWritten(const Failure& failure, const std::string& what) {
+    throw Failure(std::string(failure.what()) + " Nothing was written into " + what +
+                  ": it is as it was.");
+}
+
 // Step 2: the journal, flushed, before the first byte of the file changes. A journal that
 // cannot be finished is removed: the file is untouched.
 void writeJournal(const fs::path& file, const std::string& what, const JournalContents& old) {
@@ -52,8 +61,20 @@ void writeJournal(const fs::path& file, const std::string& what, const JournalCo
         flushFolderOf(file);
     } catch (const Failure& failure) {
         removeJournal(file);
-        throw Failure(std::string(failure.what()) + " Nothing was written into " + what +
-                      ": it is as it was.");
+        nothingWritten(failure, what);
+    }
+}
+
+// The file open for writing, and its old bytes at the places: nothing is written yet.
+std::unique_ptr<WritableFile> openToWrite(const fs::path& path, const std::string& what,
+                                          const std::vector<ByteRange>& places,
+                                          JournalContents& old) {
+    try {
+        auto file = std::make_unique<WritableFile>(path, what, WritableFile::Mode::Existing);
+        old = oldBytesAt(*file, places);
+        return file;
+    } catch (const Failure& failure) {
+        nothingWritten(failure, what);
     }
 }
 
@@ -126,16 +147,16 @@ void writeOldOrNew(const WriterLock& lock, const std::string& what,
     if (const std::optional<std::string> rolledBack = rollBackUnfinishedWrite(lock, what))
         throw Failure(*rolledBack + " Nothing was written now: try again.");
     const fs::path& path = lock.file();
-    WritableFile file(path, what, WritableFile::Mode::Existing);
-    const JournalContents old = oldBytesAt(file, places);
+    JournalContents old;
+    const std::unique_ptr<WritableFile> file = openToWrite(path, what, places, old);
     writeJournal(path, what, old);
     try {
-        write(file);
-        file.flush();
+        write(*file);
+        file->flush();
     } catch (const Failure& failure) {
-        throw Failure(std::string(failure.what()) + " " + undo(file, path, what, old));
+        throw Failure(std::string(failure.what()) + " " + undo(*file, path, what, old));
     } catch (...) {
-        (void)undo(file, path, what, old);
+        (void)undo(*file, path, what, old);
         throw;
     }
     finish(path, what);
@@ -221,8 +242,7 @@ void rollBackBeforeReading(const fs::path& file, const std::string& what,
     const std::optional<WriterLock> lock = WriterLock::tryTake(file, what);
     if (!lock) {
         report("Another program is writing " + what +
-               " now; what is read of it may be half "
-               "written.");
+               " now; what is read of it may be half written.");
         return;
     }
     if (const std::optional<std::string> done = rollBackUnfinishedWrite(*lock, what))

@@ -2,6 +2,7 @@
 #include "writable_file.h"
 
 #include "failure.h"
+#include "file_descriptor.h"
 #include "write_faults.h"
 
 #include <algorithm>
@@ -9,65 +10,13 @@
 #include <cstring>
 #include <fcntl.h>
 
-#ifdef _WIN32
-#include <io.h>
-#include <sys/stat.h>
-#else
-#include <sys/stat.h>
+#ifndef _WIN32
 #include <unistd.h>
 #endif
 
 namespace kavrell {
 
 namespace {
-
-#ifdef _WIN32
-int openFile(const std::filesystem::path& path, int flags) {
-    return _wopen(path.c_str(), flags | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
-}
-long long sizeOf(int fd) {
-    return _filelengthi64(fd);
-}
-long long readAt(int fd, void* into, std::size_t count, long long offset) {
-    return _lseeki64(fd, offset, SEEK_SET) < 0 ? -1 : _read(fd, into, static_cast<unsigned>(count));
-}
-long long writeAt(int fd, const void* from, std::size_t count, long long offset) {
-    return _lseeki64(fd, offset, SEEK_SET) < 0 ? -1
-                                               : _write(fd, from, static_cast<unsigned>(count));
-}
-int resizeFile(int fd, long long size) {
-    return _chsize_s(fd, size) == 0 ? 0 : -1;
-}
-int flushFile(int fd) {
-    return _commit(fd);
-}
-void closeFile(int fd) {
-    _close(fd);
-}
-#else
-int openFile(const std::filesystem::path& path, int flags) {
-    return ::open(path.c_str(), flags | O_CLOEXEC, 0666);
-}
-long long sizeOf(int fd) {
-    struct stat status {};
-    return ::fstat(fd, &status) == 0 ? static_cast<long long>(status.st_size) : -1;
-}
-long long readAt(int fd, void* into, std::size_t count, long long offset) {
-    return ::pread(fd, into, count, offset);
-}
-long long writeAt(int fd, const void* from, std::size_t count, long long offset) {
-    return ::pwrite(fd, from, count, offset);
-}
-int resizeFile(int fd, long long size) {
-    return ::ftruncate(fd, size);
-}
-int flushFile(int fd) {
-    return ::fsync(fd);
-}
-void closeFile(int fd) {
-    ::close(fd);
-}
-#endif
 
 // Large runs are read and written in pieces that every system takes in one call.
 constexpr std::size_t kLargestCall = 1 << 20;
@@ -77,7 +26,7 @@ constexpr std::size_t kLargestCall = 1 << 20;
 WritableFile::WritableFile(const std::filesystem::path& path, std::string what, Mode mode)
     : what_(std::move(what)) {
     const int flags = mode == Mode::New ? O_RDWR | O_CREAT | O_TRUNC : O_RDWR;
-    descriptor_ = openFile(path, flags);
+    descriptor_ = fd::open(path, flags);
     if (descriptor_ < 0)
         fail("open", std::strerror(errno));
 }
@@ -88,7 +37,7 @@ WritableFile::~WritableFile() {
 
 void WritableFile::close() {
     if (descriptor_ >= 0)
-        closeFile(descriptor_);
+        fd::close(descriptor_);
     descriptor_ = -1;
 }
 
@@ -97,7 +46,7 @@ void WritableFile::fail(const std::string& doing, const std::string& reason) con
 }
 
 long long WritableFile::size() const {
-    const long long size = sizeOf(descriptor_);
+    const long long size = fd::size(descriptor_);
     if (size < 0)
         fail("read", std::strerror(errno));
     return size;
@@ -108,8 +57,8 @@ Bytes WritableFile::readAt(long long offset, long long length) const {
     std::size_t done = 0;
     while (done < bytes.size()) {
         const std::size_t count = std::min(bytes.size() - done, kLargestCall);
-        const long long got = kavrell::readAt(descriptor_, bytes.data() + done, count,
-                                              offset + static_cast<long long>(done));
+        const long long got = fd::readAt(descriptor_, bytes.data() + done, count,
+                                         offset + static_cast<long long>(done));
         if (got < 0)
             fail("read", std::string(std::strerror(errno)) + " at byte " +
                              std::to_string(offset + static_cast<long long>(done)));
@@ -128,7 +77,7 @@ void WritableFile::writeAt(long long offset, ByteSpan bytes) {
         const std::size_t count =
             bytesAllowedByWriteFault(std::min(bytes.size() - done, kLargestCall));
         const long long put =
-            count == 0 ? -1 : kavrell::writeAt(descriptor_, bytes.data() + done, count, at);
+            count == 0 ? -1 : fd::writeAt(descriptor_, bytes.data() + done, count, at);
         if (put <= 0)
             fail("write", std::string(std::strerror(put == 0 ? ENOSPC : errno)) + " at byte " +
                               std::to_string(at));
@@ -137,12 +86,12 @@ void WritableFile::writeAt(long long offset, ByteSpan bytes) {
 }
 
 void WritableFile::resize(long long size) {
-    if (resizeFile(descriptor_, size) != 0)
+    if (fd::resize(descriptor_, size) != 0)
         fail("change the size of", std::strerror(errno));
 }
 
 void WritableFile::flush() {
-    if (flushFile(descriptor_) != 0)
+    if (fd::flush(descriptor_) != 0)
         fail("flush", std::strerror(errno));
 }
 
@@ -153,11 +102,11 @@ void flushFolderOf(const std::filesystem::path& file) {
     std::filesystem::path folder = file.parent_path();
     if (folder.empty())
         folder = ".";
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
+    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
         return;
-    ::fsync(fd);
-    ::close(fd);
+    ::fsync(descriptor);
+    ::close(descriptor);
 #else
     (void)file;
 #endif

@@ -2,6 +2,7 @@
 #include "writer_lock.h"
 
 #include "failure.h"
+#include "file_descriptor.h"
 
 #include <cerrno>
 #include <cstring>
@@ -13,7 +14,6 @@
 #include <windows.h>
 #else
 #include <sys/file.h>
-#include <unistd.h>
 #endif
 
 namespace kavrell {
@@ -26,19 +26,15 @@ enum class Taken { Yes, HeldByAnother, Failed };
 // One byte at 1 TiB: no game file comes near it, and Windows locks a range past the end.
 constexpr DWORD kLockOffsetHigh = 0x100;
 
-int openForLock(const std::filesystem::path& file) {
-    return _wopen(file.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
-}
-
 OVERLAPPED lockRange() {
     OVERLAPPED range{};
     range.OffsetHigh = kLockOffsetHigh;
     return range;
 }
 
-Taken lock(int fd) {
+Taken lock(int descriptor) {
     OVERLAPPED range = lockRange();
-    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
     if (LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &range))
         return Taken::Yes;
     const DWORD error = GetLastError();
@@ -48,24 +44,20 @@ Taken lock(int fd) {
     return Taken::Failed;
 }
 
-void unlockAndClose(int fd) {
+void unlockAndClose(int descriptor) {
     OVERLAPPED range = lockRange();
-    UnlockFileEx(reinterpret_cast<HANDLE>(_get_osfhandle(fd)), 0, 1, 0, &range);
-    _close(fd);
+    UnlockFileEx(reinterpret_cast<HANDLE>(_get_osfhandle(descriptor)), 0, 1, 0, &range);
+    fd::close(descriptor);
 }
 #else
-int openForLock(const std::filesystem::path& file) {
-    return ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-}
-
-Taken lock(int fd) {
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+Taken lock(int descriptor) {
+    if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0)
         return Taken::Yes;
     return errno == EWOULDBLOCK ? Taken::HeldByAnother : Taken::Failed;
 }
 
-void unlockAndClose(int fd) {
-    ::close(fd); // ends the hold
+void unlockAndClose(int descriptor) {
+    fd::close(descriptor); // ends the hold
 }
 #endif
 
@@ -73,23 +65,23 @@ void unlockAndClose(int fd) {
 
 std::optional<WriterLock> WriterLock::tryTake(const std::filesystem::path& file,
                                               const std::string& what) {
-    const int fd = openForLock(file);
-    if (fd < 0 && errno == ENOENT)
+    const int descriptor = fd::open(file, O_RDONLY);
+    if (descriptor < 0 && errno == ENOENT)
         return WriterLock(file, -1);
-    if (fd < 0)
+    if (descriptor < 0)
         throw Failure("Cannot lock " + what + " for writing: " + std::strerror(errno) + ".");
-    switch (lock(fd)) {
+    switch (lock(descriptor)) {
     case Taken::Yes:
-        return WriterLock(file, fd);
+        return WriterLock(file, descriptor);
     case Taken::HeldByAnother:
         break;
     case Taken::Failed: {
         const std::string reason = std::strerror(errno);
-        unlockAndClose(fd);
+        unlockAndClose(descriptor);
         throw Failure("Cannot lock " + what + " for writing: " + reason + ".");
     }
     }
-    unlockAndClose(fd);
+    unlockAndClose(descriptor);
     return std::nullopt;
 }
 

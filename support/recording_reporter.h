@@ -3,6 +3,7 @@
 
 #include "window/reporter.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,8 @@ class RecordingReporter : public Reporter {
     bool ask(const std::string& question, const std::string& proceed) override {
         questions.push_back(question);
         proceedCaptions.push_back(proceed);
+        if (whileAsking)
+            whileAsking();
         return shownBy ? shownBy->ask(question, proceed) : answer;
     }
 
@@ -44,6 +47,8 @@ class RecordingReporter : public Reporter {
     std::vector<std::string> proceedCaptions;
     bool answer = false; // Cancel
     Reporter* shownBy = nullptr;
+    // What happens elsewhere while the question is open, if anything.
+    std::function<void()> whileAsking;
 };
 
 } // namespace kavrell::test

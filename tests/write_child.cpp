@@ -39,6 +39,7 @@ int apply(const std::string& file, const std::string& wanted) {
 
 int saveChanges(const std::string& game, const std::string& folder) {
     test::RecordingReporter reporter;
+    reporter.answer = true; // the tests put the old table back first: "Save anyway"
     Program program(reporter, {folder, false});
     program.window.setText(controls::KAVREXE, game);
     program.full.saveChanges();
@@ -73,7 +74,7 @@ int main(int argc, char* argv[]) {
     int status = 2;
     try {
         status = run(argv[2], argv[3], argv[4]);
-    } catch (const std::exception& failure) { // Failure, of the editor and of kavrell-data
+    } catch (const Failure& failure) {
         report(failure.what());
     }
     std::cout << "wrote " << budget - bytesLeftBeforeWriteFault() << "\n" << std::flush;

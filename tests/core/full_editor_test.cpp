@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/writer_lock.h"
 #include "program_test.h"
 
 #include <filesystem>
@@ -281,6 +282,22 @@ TEST_F(SaveChangesAsks, AndSaveAnywayWritesTheLists) {
     EXPECT_EQ(reporter.questions.size(), 1u);
     EXPECT_EQ(tableSlot(readFile("game.exe"), 5), unitSlot(1002)) << "the list file's slot";
     EXPECT_FALSE(fs::exists("169"));
+}
+
+// The question holds the click open for as long as the user likes: the game executable stays
+// locked, so that no import lands between the answer and the write and is undone.
+TEST_F(SaveChangesAsks, WithTheGameExecutableLockedUntilTheWriteIsDone) {
+    writeSlot5Elsewhere();
+    bool lockedWhileAsking = false;
+    reporter.whileAsking = [&] {
+        lockedWhileAsking = !WriterLock::tryTake("game.exe", "the game executable");
+    };
+    reporter.answer = true;
+    saveChanges();
+    ASSERT_EQ(reporter.questions.size(), 1u);
+    EXPECT_TRUE(lockedWhileAsking);
+    EXPECT_EQ(tableSlot(readFile("game.exe"), 5), unitSlot(1002));
+    EXPECT_TRUE(WriterLock::tryTake("game.exe", "the game executable")) << "released after";
 }
 
 TEST_F(SaveChangesAsks, OnlyAboutTheSlotsTheListsFill) {

@@ -213,6 +213,8 @@ TEST_F(JournaledWrite, AKillAfterEveryByteLeavesAFileThatTheNextReaderFindsOldOr
     EXPECT_EQ(readFile("f"), kNew);
     EXPECT_FALSE(journalLeft());
     EXPECT_GT(mark, 100) << "the journal and the file's bytes were all killed at";
+    std::cout << "killed after each of the " << mark
+              << " bytes of a write: the file old each time\n";
 }
 
 TEST_F(JournaledWrite, AFileChangedSinceItWasReadIsNotWritten) {

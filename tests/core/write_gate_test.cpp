@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/keep_original.h"
+#include "platform/rollback_journal.h"
+#include "platform/writer_lock.h"
 #include "program_test.h"
 
 #include <filesystem>
@@ -131,6 +133,51 @@ TEST_P(NoOriginalCopies, NoCopyIsMade) {
     write();
     EXPECT_NE(file(), before);
     EXPECT_TRUE(copies().empty());
+}
+
+// Another writer holds the file (kavrell-data, a second editor): the click writes nothing, says
+// so, and writes once the other is done.
+TEST_P(OriginalCopies, AnotherWriterAtWorkMeansTheClickWritesNothingAndSaysSo) {
+    const Bytes before = file();
+    const auto shown = windowState(window());
+    {
+        const std::optional<WriterLock> other = WriterLock::tryTake(GetParam().file, "the file");
+        ASSERT_TRUE(other);
+        write();
+        EXPECT_EQ(file(), before);
+        EXPECT_TRUE(windowState(window()) == shown) << "the window is left as it was";
+        ASSERT_EQ(reporter.notices.size(), 1u);
+        EXPECT_NE(reporter.notices[0].find(": another program is writing it now"),
+                  std::string::npos)
+            << reporter.notices[0];
+        EXPECT_EQ(reporter.statusLine(), reporter.notices[0]) << "and the status line";
+        EXPECT_FALSE(failed());
+    }
+    write();
+    EXPECT_NE(file(), before) << "once the other writer is done, the same click writes";
+}
+
+// A write into the file was cut short (the editor or kavrell-data was killed): the click puts
+// the file back first, says so, keeps the original as it was before that write, then writes.
+TEST_P(OriginalCopies, AWriteCutShortIsPutBackBeforeTheClickWrites) {
+    const Bytes before = file();
+    const auto last = static_cast<long long>(before.size()) - 1; // no click writes there
+    Bytes halfWritten = before;
+    halfWritten.back() ^= 0xFF;
+    halfWritten.push_back(1);
+    writeFile(GetParam().file, halfWritten);
+    writeFile(journalOf(GetParam().file), encodeJournal({last + 1, {{last, {before.back()}}}}));
+    write();
+    EXPECT_FALSE(fs::exists(journalOf(GetParam().file)));
+    EXPECT_EQ(file().at(static_cast<std::size_t>(last)), before.back());
+    EXPECT_NE(file(), before) << "the click wrote";
+    EXPECT_EQ(readFile(copy()), before) << "the original is the file put back";
+    ASSERT_EQ(reporter.notices.size(), 1u);
+    EXPECT_NE(reporter.notices[0].find("was cut short; the file was put back as it was before "
+                                       "that write"),
+              std::string::npos)
+        << reporter.notices[0];
+    EXPECT_FALSE(failed());
 }
 
 std::string writeName(const ::testing::TestParamInfo<GameWrite>& info) {

@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "file_descriptor.h"
+
+#include <cerrno>
+#include <fcntl.h>
+
+#ifdef _WIN32
+#include <io.h>
+#include <sys/stat.h>
+#else
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace kavrell::fd {
+
+#ifdef _WIN32
+int open(const std::filesystem::path& path, int flags) {
+    const int fd = _wopen(path.c_str(), flags | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+    // Windows refuses to open a folder as "Permission denied", which would also send it down
+    // the read-only path: name it for what it is, as elsewhere.
+    if (fd < 0 && errno == EACCES) {
+        std::error_code error;
+        if (std::filesystem::is_directory(path, error))
+            errno = EISDIR;
+    }
+    return fd;
+}
+void close(int fd) {
+    _close(fd);
+}
+long long readAt(int fd, void* into, std::size_t count, long long offset) {
+    return _lseeki64(fd, offset, SEEK_SET) < 0 ? -1 : _read(fd, into, static_cast<unsigned>(count));
+}
+long long writeAt(int fd, const void* from, std::size_t count, long long offset) {
+    return _lseeki64(fd, offset, SEEK_SET) < 0 ? -1
+                                               : _write(fd, from, static_cast<unsigned>(count));
+}
+long long size(int fd) {
+    return _filelengthi64(fd);
+}
+int resize(int fd, long long size) {
+    return _chsize_s(fd, size) == 0 ? 0 : -1;
+}
+int flush(int fd) {
+    return _commit(fd);
+}
+#else
+int open(const std::filesystem::path& path, int flags) {
+    return ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+}
+void close(int fd) {
+    ::close(fd);
+}
+long long readAt(int fd, void* into, std::size_t count, long long offset) {
+    return ::pread(fd, into, count, offset);
+}
+long long writeAt(int fd, const void* from, std::size_t count, long long offset) {
+    return ::pwrite(fd, from, count, offset);
+}
+long long size(int fd) {
+    struct stat status {};
+    return ::fstat(fd, &status) < 0 ? -1 : static_cast<long long>(status.st_size);
+}
+int resize(int fd, long long size) {
+    return ::ftruncate(fd, size);
+}
+int flush(int fd) {
+    return ::fsync(fd);
+}
+#endif
+
+} // namespace kavrell::fd

@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+
+namespace kavrell::fd {
+
+// The system's own file operations on a file descriptor, the same on POSIX and Windows (where
+// the C runtime's descriptors stand for them): what the channels and the journaled writes are
+// built on. Each returns what the system returns, -1 with errno set on failure; the flags are
+// those of open() (O_RDWR, O_CREAT, ...). Descriptors are not inherited by child processes.
+
+[[nodiscard]] int open(const std::filesystem::path& path, int flags);
+void close(int fd);
+// At most `count` bytes at `offset`: how many were read, 0 at the end, -1 on failure.
+[[nodiscard]] long long readAt(int fd, void* into, std::size_t count, long long offset);
+[[nodiscard]] long long writeAt(int fd, const void* from, std::size_t count, long long offset);
+[[nodiscard]] long long size(int fd);
+[[nodiscard]] int resize(int fd, long long size);
+// Returns once the file's bytes are on the disk.
+[[nodiscard]] int flush(int fd);
+
+} // namespace kavrell::fd
