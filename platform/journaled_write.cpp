@@ -123,7 +123,13 @@ void finish(const fs::path& file, const std::string& what) {
     flushFolderOf(file);
 }
 
-// The runs of bytes in which `wanted` differs from `old`, or lies past its end.
+// Differing bytes at most this far apart are written as one run, the unchanged bytes between
+// them with the values they already hold: an import that changes one field of every unit then
+// makes one write and one journal entry instead of one for each of 32767 records.
+constexpr long long kGapWrittenThrough = 256;
+
+// The runs of bytes in which `wanted` differs from `old`, or lies past its end, joined across
+// short gaps of equal bytes.
 std::vector<ByteRange> differingRuns(ByteSpan old, ByteSpan wanted, std::size_t& differing) {
     std::vector<ByteRange> runs;
     differing = 0;
@@ -131,10 +137,12 @@ std::vector<ByteRange> differingRuns(ByteSpan old, ByteSpan wanted, std::size_t&
         if (at < old.size() && wanted[at] == old[at])
             continue;
         ++differing;
-        if (!runs.empty() && runs.back().offset + runs.back().length == static_cast<long long>(at))
-            ++runs.back().length;
+        const auto offset = static_cast<long long>(at);
+        if (!runs.empty() &&
+            offset - (runs.back().offset + runs.back().length) <= kGapWrittenThrough)
+            runs.back().length = offset + 1 - runs.back().offset;
         else
-            runs.push_back({static_cast<long long>(at), 1});
+            runs.push_back({offset, 1});
     }
     return runs;
 }
