@@ -55,10 +55,12 @@ CsvReader::CsvReader(std::string_view text, char separator, std::string source)
     : text_(text), separator_(separator), stops_(&stopsOf(separator)), source_(std::move(source)) {}
 
 // The bytes are walked with local copies of the place and the text, which the compiler keeps in
-// registers: a large CSV has millions of them.
+// registers: a large CSV has millions of them. Most fields hold no quote and end at the
+// separator, which is tried first.
 bool CsvReader::next(CsvRecord& record) {
     record.fields.clear();
-    unescaped_.clear();
+    if (!unescaped_.empty()) // rare: most fields are read in place
+        unescaped_.clear();
     if (at_ >= text_.size())
         return false;
     record.line = line_;
@@ -73,21 +75,26 @@ bool CsvReader::next(CsvRecord& record) {
         const std::size_t start = at;
         while (at < size && !stops[static_cast<unsigned char>(text[at])])
             ++at;
+        if (at < size && text[at] == separator) {
+            record.fields.emplace_back(text + start, at - start);
+            ++at;
+            continue;
+        }
         if (at < size && text[at] == '"') {
             at_ = at;
             if (at != start)
                 fail("a quote inside a field that does not begin with one");
             record.fields.push_back(quotedField());
             at = at_;
+            if (at < size && text[at] == separator) {
+                ++at;
+                continue;
+            }
         } else {
             record.fields.emplace_back(text + start, at - start);
         }
         if (at >= size)
             break;
-        if (text[at] == separator) {
-            ++at;
-            continue;
-        }
         // a line break: CRLF, LF, or the CR alone of old Macintosh spreadsheets
         at += text[at] == '\r' && at + 1 < size && text[at + 1] == '\n' ? 2 : 1;
         ++line_;

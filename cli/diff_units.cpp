@@ -16,6 +16,8 @@ using Json = nlohmann::ordered_json;
 
 // Records beyond the count named in lines before the rest are only counted.
 constexpr int kRecordsNamed = 5;
+// Room for a unit's line with its name and a change or two, allocated once; more grow it.
+constexpr std::size_t kLineReserved = 64;
 
 std::string quoted(const std::string& text) {
     return "\"" + text + "\"";
@@ -29,8 +31,24 @@ std::size_t nameLength(const Record& record) {
 // The bytes of the name field after the end of both names, which no column shows: a name rule
 // that cut a name, or another program, may leave anything there.
 ByteRuns nameTailRuns(const Record& before, const Record& after) {
+    if (std::equal(before.begin() + field::kName, before.begin() + field::kName + kNameLength,
+                   after.begin() + field::kName))
+        return {};
     const std::size_t shown = std::max(nameLength(before), nameLength(after)) + 1;
     return differingRuns(before, after, shown, field::kName + kNameLength);
+}
+
+// The columns a unit's line tells of, in their order: all but the unit number and the class text,
+// which follow from the others. Found once, not for each of thousands of changed units.
+const std::vector<const UnitColumn*>& toldColumns() {
+    static const std::vector<const UnitColumn*> told = [] {
+        std::vector<const UnitColumn*> columns;
+        for (const UnitColumn& column : unitColumns())
+            if (column.kind != UnitColumn::Kind::Unit && column.kind != UnitColumn::Kind::ClassText)
+                columns.push_back(&column);
+        return columns;
+    }();
+    return told;
 }
 
 // Whether the bytes that a column shows differ; only then is the cell worth writing out, as an
@@ -106,29 +124,29 @@ void diffUnit(int unit, const Record& before, const Record& after, Differences& 
     if (before == after)
         return;
     const std::string name = decodeName(before);
-    std::string line = "unit " + std::to_string(unit) + " " + quoted(name) + ": ";
+    // Built in one buffer: a dry run may write a line for each of thousands of units.
+    std::string line;
+    line.reserve(kLineReserved);
+    line.append("unit ").append(std::to_string(unit)).append(" \"").append(name).append("\": ");
     const std::size_t changesAt = line.size();
-    // Appended piece by piece: a dry run may write a line for each of thousands of units.
     const auto nextChange = [&line, changesAt] {
         if (line.size() > changesAt)
             line += ", ";
     };
-    Json changes = Json::array();
-    for (const UnitColumn& column : unitColumns()) {
-        if (column.kind == UnitColumn::Kind::Unit || column.kind == UnitColumn::Kind::ClassText)
+    Json changes = out.withJson ? Json::array() : Json();
+    for (const UnitColumn* column : toldColumns()) {
+        if (!bytesDiffer(*column, before, after))
             continue;
-        if (!bytesDiffer(column, before, after))
-            continue;
-        const std::string was = unitCell(column, unit, before);
-        const std::string is = unitCell(column, unit, after);
+        const std::string was = unitCell(*column, unit, before);
+        const std::string is = unitCell(*column, unit, after);
         if (was == is)
             continue;
-        const bool text = column.kind == UnitColumn::Kind::Name;
+        const std::string_view quote = column->kind == UnitColumn::Kind::Name ? "\"" : "";
         nextChange();
-        line.append(column.header).append(" ").append(text ? quoted(was) : was);
-        line.append(" -> ").append(text ? quoted(is) : is);
+        line.append(column->header).append(" ").append(quote).append(was).append(quote);
+        line.append(" -> ").append(quote).append(is).append(quote);
         if (out.withJson)
-            changes.push_back({{"field", column.header}, {"old", was}, {"new", is}});
+            changes.push_back({{"field", column->header}, {"old", was}, {"new", is}});
     }
     if (const ByteRuns tail = nameTailRuns(before, after); !tail.empty()) {
         nextChange();
@@ -150,6 +168,8 @@ Differences diffEquipment(ByteSpan oldFile, ByteSpan newFile, const std::string&
     out.withJson = withJson;
     out.json = {{"units", Json::array()}, {"added", Json::array()}, {"removed", Json::array()}};
     const int both = std::min(before.count, after.count);
+    // About a line for each unit at most; reserved, the lines are not moved as they grow.
+    out.lines.reserve(static_cast<std::size_t>(std::max(before.count, after.count)));
     for (int unit = 0; unit < both; ++unit)
         diffUnit(unit, before.record(unit), after.record(unit), out);
     for (int unit = both; unit < after.count; ++unit) {

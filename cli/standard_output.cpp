@@ -19,9 +19,18 @@ void writeOut(std::string_view data) {
 }
 
 void printLines(const std::vector<std::string>& lines) {
+    // Written a piece at a time: a dry run may print a line for each of thousands of units, and
+    // one buffer for them all would be megabytes of fresh memory.
+    constexpr std::size_t kPiece = 64 * 1024;
     std::string out;
-    for (const std::string& line : lines)
-        out += line + "\n";
+    out.reserve(kPiece);
+    for (const std::string& line : lines) {
+        out.append(line).append("\n");
+        if (out.size() >= kPiece) {
+            writeOut(out);
+            out.clear();
+        }
+    }
     writeOut(out);
 }
 

@@ -6,6 +6,9 @@
 #include "platform/convert.h"
 #include "platform/failure.h"
 
+#include <algorithm>
+#include <charconv>
+
 namespace kavrell {
 
 namespace {
@@ -76,6 +79,13 @@ Record newRecord() {
 }
 
 std::uint8_t storedCostByte(const RecordField& field, std::string_view text) {
+    // Plain digits, as every cost cell of an export holds, are a whole number that the text rule
+    // reads alike; read so, they skip its steps in a CSV of thousands of units.
+    unsigned cost = 0;
+    const char* const end = text.data() + text.size();
+    if (const auto read = std::from_chars(text.data(), end, cost);
+        read.ec == std::errc() && read.ptr == end && cost < unsigned{kCostUnit * kByteValues})
+        return static_cast<std::uint8_t>(cost / unsigned{kCostUnit});
     const std::optional<std::uint8_t> stored = storedCost(toDouble(text, field.caption));
     if (!stored)
         throw Failure(quotedForMessage(text) + " in " + std::string(field.caption) +
@@ -126,14 +136,17 @@ std::string readUnitName(ByteSource& file, long long unit) {
 }
 
 std::string decodeName(const Record& record) {
+    const auto* const bytes = record.data() + field::kName;
+    const auto* const end = std::find(bytes, bytes + kNameLength, std::uint8_t{0});
+    // A name in ASCII is itself in UTF-8, taken whole: an export or a diff decodes thousands.
+    if (std::all_of(bytes, end, [](std::uint8_t byte) { return byte < 0x80; }))
+        return std::string(bytes, end);
     std::string name;
-    for (int r = 0; r < kNameLength && record[field::kName + r] != 0; ++r) {
-        const std::uint8_t byte = record[field::kName + r];
-        // ASCII is itself in UTF-8; an export or a diff decodes thousands of names
-        if (byte < 0x80)
-            name += static_cast<char>(byte);
+    for (const auto* at = bytes; at != end; ++at) {
+        if (*at < 0x80)
+            name += static_cast<char>(*at);
         else
-            name += byteCharacter(byte);
+            name += byteCharacter(*at);
     }
     return name;
 }

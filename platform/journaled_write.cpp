@@ -124,11 +124,10 @@ void finish(const fs::path& file, const std::string& what) {
     flushFolderOf(file);
 }
 
-// Runs of differing bytes fewer than this many bytes apart are written as one run: writing the
-// unchanged bytes between them again (and keeping them in the journal) costs less than the two
-// calls of the system that each run takes, a read of its old bytes and a write. One field changed
-// in every 50-byte record of a full equipment file would otherwise take 65534 calls.
-constexpr long long kJoinedGap = 64;
+// Differing bytes at most this far apart are written as one run, the unchanged bytes between
+// them with the values they already hold: an import that changes one field of every unit then
+// makes one write and one journal entry instead of one for each of 32767 records.
+constexpr long long kGapWrittenThrough = 256;
 
 // The first offset from `at` on where `wanted` differs from `old` or lies past its end: equal
 // stretches, most of a file, are passed over a block at a time.
@@ -142,8 +141,8 @@ std::size_t nextDifference(ByteSpan old, ByteSpan wanted, std::size_t at) {
     return at;
 }
 
-// The runs of bytes in which `wanted` differs from `old`, or lies past its end, joined where they
-// lie close; `differing` counts the bytes that differ.
+// The runs of bytes in which `wanted` differs from `old`, or lies past its end, joined across
+// short gaps of equal bytes; `differing` counts the bytes that differ.
 std::vector<ByteRange> differingRuns(ByteSpan old, ByteSpan wanted, std::size_t& differing) {
     std::vector<ByteRange> runs;
     differing = 0;
@@ -151,7 +150,8 @@ std::vector<ByteRange> differingRuns(ByteSpan old, ByteSpan wanted, std::size_t&
          at = nextDifference(old, wanted, at + 1)) {
         ++differing;
         const auto offset = static_cast<long long>(at);
-        if (!runs.empty() && offset - (runs.back().offset + runs.back().length) < kJoinedGap)
+        if (!runs.empty() &&
+            offset - (runs.back().offset + runs.back().length) <= kGapWrittenThrough)
             runs.back().length = offset + 1 - runs.back().offset;
         else
             runs.push_back({offset, 1});

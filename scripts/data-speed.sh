@@ -46,7 +46,8 @@ EOF
 # A writing import starts each run from the original files, with no .orig copy beside them.
 restore="cp units.orig $units; cp game.orig $game; rm -f $units.orig $game.orig"
 
-hyperfine -N --warmup 5 --runs 40 --export-markdown table.md \
+# An import of an unchanged export writes nothing, so it runs on the files as they are.
+hyperfine -N --warmup 5 --runs 40 --export-markdown table.md --export-json table.json \
     --command-name "units" "$data units" \
     --command-name "cat equipment" "cat $units" \
     --command-name "lists --equipment" "$data lists --equipment $units" \
@@ -55,11 +56,14 @@ hyperfine -N --warmup 5 --runs 40 --export-markdown table.md \
     --command-name "diff --equipment --exe" \
     "$data diff --equipment $units $units --exe $game $game" \
     --command-name "cat four files" "cat $units $units $game $game" \
+    --command-name "import-units, unchanged" "$data import-units units.csv" \
+    --command-name "import-units --dry-run, unchanged" "$data import-units units.csv --dry-run" \
     --command-name "import-units --dry-run" "$data import-units units-changed.csv --dry-run" \
     --command-name "cat CSV and equipment" "cat units-changed.csv $units" \
+    --command-name "import-lists, unchanged" "$data import-lists lists.csv" \
     --command-name "import-lists --dry-run" "$data import-lists lists-changed.csv --dry-run" \
     --command-name "cat CSV and both files" "cat lists-changed.csv $game $units"
-hyperfine -N --warmup 5 --runs 40 --export-markdown writes.md --prepare "sh -c '$restore'" \
+hyperfine -N --warmup 5 --runs 40 --export-markdown writes.md --export-json writes.json --prepare "sh -c '$restore'" \
     --command-name "import-units" "$data import-units units-changed.csv" \
     --command-name "import-lists" "$data import-lists lists-changed.csv"
 
@@ -84,7 +88,7 @@ mod("theirs-100.eqp", 22, range(step // 2, count, step)[:100])
 EOF
 # Into OURS in place, each run starts from the mod as it lies on the disk, with no .orig copy.
 into_ours() { echo "sh -c 'cp ours-$1.eqp ours.eqp; rm -f ours.eqp.orig; sync ours.eqp'"; }
-hyperfine -N --warmup 5 --runs 40 --export-markdown merges.md \
+hyperfine -N --warmup 5 --runs 40 --export-markdown merges.md --export-json merges.json \
     --prepare "rm -f merged.eqp" --prepare "rm -f merged.eqp" \
     --prepare "$(into_ours all)" --prepare "$(into_ours 100)" --prepare true \
     --command-name "merge -o, every unit changed on both sides" \
@@ -97,3 +101,14 @@ hyperfine -N --warmup 5 --runs 40 --export-markdown merges.md \
     "$data merge --equipment units.orig ours.eqp theirs-100.eqp" \
     --command-name "cat three equipment files" "cat units.orig ours-all.eqp theirs-all.eqp"
 cat table.md writes.md merges.md
+# The medians, which a machine shared with other work moves less than the means, and the
+# processor time (user and system), which it moves least.
+python3 - <<'EOF'
+import json
+
+for name in ("table.json", "writes.json", "merges.json"):
+    for result in json.load(open(name))["results"]:
+        processor = (result["user"] + result["system"]) * 1000
+        print(f"{result['command']}: median {result['median'] * 1000:.1f} ms, "
+              f"processor {processor:.1f} ms")
+EOF

@@ -87,6 +87,25 @@ TEST_F(Commands, AnImportKeepsTheOriginalOnceAndADryRunWritesNothing) {
     EXPECT_EQ(readFile("units.eqp")[static_cast<std::size_t>(recordOffset(1) + field::kMove)], 3);
 }
 
+TEST_F(Commands, ADryRunOfThousandsOfChangedUnitsPrintsEachLineOnceInOrder) {
+    constexpr int kUnits = 5000; // lines of more than 64 KiB, printed a piece at a time
+    writeFile("many.eqp", namedUnits(kUnits));
+    std::string csv = "Unit,Move\n";
+    std::string expected;
+    for (int unit = 0; unit < kUnits; ++unit) {
+        csv += std::to_string(unit) + ",7\n";
+        expected +=
+            "unit " + std::to_string(unit) + " \"U" + std::to_string(unit) + "\": Move 0 -> 7\n";
+    }
+    writeFile("many.csv", Bytes(csv.begin(), csv.end()));
+    EXPECT_EQ(run([] {
+                  return data::importUnitsCommand(
+                      {.csv = "many.csv", .equipment = "many.eqp", .dryRun = true});
+              }),
+              0);
+    EXPECT_EQ(output, expected);
+}
+
 TEST_F(Commands, ExitStatusSaysWhatWasFound) {
     EXPECT_EQ(run([] { return data::checkData({"units.eqp", "game.exe"}); }), 0);
     EXPECT_EQ(run([] {

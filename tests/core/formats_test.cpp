@@ -65,12 +65,14 @@ TEST(Formats, TheStoredByteOfAFieldsTextOrAMessageNamingTheField) {
         {"Byte 39", "99", 99},
         {"Cost", "100", 8}, // the integer part of 100 / 12
         {"Cost", "3071", 255},
+        {"Cost", "0036", 3}, // leading zeros read as the number rule reads them
         {"Cost", "11.9", 0},
         {"Soft Attack", "abc", "\"abc\" in Soft Attack is not a number"},
         {"Max ammo", "255.5", "\"255.5\" in Max ammo is out of the range 0 to 255"},
         {"Unit Type", "-1", "\"-1\" in Unit Type is out of the range 0 to 255"},
         {"Cost", "3072", "\"3072\" in Cost is out of the range 0 to 3071"},
         {"Cost", "-0.5", "\"-0.5\" in Cost is out of the range 0 to 3071"},
+        {"Cost", "99999999999", "\"99999999999\" in Cost is out of the range 0 to 3071"},
         {"Cost", "1e3", "\"1e3\" in Cost is not a number"},
     };
     for (const auto& each : cases) {
