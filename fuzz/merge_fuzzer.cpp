@@ -179,19 +179,33 @@ Resolved resolvedOf(const std::vector<data::Conflict>& conflicts) {
     return resolved;
 }
 
+// The field a change belongs to: the bytes after the name's end are the name's, which merges as
+// one field.
+std::string fieldOf(const Json& change) {
+    const std::string field = change["field"].get<std::string>();
+    return field == "after the name's end" ? "Name" : field;
+}
+
+// Whether `other` makes the change `change` shows: the same field to the same value, or for a
+// change of the bytes after the name's end (which has no value), any change of the name.
+bool sameChange(const Json& change, const Json& other) {
+    if (fieldOf(other) != fieldOf(change))
+        return false;
+    return !change.contains("new") || (other.contains("new") && other["new"] == change["new"]);
+}
+
 // Every field that the merged file changed against one side is a change the other side made.
 void checkUnitChanges(const Json& fromSide, const Json& otherSide, const Resolved& resolved) {
     for (const Json& unit : fromSide["units"]) {
         const int number = unit["unit"].get<int>();
         for (const Json& change : unit["changes"]) {
-            if (resolved.fields.count({number, change["field"].get<std::string>()}) > 0)
+            if (resolved.fields.count({number, fieldOf(change)}) > 0)
                 continue;
             bool made = false;
             for (const Json& other : otherSide["units"])
                 if (other["unit"] == number)
                     for (const Json& otherChange : other["changes"])
-                        made = made || (otherChange["field"] == change["field"] &&
-                                        otherChange["new"] == change["new"]);
+                        made = made || sameChange(change, otherChange);
             check(made);
         }
     }
