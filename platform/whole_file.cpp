@@ -230,7 +230,9 @@ bool writeWholeFile(const fs::path& path, const Bytes& bytes, std::string* error
         return false;
     }
     errno = 0;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    // An empty file has no data to hand over: fwrite must not be given its null pointer.
+    const bool written =
+        bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
     const int writeError = errno;
     const bool closed = std::fclose(out) == 0;
     if (written && closed)
