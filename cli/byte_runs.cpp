@@ -44,7 +44,10 @@ ByteRuns differingRuns(ByteSpan a, ByteSpan b, std::size_t begin, std::size_t en
     return runs;
 }
 
-std::string runsText(const ByteRuns& runs, std::size_t origin) {
+namespace {
+
+// How many bytes the runs hold, and where they lie, the first few named.
+std::pair<std::size_t, std::string> bytesAndPlaces(const ByteRuns& runs, std::size_t origin) {
     std::size_t bytes = 0;
     std::string where;
     for (std::size_t at = 0; at < runs.size(); ++at) {
@@ -56,8 +59,20 @@ std::string runsText(const ByteRuns& runs, std::size_t origin) {
     }
     if (runs.size() > kPlacesNamed)
         where += " and " + std::to_string(runs.size() - kPlacesNamed) + " more places";
+    return {bytes, where};
+}
+
+} // namespace
+
+std::string runsText(const ByteRuns& runs, std::size_t origin) {
+    const auto [bytes, where] = bytesAndPlaces(runs, origin);
     return std::to_string(bytes) + (bytes == 1 ? " byte differs" : " bytes differ") + ", at " +
            where;
+}
+
+std::string bytesAtText(const ByteRuns& runs, std::size_t origin) {
+    const auto [bytes, where] = bytesAndPlaces(runs, origin);
+    return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes") + ", at " + where;
 }
 
 nlohmann::ordered_json runsJson(const ByteRuns& runs, std::size_t origin) {

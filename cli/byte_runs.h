@@ -23,6 +23,9 @@ using ByteRuns = std::vector<std::pair<std::size_t, std::size_t>>;
 // "5 bytes differ, at 100 to 101, 300 and 2 more places", counting from `origin`; as JSON the
 // number of bytes and every place.
 [[nodiscard]] std::string runsText(const ByteRuns& runs, std::size_t origin = 0);
+// "5 bytes, at 100 to 101, 300 and 2 more places", for reports that say themselves what the
+// bytes are.
+[[nodiscard]] std::string bytesAtText(const ByteRuns& runs, std::size_t origin = 0);
 [[nodiscard]] nlohmann::ordered_json runsJson(const ByteRuns& runs, std::size_t origin = 0);
 
 // "the files have 1640 and 1740 bytes", when the sizes differ; nothing otherwise.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The bytes of a file that no unit or list holds, merged byte by byte.
 
+#include "byte_runs.h"
 #include "merge_pieces.h"
 
 #include <algorithm>
@@ -33,26 +34,7 @@ void addToRuns(Runs& runs, std::size_t at) {
         runs.emplace_back(at, at);
 }
 
-// Places named in a line before the rest are only counted.
-constexpr std::size_t kPlacesNamed = 5;
-
-// "4 bytes, at 100 to 102, 300"
-std::string runsText(const Runs& runs) {
-    std::size_t bytes = 0;
-    std::string where;
-    for (std::size_t at = 0; at < runs.size(); ++at) {
-        const auto [first, last] = runs[at];
-        bytes += last - first + 1;
-        if (at < kPlacesNamed)
-            where += (where.empty() ? "" : ", ") + std::to_string(first) +
-                     (last > first ? " to " + std::to_string(last) : "");
-    }
-    if (runs.size() > kPlacesNamed)
-        where += " and " + std::to_string(runs.size() - kPlacesNamed) + " more places";
-    return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes") + ", at " + where;
-}
-
-Json runsJson(const Runs& runs) {
+Json placesJson(const Runs& runs) {
     Json places = Json::array();
     for (const auto& [first, last] : runs)
         places.push_back({first, last});
@@ -158,8 +140,8 @@ Bytes mergeLooseBytes(const ThreeVersions& files, const LooseBytes& loose,
     if (!merge.conflicts.empty())
         out.conflicts.push_back(
             {std::string(loose.where) +
-                 ": bytes changed differently on both sides: " + runsText(merge.conflicts),
-             {{"where", loose.where}, {"places", runsJson(merge.conflicts)}}});
+                 ": bytes changed differently on both sides: " + bytesAtText(merge.conflicts),
+             {{"where", loose.where}, {"places", placesJson(merge.conflicts)}}});
     closeHoleOfEnds(ends, merged.size(), files, loose, choices, out);
     std::transform(ends.begin(), ends.end(), std::back_inserter(merged),
                    [](std::int16_t byte) { return static_cast<std::uint8_t>(byte); });
