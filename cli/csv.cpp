@@ -52,11 +52,16 @@ std::string_view separatorName(char separator) {
 }
 
 CsvReader::CsvReader(std::string_view text, char separator, std::string source)
-    : text_(text), separator_(separator), stops_(&stopsOf(separator)), source_(std::move(source)) {}
+    : text_(text), separator_(separator), stops_(&stopsOf(separator)), source_(std::move(source)) {
+    const char stops[] = {separator, '\n', '\r', '"'};
+    const std::size_t last = text_.find_last_of(std::string_view(stops, sizeof stops));
+    unbounded_ = last == std::string_view::npos ? 0 : last + 1;
+}
 
 // The bytes are walked with local copies of the place and the text, which the compiler keeps in
-// registers: a large CSV has millions of them. Most fields hold no quote and end at the
-// separator, which is tried first.
+// registers: a large CSV has millions of them. Up to the text's last stop byte a field's scan
+// needs no check of the end, as it stops there at the latest. Most fields hold no quote and end
+// at the separator, which is tried first.
 bool CsvReader::next(CsvRecord& record) {
     record.fields.clear();
     if (!unescaped_.empty()) // rare: most fields are read in place
@@ -66,6 +71,7 @@ bool CsvReader::next(CsvRecord& record) {
     record.line = line_;
     const char* const text = text_.data();
     const std::size_t size = text_.size();
+    const std::size_t unbounded = unbounded_;
     const StopBytes& stops = *stops_;
     const char separator = separator_;
     std::size_t at = at_;
@@ -73,8 +79,12 @@ bool CsvReader::next(CsvRecord& record) {
         // A field runs to its first stop byte; a quote there is where a quoted field begins,
         // or a fault anywhere else.
         const std::size_t start = at;
-        while (at < size && !stops[static_cast<unsigned char>(text[at])])
-            ++at;
+        if (at < unbounded)
+            while (!stops[static_cast<unsigned char>(text[at])])
+                ++at;
+        else
+            while (at < size && !stops[static_cast<unsigned char>(text[at])])
+                ++at;
         if (at < size && text[at] == separator) {
             record.fields.emplace_back(text + start, at - start);
             ++at;

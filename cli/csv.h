@@ -45,6 +45,7 @@ class CsvReader {
     std::string_view text_;
     char separator_;
     const std::array<bool, 256>* stops_; // the bytes that end an unquoted field
+    std::size_t unbounded_ = 0; // before this place a field's scan meets a stop byte in the text
     std::string source_;
     std::size_t at_ = 0;
     int line_ = 1;

@@ -170,8 +170,12 @@ Differences diffEquipment(ByteSpan oldFile, ByteSpan newFile, const std::string&
     const int both = std::min(before.count, after.count);
     // About a line for each unit at most; reserved, the lines are not moved as they grow.
     out.lines.reserve(static_cast<std::size_t>(std::max(before.count, after.count)));
-    for (int unit = 0; unit < both; ++unit)
-        diffUnit(unit, before.record(unit), after.record(unit), out);
+    for (int unit = 0; unit < both; ++unit) {
+        // Most records of an import's dry run are the same bytes, found so without copies.
+        const ByteSpan was = slotOf(oldFile, unit);
+        if (!std::ranges::equal(was, slotOf(newFile, unit)))
+            diffUnit(unit, before.record(unit), after.record(unit), out);
+    }
     for (int unit = both; unit < after.count; ++unit) {
         out.lines.push_back("unit " + std::to_string(unit) + " " +
                             quoted(decodeName(after.record(unit))) + ": added");

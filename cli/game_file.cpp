@@ -81,7 +81,8 @@ std::size_t writeChangedBytes(const GameFile& file, const Bytes& changed, bool k
         throw Failure("Nothing was written to " + file.describe() +
                       ": it cannot be written: " + *why + ".");
     if (keepOriginals)
-        if (const std::optional<std::string> why = keepOriginal(systemPath(file.onDisk)))
+        if (const std::optional<std::string> why =
+                keepOriginal(systemPath(file.onDisk), file.bytes))
             throw Failure("Nothing was written to " + file.describe() + ": " + *why);
     return applyChangedBytes(*file.lock, file.describe(), file.bytes, changed);
 }

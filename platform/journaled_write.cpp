@@ -32,15 +32,22 @@ void removeJournal(const fs::path& file) {
     flushFolderOf(file);
 }
 
-// The old bytes of the places, as the file holds them now.
-JournalContents oldBytesAt(const WritableFile& file, const std::vector<ByteRange>& places) {
+// The old bytes of the places, as the file holds them now: taken from `held` when the file is
+// known to hold those bytes, read from the file otherwise.
+JournalContents oldBytesAt(const WritableFile& file, const std::vector<ByteRange>& places,
+                           const ByteSpan* held) {
     JournalContents old{file.size(), {}};
     for (const ByteRange& place : places) {
         if (place.offset >= old.size || place.length <= 0)
             continue;
-        old.places.push_back(
-            {place.offset,
-             file.readAt(place.offset, std::min(place.length, old.size - place.offset))});
+        const long long length = std::min(place.length, old.size - place.offset);
+        if (held) {
+            const ByteSpan bytes = held->subspan(static_cast<std::size_t>(place.offset),
+                                                 static_cast<std::size_t>(length));
+            old.places.push_back({place.offset, Bytes(bytes.begin(), bytes.end())});
+        } else {
+            old.places.push_back({place.offset, file.readAt(place.offset, length)});
+        }
     }
     return old;
 }
@@ -69,10 +76,12 @@ void writeJournal(const fs::path& file, const std::string& what, const JournalCo
 // The file open for writing, and its old bytes at the places: nothing is written yet.
 std::unique_ptr<WritableFile> openToWrite(const fs::path& path, const std::string& what,
                                           const std::vector<ByteRange>& places,
-                                          JournalContents& old) {
+                                          const ByteSpan* held, JournalContents& old) {
     try {
         auto file = std::make_unique<WritableFile>(path, what, WritableFile::Mode::Existing);
-        old = oldBytesAt(*file, places);
+        if (held && file->size() != static_cast<long long>(held->size()))
+            held = nullptr; // not the bytes held after all: the file's own are read
+        old = oldBytesAt(*file, places, held);
         return file;
     } catch (const Failure& failure) {
         nothingWritten(failure, what);
@@ -168,16 +177,15 @@ bool holdsStill(const fs::path& file, const std::string& what, ByteSpan asRead) 
     return std::ranges::equal(now->bytes(), asRead);
 }
 
-} // namespace
-
-void writeOldOrNew(const WriterLock& lock, const std::string& what,
-                   const std::vector<ByteRange>& places,
-                   const std::function<void(WritableFile&)>& write) {
+// The steps of writeOldOrNew; `held`, when given, is what the file is known to hold.
+void writeJournaled(const WriterLock& lock, const std::string& what,
+                    const std::vector<ByteRange>& places, const ByteSpan* held,
+                    const std::function<void(WritableFile&)>& write) {
     if (const std::optional<std::string> rolledBack = rollBackUnfinishedWrite(lock, what))
         throw Failure(*rolledBack + " Nothing was written now: try again.");
     const fs::path& path = lock.file();
     JournalContents old;
-    const std::unique_ptr<WritableFile> file = openToWrite(path, what, places, old);
+    const std::unique_ptr<WritableFile> file = openToWrite(path, what, places, held, old);
     writeJournal(path, what, old);
     try {
         write(*file);
@@ -189,6 +197,14 @@ void writeOldOrNew(const WriterLock& lock, const std::string& what,
         throw;
     }
     finish(path, what);
+}
+
+} // namespace
+
+void writeOldOrNew(const WriterLock& lock, const std::string& what,
+                   const std::vector<ByteRange>& places,
+                   const std::function<void(WritableFile&)>& write) {
+    writeJournaled(lock, what, places, nullptr, write);
 }
 
 std::size_t applyChangedBytes(const WriterLock& lock, const std::string& what, ByteSpan asRead,
@@ -205,7 +221,9 @@ std::size_t applyChangedBytes(const WriterLock& lock, const std::string& what, B
         places.push_back({newSize, oldSize - newSize});
     if (places.empty())
         return 0;
-    writeOldOrNew(lock, what, places, [&](WritableFile& file) {
+    // The file holds `asRead`, checked above under the lock: the journal takes its old bytes
+    // from there rather than reading them again.
+    writeJournaled(lock, what, places, &asRead, [&](WritableFile& file) {
         for (const ByteRange& run : places)
             if (run.offset < newSize)
                 file.writeAt(run.offset, wanted.subspan(static_cast<std::size_t>(run.offset),

@@ -28,8 +28,10 @@ std::optional<std::string> inTheWay(const fs::path& name) {
     return "\"" + name.string() + "\" is in the way, and it is " + what;
 }
 
-// A half-made copy of an earlier attempt under the temporary name is overwritten.
-std::optional<std::string> copyThenRename(const fs::path& file, const fs::path& copy) {
+// A half-made copy of an earlier attempt under the temporary name is overwritten. The file's
+// bytes are those in hand, or else read now.
+std::optional<std::string> copyThenRename(const fs::path& file, const fs::path& copy,
+                                          std::optional<ByteSpan> inHand) {
     fs::path partial = copy;
     partial += ".tmp";
     if (std::optional<std::string> reason = inTheWay(partial))
@@ -39,8 +41,10 @@ std::optional<std::string> copyThenRename(const fs::path& file, const fs::path& 
     std::error_code ignored;
     fs::remove(partial, ignored); // a left-over copy may be read-only
     std::string reason;
-    const std::optional<Bytes> bytes = readWholeFile(file, &reason);
-    if (bytes && writeWholeFile(partial, *bytes, &reason)) {
+    std::optional<Bytes> read;
+    if (!inHand && (read = readWholeFile(file, &reason)))
+        inHand = *read;
+    if (inHand && writeWholeFile(partial, *inHand, &reason)) {
         std::error_code error;
         fs::permissions(partial, fs::status(file, error).permissions(), error);
         fs::rename(partial, copy, error);
@@ -52,15 +56,7 @@ std::optional<std::string> copyThenRename(const fs::path& file, const fs::path& 
     return cannotCopy(file, copy, reason);
 }
 
-} // namespace
-
-fs::path originalCopyOf(const fs::path& file) {
-    fs::path copy = file;
-    copy += ".orig";
-    return copy;
-}
-
-std::optional<std::string> keepOriginal(const fs::path& file) {
+std::optional<std::string> keepCopy(const fs::path& file, std::optional<ByteSpan> inHand) {
     const fs::path copy = originalCopyOf(file);
     std::error_code error;
     const bool present = fs::exists(file, error);
@@ -72,7 +68,23 @@ std::optional<std::string> keepOriginal(const fs::path& file) {
         return std::nullopt;
     if (std::optional<std::string> reason = inTheWay(copy))
         return cannotCopy(file, copy, *reason);
-    return copyThenRename(file, copy);
+    return copyThenRename(file, copy, inHand);
+}
+
+} // namespace
+
+fs::path originalCopyOf(const fs::path& file) {
+    fs::path copy = file;
+    copy += ".orig";
+    return copy;
+}
+
+std::optional<std::string> keepOriginal(const fs::path& file) {
+    return keepCopy(file, std::nullopt);
+}
+
+std::optional<std::string> keepOriginal(const fs::path& file, ByteSpan contents) {
+    return keepCopy(file, contents);
 }
 
 } // namespace kavrell

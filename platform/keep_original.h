@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "whole_file.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -18,5 +20,9 @@ namespace kavrell {
 // a temporary name in the same folder and then renamed, so that a copy cut short is never
 // taken for a good one.
 [[nodiscard]] std::optional<std::string> keepOriginal(const std::filesystem::path& file);
+// The same for a file whose bytes the caller holds, read under the writer's lock: they are
+// copied instead of read again, which spares a large file's second read.
+[[nodiscard]] std::optional<std::string> keepOriginal(const std::filesystem::path& file,
+                                                      ByteSpan contents);
 
 } // namespace kavrell

@@ -15,15 +15,15 @@ constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
 constexpr std::string_view kUtf16BeMark = "\xFE\xFF";
 constexpr char32_t kReplacement = 0xFFFD;
 
-// Eight bytes at a time while they are all ASCII, which most of a CSV is.
+// Thirty-two bytes at a time while they are all ASCII, which most of a CSV is.
 std::size_t asciiRun(std::string_view bytes, std::size_t at) {
     constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
-    while (at + 8 <= bytes.size()) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, bytes.data() + at, 8);
-        if (word & kHighBits)
+    while (at + 32 <= bytes.size()) {
+        std::uint64_t words[4];
+        std::memcpy(words, bytes.data() + at, 32);
+        if ((words[0] | words[1] | words[2] | words[3]) & kHighBits)
             break;
-        at += 8;
+        at += 32;
     }
     while (at < bytes.size() && static_cast<unsigned char>(bytes[at]) < 0x80)
         ++at;

@@ -223,7 +223,7 @@ FileContents::~FileContents() = default;
 
 #endif
 
-bool writeWholeFile(const fs::path& path, const Bytes& bytes, std::string* error) {
+bool writeWholeFile(const fs::path& path, ByteSpan bytes, std::string* error) {
     std::FILE* out = openForWriting(path);
     if (!out) {
         explain(error, systemReason(errno));

@@ -23,7 +23,7 @@ using ByteSpan = std::span<const std::uint8_t>;
                                                  std::string* error = nullptr);
 // Replaces a file's contents, creating the file (but not its folder); false when it cannot, and
 // `error` then gives the system's own reason ("No space left on device").
-[[nodiscard]] bool writeWholeFile(const std::filesystem::path& path, const Bytes& bytes,
+[[nodiscard]] bool writeWholeFile(const std::filesystem::path& path, ByteSpan bytes,
                                   std::string* error = nullptr);
 
 // Why an existing file cannot be opened for writing, or nothing when it can. The file is

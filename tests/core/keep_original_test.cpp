@@ -30,6 +30,21 @@ TEST_F(KeepOriginal, CopiesTheFileOnceBesideIt) {
     EXPECT_FALSE(fs::exists("kavrell.exe.orig.tmp"));
 }
 
+// A writer that holds the bytes it read under its lock hands them over instead of a second read;
+// the copy takes the file's permissions as a read copy does.
+TEST_F(KeepOriginal, TheBytesInHandAreCopiedOnceWithTheFilesPermissions) {
+    fs::permissions("kavrell.exe", fs::perms::owner_read | fs::perms::owner_write);
+    const Bytes asRead{1, 2, 3};
+    EXPECT_EQ(keepOriginal("kavrell.exe", asRead), std::nullopt);
+    EXPECT_EQ(readFile("kavrell.exe.orig"), asRead);
+    EXPECT_EQ(fs::status("kavrell.exe.orig").permissions(),
+              fs::status("kavrell.exe").permissions());
+    EXPECT_EQ(keepOriginal("kavrell.exe", Bytes{7}), std::nullopt);
+    EXPECT_EQ(readFile("kavrell.exe.orig"), asRead) << "an existing copy stays";
+    EXPECT_EQ(keepOriginal("kavrequp.eqp", Bytes{7}), std::nullopt);
+    EXPECT_FALSE(fs::exists("kavrequp.eqp.orig")) << "a missing file has nothing to keep";
+}
+
 TEST_F(KeepOriginal, AMissingFileHasNothingToKeep) {
     EXPECT_EQ(keepOriginal("kavrequp.eqp"), std::nullopt);
     EXPECT_FALSE(fs::exists("kavrequp.eqp.orig"));
