@@ -53,13 +53,14 @@ GameFile csvFile(const std::string& typed) {
 
 // Runs an import of a CSV and says how the CSV was read, when it was not plain UTF-8 with
 // commas, whether the import succeeds or not: a spreadsheet's encoding explains odd characters.
-Bytes importFrom(CsvInput& csv, const std::function<Bytes()>& import) {
+std::optional<Bytes> importFrom(CsvInput& csv,
+                                const std::function<std::optional<Bytes>()>& import) {
     const auto sayHowRead = [&csv] {
         if (const std::string dialect = csv.dialect(); !dialect.empty())
             std::cerr << dialect << "\n";
     };
     try {
-        Bytes changed = import();
+        std::optional<Bytes> changed = import();
         sayHowRead();
         return changed;
     } catch (const Failure&) {
@@ -86,9 +87,9 @@ struct Finish {
     bool keepOriginals;
 };
 
-// Shows or writes an import's result; a dry run prints the changes in the diff's format,
-// worked out only then.
-int finishImport(const Finish& options, const GameFile& target, const Bytes& changed,
+// Shows or writes an import's result, the file as the import leaves it (nothing when it changes
+// no byte); a dry run prints the changes in the diff's format, worked out only then.
+int finishImport(const Finish& options, const GameFile& target, ByteSpan changed,
                  const std::function<Differences()>& differences) {
     if (options.dryRun) {
         const std::vector<std::string> lines = differences().lines;
@@ -210,8 +211,9 @@ int importUnitsCommand(const ImportUnitsOptions& options) {
     CsvInput csv(source.bytes, options.csv, options.separator);
     const GameFile target =
         importTarget(options.dryRun, options.equipment, kEquipmentFile, kDefaultEquipmentPath);
-    const Bytes changed =
+    const std::optional<Bytes> imported =
         importFrom(csv, [&] { return importUnits(csv, target.bytes, target.describe()); });
+    const ByteSpan changed = imported ? ByteSpan(*imported) : target.bytes;
     return finishImport({options.csv, options.dryRun, options.keepOriginals}, target, changed, [&] {
         return diffEquipment(target.bytes, changed, target.describe(), target.describe(), false);
     });
@@ -229,8 +231,9 @@ int importListsCommand(const ImportListsOptions& options) {
     if (units)
         names = unitNames(units->bytes, units->describe());
     const std::optional<int> unitCount = names ? std::optional<int>(names->count) : std::nullopt;
-    const Bytes changed =
+    const std::optional<Bytes> imported =
         importFrom(csv, [&] { return importLists(csv, target.bytes, unitCount); });
+    const ByteSpan changed = imported ? ByteSpan(*imported) : target.bytes;
     const UnitNames* named = names ? &*names : nullptr;
     return finishImport({options.csv, options.dryRun, options.keepOriginals}, target, changed,
                         [&] { return diffGame(target.bytes, changed, named, named); });

@@ -57,12 +57,12 @@ GameFile readGameFileToWrite(std::string_view typed, std::string_view what,
     file.lock = std::make_shared<const WriterLock>(
         lockForWriting(systemPath(file.onDisk), file.describe(), warn));
     std::string error;
-    std::optional<Bytes> bytes = readWholeFile(systemPath(file.onDisk), &error);
-    if (!bytes)
+    std::shared_ptr<const FileContents> contents =
+        FileContents::copy(systemPath(file.onDisk), &error);
+    if (!contents)
         cannotRead(file, error);
-    auto held = std::make_shared<const Bytes>(std::move(*bytes));
-    file.bytes = *held;
-    file.keep = std::move(held);
+    file.bytes = contents->bytes();
+    file.keep = std::move(contents);
     return file;
 }
 
@@ -71,7 +71,7 @@ GameFile gameFileInMemory(std::string what, Bytes bytes) {
     return GameFile{std::move(what), "", "", *held, held, nullptr};
 }
 
-std::size_t writeChangedBytes(const GameFile& file, const Bytes& changed, bool keepOriginals) {
+std::size_t writeChangedBytes(const GameFile& file, ByteSpan changed, bool keepOriginals) {
     if (!file.lock)
         throw std::logic_error("a game file is written without its writer's lock");
     if (std::equal(changed.begin(), changed.end(), file.bytes.begin(), file.bytes.end()))

@@ -42,7 +42,7 @@ struct GameFile {
 // byte, the game's original is kept as "<file>.orig" unless asked not to. Returns how many
 // bytes were written; throws Failure, saying what the file holds now, when it cannot write.
 // Every command that writes a game file (the imports, merge) writes through here.
-std::size_t writeChangedBytes(const GameFile& file, const Bytes& changed, bool keepOriginals);
+std::size_t writeChangedBytes(const GameFile& file, ByteSpan changed, bool keepOriginals);
 
 // A file that holds these bytes, for tests and tools that build their data in memory.
 [[nodiscard]] GameFile gameFileInMemory(std::string what, Bytes bytes);

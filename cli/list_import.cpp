@@ -178,7 +178,7 @@ std::map<int, std::vector<Slot>> listsOf(CsvInput& csv, const ListColumns& at,
 
 } // namespace
 
-Bytes importLists(CsvInput& csv, ByteSpan game, std::optional<int> unitCount) {
+std::optional<Bytes> importLists(CsvInput& csv, ByteSpan game, std::optional<int> unitCount) {
     ImportProblems problems(csv.source());
     const ListColumns columns = columnsOf(csv, problems);
     problems.throwIfAny();
@@ -205,7 +205,7 @@ Bytes importLists(CsvInput& csv, ByteSpan game, std::optional<int> unitCount) {
         problems.inCsv(*problem);
     problems.throwIfAny();
 
-    MemoryBytes bytes(Bytes(game.begin(), game.end()));
+    CopyOnChange bytes(game);
     packLists(bytes, packed);
     return std::move(bytes).release();
 }

@@ -16,7 +16,8 @@ namespace kavrell::data {
 // zero slots as 0, 0, the slots after the last list left as they were. Every problem is reported
 // at once by Failure, and then nothing is changed: a list number and a country or type that
 // disagree, a unit outside 0 to 32767 (or beyond `unitCount` when given), a list of more than
-// 199 units, lists that do not fit in the 620 slots.
-[[nodiscard]] Bytes importLists(CsvInput& csv, ByteSpan game, std::optional<int> unitCount);
+// 199 units, lists that do not fit in the 620 slots. Nothing when the CSV changes no byte.
+[[nodiscard]] std::optional<Bytes> importLists(CsvInput& csv, ByteSpan game,
+                                               std::optional<int> unitCount);
 
 } // namespace kavrell::data

@@ -198,7 +198,7 @@ void refuseDamaged(ByteSpan equipment, int count, const std::string& described) 
 
 } // namespace
 
-Bytes importUnits(CsvInput& csv, ByteSpan equipment, const std::string& described) {
+std::optional<Bytes> importUnits(CsvInput& csv, ByteSpan equipment, const std::string& described) {
     const UnitRecords units = readUnitRecords(equipment, described);
     refuseDamaged(equipment, units.count, described);
     ImportProblems problems(csv.source());
@@ -206,12 +206,10 @@ Bytes importUnits(CsvInput& csv, ByteSpan equipment, const std::string& describe
     problems.throwIfAny();
     const RowShape shape = shapeOf(columns);
 
-    Bytes file(equipment.begin(), equipment.end());
-    // A record is its 50 bytes in a row; copied whole, as a large import has thousands.
+    CopyOnChange file(equipment);
+    // A record is its 50 bytes in a row; placed whole, as a large import has thousands.
     const auto put = [&file](int unit, const Record& record) {
-        const auto offset = static_cast<std::size_t>(recordOffset(unit));
-        file.resize(std::max(file.size(), offset + record.size()));
-        std::copy(record.begin(), record.end(), file.begin() + static_cast<std::ptrdiff_t>(offset));
+        file.writeBytes(recordOffset(unit), record);
     };
     std::map<int, Record> added; // units after the last, appended at the end
     std::vector<int> lineOfUnit(kMaxCount, 0);
@@ -247,11 +245,9 @@ Bytes importUnits(CsvInput& csv, ByteSpan equipment, const std::string& describe
         ++count;
     }
     problems.throwIfAny();
-    if (count == units.count)
-        return file;
-    MemoryBytes counted(std::move(file));
-    writeCount(counted, count);
-    return std::move(counted).release();
+    if (count != units.count)
+        writeCount(file, count);
+    return std::move(file).release();
 }
 
 } // namespace kavrell::data

@@ -4,6 +4,7 @@
 #include "csv.h"
 #include "platform/whole_file.h"
 
+#include <optional>
 #include <string>
 
 namespace kavrell::data {
@@ -15,7 +16,8 @@ namespace kavrell::data {
 // fraction, a changed name with a control character, a Class Text that is not the text of the
 // row's class code. When any cell is bad, throws Failure naming every bad cell by line and
 // column, and nothing is changed; an equipment file shorter than its count says is refused as
-// damaged. Bytes of no given cell stay as they were.
-[[nodiscard]] Bytes importUnits(CsvInput& csv, ByteSpan equipment, const std::string& described);
+// damaged. Bytes of no given cell stay as they were. Nothing when the CSV changes no byte.
+[[nodiscard]] std::optional<Bytes> importUnits(CsvInput& csv, ByteSpan equipment,
+                                               const std::string& described);
 
 } // namespace kavrell::data

@@ -4,6 +4,7 @@
 #include "platform/channels.h"
 #include "platform/failure.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -50,6 +51,42 @@ void MemoryBytes::writeByte(long long offset, std::uint8_t byte) {
     if (offset >= static_cast<long long>(bytes_.size()))
         bytes_.resize(offset + 1, 0);
     bytes_[offset] = byte;
+}
+
+std::span<const std::uint8_t> CopyOnChange::current() const {
+    return copy_ ? std::span<const std::uint8_t>(*copy_) : original_;
+}
+
+bool CopyOnChange::holds(long long offset, std::span<const std::uint8_t> bytes) const {
+    const std::span<const std::uint8_t> now = current();
+    return offset + static_cast<long long>(bytes.size()) <= static_cast<long long>(now.size()) &&
+           std::equal(bytes.begin(), bytes.end(), now.begin() + offset);
+}
+
+std::uint8_t CopyOnChange::readByte(long long offset) {
+    checkPlace(offset);
+    const std::span<const std::uint8_t> now = current();
+    return offset < static_cast<long long>(now.size()) ? now[offset] : 0;
+}
+
+void CopyOnChange::writeByte(long long offset, std::uint8_t byte) {
+    writeBytes(offset, std::span(&byte, 1));
+}
+
+void CopyOnChange::writeBytes(long long offset, std::span<const std::uint8_t> bytes) {
+    checkPlace(offset);
+    if (bytes.empty() || holds(offset, bytes))
+        return;
+    if (!copy_)
+        copy_.emplace(original_.begin(), original_.end());
+    const std::size_t end = static_cast<std::size_t>(offset) + bytes.size();
+    if (end > copy_->size())
+        copy_->resize(end, 0);
+    std::copy(bytes.begin(), bytes.end(), copy_->begin() + offset);
+}
+
+std::optional<std::vector<std::uint8_t>> CopyOnChange::release() && {
+    return std::move(copy_);
 }
 
 } // namespace kavrell

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -68,6 +69,30 @@ class MemoryBytes final : public ByteSource {
 
   private:
     std::vector<std::uint8_t> bytes_;
+};
+
+// A whole file in memory, copied only when a write changes one of its bytes: an import that
+// changes nothing then makes no copy of a file of a megabyte, whose fresh memory costs a page
+// fault every 4 KB. An offset below 0 fails as it does on a channel.
+class CopyOnChange final : public ByteSource {
+  public:
+    // `original` must outlive this.
+    explicit CopyOnChange(std::span<const std::uint8_t> original) : original_(original) {}
+    [[nodiscard]] std::uint8_t readByte(long long offset) override;
+    void writeByte(long long offset, std::uint8_t byte) override;
+    // Many bytes at once, as a record of an import is placed.
+    void writeBytes(long long offset, std::span<const std::uint8_t> bytes);
+    // The bytes as the writes left them, or nothing when no write changed a byte.
+    [[nodiscard]] std::optional<std::vector<std::uint8_t>> release() &&;
+
+  private:
+    [[nodiscard]] std::span<const std::uint8_t> current() const;
+    // Whether the bytes from `offset` on hold `bytes` already, so that writing them changes
+    // nothing.
+    [[nodiscard]] bool holds(long long offset, std::span<const std::uint8_t> bytes) const;
+
+    std::span<const std::uint8_t> original_;
+    std::optional<std::vector<std::uint8_t>> copy_;
 };
 
 } // namespace kavrell

@@ -46,7 +46,8 @@ const Bytes& game() {
 }
 
 void importUnitsFrom(data::CsvInput& csv) {
-    const Bytes changed = data::importUnits(csv, equipment(), "units");
+    // Nothing means the CSV changed no byte.
+    const Bytes changed = data::importUnits(csv, equipment(), "units").value_or(equipment());
     MemoryBytes file(changed);
     const int count = readCount(file);
     check(count >= kUnits);
@@ -55,7 +56,7 @@ void importUnitsFrom(data::CsvInput& csv) {
 }
 
 void importListsFrom(data::CsvInput& csv) {
-    const Bytes changed = data::importLists(csv, game(), kUnits);
+    const Bytes changed = data::importLists(csv, game(), kUnits).value_or(game());
     check(changed.size() == game().size());
     for (std::size_t at = 0; at < changed.size(); ++at)
         if (at < static_cast<std::size_t>(kTableOffset) ||

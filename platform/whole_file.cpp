@@ -80,23 +80,30 @@ class OpenFile {
     [[nodiscard]] int descriptor() const { return descriptor_; }
     [[nodiscard]] std::size_t size() const { return size_; }
 
-    std::optional<Bytes> readAll(std::string* error) const {
-        Bytes bytes(size_);
+    // Reads the whole file into `into`, which has room for size() bytes.
+    bool readInto(std::uint8_t* into, std::string* error) const {
         std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t got = ::read(descriptor_, bytes.data() + done, bytes.size() - done);
+        while (done < size_) {
+            const ssize_t got = ::read(descriptor_, into + done, size_ - done);
             if (got < 0 && errno == EINTR)
                 continue;
             if (got < 0) {
                 explain(error, systemReason(errno));
-                return std::nullopt;
+                return false;
             }
             if (got == 0) {
                 explain(error, kShrank);
-                return std::nullopt;
+                return false;
             }
             done += static_cast<std::size_t>(got);
         }
+        return true;
+    }
+
+    std::optional<Bytes> readAll(std::string* error) const {
+        Bytes bytes(size_);
+        if (!readInto(bytes.data(), error))
+            return std::nullopt;
         return bytes;
     }
 
@@ -127,19 +134,26 @@ std::optional<std::string> whyNotWritable(const fs::path& path) {
     return std::nullopt;
 }
 
-std::shared_ptr<const FileContents> FileContents::open(const fs::path& path, std::string* error) {
+// Maps the file itself, or memory of its own that the file is then read into; reads it into a
+// buffer where the system maps neither.
+std::shared_ptr<const FileContents> FileContents::load(const fs::path& path, std::string* error,
+                                                       bool ownCopy) {
     const OpenFile file(path, error);
     if (!file.ready())
         return nullptr;
     std::shared_ptr<FileContents> contents(new FileContents());
-    if (file.size() > 0) {
-        void* mapped = ::mmap(nullptr, file.size(), PROT_READ, MAP_PRIVATE | MAP_POPULATE,
-                              file.descriptor(), 0);
-        if (mapped != MAP_FAILED) {
-            contents->mapped_ = mapped;
-            contents->bytes_ = ByteSpan(static_cast<const std::uint8_t*>(mapped), file.size());
-            return contents;
-        }
+    void* mapped = MAP_FAILED;
+    if (file.size() > 0)
+        mapped = ownCopy ? ::mmap(nullptr, file.size(), PROT_READ | PROT_WRITE,
+                                  MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0)
+                         : ::mmap(nullptr, file.size(), PROT_READ, MAP_PRIVATE | MAP_POPULATE,
+                                  file.descriptor(), 0);
+    if (mapped != MAP_FAILED) {
+        contents->mapped_ = mapped;
+        contents->bytes_ = ByteSpan(static_cast<const std::uint8_t*>(mapped), file.size());
+        if (ownCopy && !file.readInto(static_cast<std::uint8_t*>(mapped), error))
+            return nullptr;
+        return contents;
     }
     std::optional<Bytes> read = file.readAll(error);
     if (!read)
@@ -147,6 +161,14 @@ std::shared_ptr<const FileContents> FileContents::open(const fs::path& path, std
     contents->read_ = std::move(*read);
     contents->bytes_ = contents->read_;
     return contents;
+}
+
+std::shared_ptr<const FileContents> FileContents::open(const fs::path& path, std::string* error) {
+    return load(path, error, false);
+}
+
+std::shared_ptr<const FileContents> FileContents::copy(const fs::path& path, std::string* error) {
+    return load(path, error, true);
 }
 
 FileContents::~FileContents() {
@@ -217,6 +239,11 @@ std::shared_ptr<const FileContents> FileContents::open(const fs::path& path, std
     contents->read_ = std::move(*read);
     contents->bytes_ = contents->read_;
     return contents;
+}
+
+// Windows reads every file into memory of its own already.
+std::shared_ptr<const FileContents> FileContents::copy(const fs::path& path, std::string* error) {
+    return open(path, error);
 }
 
 FileContents::~FileContents() = default;

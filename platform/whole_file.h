@@ -37,6 +37,11 @@ class FileContents {
     // Nothing when the file cannot be read; `error` then says why.
     [[nodiscard]] static std::shared_ptr<const FileContents> open(const std::filesystem::path& path,
                                                                   std::string* error = nullptr);
+    // The same, but read into memory of its own, which later changes of the file do not reach:
+    // what a writer compares with the file before it writes. Where the system allows, that
+    // memory is made ready at once rather than a page fault at a time as the read fills it.
+    [[nodiscard]] static std::shared_ptr<const FileContents> copy(const std::filesystem::path& path,
+                                                                  std::string* error = nullptr);
     ~FileContents();
     FileContents(const FileContents&) = delete;
     FileContents& operator=(const FileContents&) = delete;
@@ -45,6 +50,8 @@ class FileContents {
 
   private:
     FileContents() = default;
+    [[nodiscard]] static std::shared_ptr<const FileContents> load(const std::filesystem::path& path,
+                                                                  std::string* error, bool ownCopy);
 
     ByteSpan bytes_;
     void* mapped_ = nullptr;

@@ -75,7 +75,7 @@ class MaximalImport : public ::testing::Test {
         for (int k = 0; k < 2; ++k) {
             csv_[k] = new std::string(csvChangingAllUnits(k == 0 ? 'W' : 'X', 2 + k));
             data::CsvInput csv(*csv_[k], "mod.csv");
-            wanted_[k] = new Bytes(data::importUnits(csv, *old_, "the equipment file"));
+            wanted_[k] = new Bytes(data::importUnits(csv, *old_, "the equipment file").value());
         }
     }
     static void TearDownTestSuite() {

@@ -51,6 +51,8 @@ TEST(Units, ExportThenImportChangesNoByte) {
     const Bytes file = smallFixture();
     const std::string exported = unitsAsCsv(readUnitRecords(file, "units"));
     EXPECT_EQ(importUnitsFrom(exported, file), file);
+    CsvInput csv(exported, "mod.csv");
+    EXPECT_EQ(importUnits(csv, file, "units"), std::nullopt) << "no change, so no copy";
 }
 
 TEST(Units, ImportWritesOnlyTheGivenCellsWithTheEditorsRules) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
 #include <variant>
 
@@ -32,6 +33,40 @@ TEST(Formats, RecordsCountsAndNamesInMemory) {
     EXPECT_EQ(file.bytes()[0], 1);
     EXPECT_EQ(file.bytes()[1], 1);
     EXPECT_THROW((void)file.readByte(-1), Failure);
+}
+
+// A copy is made at the first write that changes a byte, and only then.
+TEST(Formats, CopyOnChangeCopiesOnlyForAChange) {
+    const Bytes original{5, 0, 7};
+    const struct {
+        const char* name;
+        void (*write)(CopyOnChange&);
+        std::optional<Bytes> expected;
+    } cases[] = {
+        {"the bytes it holds",
+         [](CopyOnChange& f) {
+             f.writeBytes(0, Bytes{5, 0});
+         },
+         {}},
+        {"one byte changed", [](CopyOnChange& f) { f.writeByte(2, 9); }, Bytes{5, 0, 9}},
+        {"a zero past the end", [](CopyOnChange& f) { f.writeByte(4, 0); }, Bytes{5, 0, 7, 0, 0}},
+        {"the count as it was", [](CopyOnChange& f) { writeCount(f, 5); }, {}},
+        {"a changed byte read back, then a write that changes nothing",
+         [](CopyOnChange& f) {
+             f.writeByte(1, 3);
+             f.writeByte(0, static_cast<std::uint8_t>(f.readByte(1) + 1));
+         },
+         Bytes{4, 3, 7}},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        CopyOnChange file(original);
+        each.write(file);
+        EXPECT_EQ(std::move(file).release(), each.expected);
+    }
+    CopyOnChange file(original);
+    EXPECT_THROW(file.writeByte(-1, 0), Failure);
+    EXPECT_EQ(file.readByte(7), 0) << "past the end reads as zeros";
 }
 
 TEST(Formats, CostsAndClassTexts) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #ifndef _WIN32
 #include <csignal>
@@ -36,6 +37,27 @@ TEST(WholeFile, ReadsARegularFileWholeBothWays) {
     EXPECT_EQ(whyNotWritable("game.exe"), std::nullopt);
 }
 
+// A writer's copy keeps the bytes it read when another program then changes the file in place:
+// the writer compares the two to see that change.
+TEST(WholeFile, ACopyDoesNotFollowTheFile) {
+    TempFolder folder;
+    const Bytes bytes{0, 1, 2, 255, 10, 13};
+    writeFile("game.exe", bytes);
+    const auto copy = FileContents::copy("game.exe");
+    ASSERT_TRUE(copy);
+    {
+        std::fstream file("game.exe", std::ios::binary | std::ios::in | std::ios::out);
+        file.seekp(2);
+        file.put('\x63');
+    }
+    ASSERT_EQ(readFile("game.exe")[2], 0x63);
+    EXPECT_EQ(Bytes(copy->bytes().begin(), copy->bytes().end()), bytes);
+    writeFile("empty.eqp", {});
+    const auto empty = FileContents::copy("empty.eqp");
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(empty->bytes().empty());
+}
+
 // What is no regular file is refused at once, with what it is; nothing waits for a writer.
 TEST(WholeFile, RefusesWhatIsNoRegularFileWithoutWaiting) {
     TempFolder folder;
@@ -56,6 +78,9 @@ TEST(WholeFile, RefusesWhatIsNoRegularFileWithoutWaiting) {
         EXPECT_NE(error.find(reason), std::string::npos) << error;
         error.clear();
         EXPECT_EQ(FileContents::open(path, &error), nullptr);
+        EXPECT_NE(error.find(reason), std::string::npos) << error;
+        error.clear();
+        EXPECT_EQ(FileContents::copy(path, &error), nullptr);
         EXPECT_NE(error.find(reason), std::string::npos) << error;
     }
 }
