@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "byte_runs.h"
 
+#include "diff.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -85,13 +87,12 @@ nlohmann::ordered_json runsJson(const ByteRuns& runs, std::size_t origin) {
     return {{"bytes", bytes}, {"places", places}};
 }
 
-void noteSizes(ByteSpan before, ByteSpan after, std::vector<std::string>& lines,
-               nlohmann::ordered_json& json) {
+void noteSizes(ByteSpan before, ByteSpan after, Differences& out) {
     if (before.size() == after.size())
         return;
-    lines.push_back("the files have " + std::to_string(before.size()) + " and " +
-                    std::to_string(after.size()) + " bytes");
-    json["sizes"] = {before.size(), after.size()};
+    out.add("the files have " + std::to_string(before.size()) + " and " +
+            std::to_string(after.size()) + " bytes");
+    out.json["sizes"] = {before.size(), after.size()};
 }
 
 } // namespace kavrell::data

@@ -28,8 +28,8 @@ using ByteRuns = std::vector<std::pair<std::size_t, std::size_t>>;
 [[nodiscard]] std::string bytesAtText(const ByteRuns& runs, std::size_t origin = 0);
 [[nodiscard]] nlohmann::ordered_json runsJson(const ByteRuns& runs, std::size_t origin = 0);
 
+struct Differences;
 // "the files have 1640 and 1740 bytes", when the sizes differ; nothing otherwise.
-void noteSizes(ByteSpan before, ByteSpan after, std::vector<std::string>& lines,
-               nlohmann::ordered_json& json);
+void noteSizes(ByteSpan before, ByteSpan after, Differences& out);
 
 } // namespace kavrell::data

@@ -87,14 +87,21 @@ struct Finish {
     bool keepOriginals;
 };
 
-// Shows or writes an import's result, the file as the import leaves it (nothing when it changes
-// no byte); a dry run prints the changes in the diff's format, worked out only then.
+// How an import's dry run works out its changes: each line handed to the printer as found, or
+// held in the lines returned.
+using DryRunDiff = std::function<Differences(const std::function<void(const std::string&)>&)>;
+
+// Shows or writes an import's result, the file as the import leaves it; a dry run prints the
+// changes in the diff's format, worked out only then.
 int finishImport(const Finish& options, const GameFile& target, ByteSpan changed,
-                 const std::function<Differences()>& differences) {
+                 const DryRunDiff& differences) {
     if (options.dryRun) {
-        const std::vector<std::string> lines = differences().lines;
-        printLines(lines);
-        if (lines.empty())
+        LinePrinter printer;
+        const Differences found =
+            differences([&printer](const std::string& line) { printer.print(line); });
+        for (const std::string& held : found.lines)
+            printer.print(held);
+        if (found.told == 0)
             std::cerr << "no change: " << target.describe() << " already holds what \""
                       << options.csv << "\" says\n";
         return 0;
@@ -214,9 +221,11 @@ int importUnitsCommand(const ImportUnitsOptions& options) {
     const std::optional<Bytes> imported =
         importFrom(csv, [&] { return importUnits(csv, target.bytes, target.describe()); });
     const ByteSpan changed = imported ? ByteSpan(*imported) : target.bytes;
-    return finishImport({options.csv, options.dryRun, options.keepOriginals}, target, changed, [&] {
-        return diffEquipment(target.bytes, changed, target.describe(), target.describe(), false);
-    });
+    return finishImport({options.csv, options.dryRun, options.keepOriginals}, target, changed,
+                        [&](const std::function<void(const std::string&)>& print) {
+                            return diffEquipment(target.bytes, changed, target.describe(),
+                                                 target.describe(), false, print);
+                        });
 }
 
 int importListsCommand(const ImportListsOptions& options) {
@@ -236,7 +245,9 @@ int importListsCommand(const ImportListsOptions& options) {
     const ByteSpan changed = imported ? ByteSpan(*imported) : target.bytes;
     const UnitNames* named = names ? &*names : nullptr;
     return finishImport({options.csv, options.dryRun, options.keepOriginals}, target, changed,
-                        [&] { return diffGame(target.bytes, changed, named, named); });
+                        [&](const std::function<void(const std::string&)>&) {
+                            return diffGame(target.bytes, changed, named, named);
+                        });
 }
 
 int drawPicture(const PictureOptions& options) {

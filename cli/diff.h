@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,18 @@ struct Differences {
     // False where only the lines are wanted, as an import's dry run prints: a unit's JSON costs
     // far more than its line, and an import may change every one of 32767 units.
     bool withJson = true;
+    // When set, each line goes there as it is found instead of into `lines`: a dry run prints
+    // them so rather than holding thousands of them at once.
+    std::function<void(const std::string&)> print;
+    std::size_t told = 0; // the lines found, held or printed
+
+    void add(std::string line) {
+        ++told;
+        if (print)
+            print(line);
+        else
+            lines.push_back(std::move(line));
+    }
 };
 
 // Unit by unit and field by field: `unit 12 "Panzer IV": Soft Attack 7 -> 9`, the bytes after a
@@ -28,7 +41,8 @@ struct Differences {
 // count, bytes after the last whole record, and the sizes of the files when they differ.
 [[nodiscard]] Differences diffEquipment(ByteSpan oldFile, ByteSpan newFile,
                                         const std::string& oldDescribed,
-                                        const std::string& newDescribed, bool withJson = true);
+                                        const std::string& newDescribed, bool withJson = true,
+                                        std::function<void(const std::string&)> print = {});
 
 // List by list: `Germany / Tank: +Tiger I, -Panzer II` (unit numbers without names), a list end
 // whose low byte changed, the slots after the last list, the bytes outside the table, and the

@@ -29,26 +29,25 @@ std::string slotText(Slot slot) {
 void diffListEnd(int list, Slot before, Slot after, Differences& out) {
     if (before == after)
         return;
-    out.lines.push_back(listTitle(list) + ": its end " + slotText(before) + " -> " +
-                        slotText(after));
+    out.add(listTitle(list) + ": its end " + slotText(before) + " -> " + slotText(after));
     out.json["list ends"].push_back(
         {{"list", list}, {"old", {before.low, before.high}}, {"new", {after.low, after.high}}});
 }
 
 void diffTail(const TableLists& before, const TableLists& after, Differences& out) {
     if (before.tailStart != after.tailStart || before.tail != after.tail) {
-        out.lines.push_back("tail: the slots after the last list changed; they begin at slot " +
-                            std::to_string(after.tailStart) +
-                            (after.tailStart != before.tailStart
-                                 ? " (at slot " + std::to_string(before.tailStart) + " before)"
-                                 : ""));
+        out.add("tail: the slots after the last list changed; they begin at slot " +
+                std::to_string(after.tailStart) +
+                (after.tailStart != before.tailStart
+                     ? " (at slot " + std::to_string(before.tailStart) + " before)"
+                     : ""));
         out.json["tail changed"] = true;
     }
     if (before.unended != after.unended) {
-        out.lines.push_back("the slots after the last list end changed (a table with fewer than " +
-                            std::to_string(kListCount) +
-                            " list ends; `kavrell-data check` says "
-                            "more)");
+        out.add("the slots after the last list end changed (a table with fewer than " +
+                std::to_string(kListCount) +
+                " list ends; `kavrell-data check` says "
+                "more)");
         out.json["unended changed"] = true;
     }
 }
@@ -59,7 +58,7 @@ void diffOutsideTable(ByteSpan before, ByteSpan after, Differences& out) {
                       static_cast<std::size_t>(kTableOffset), static_cast<std::size_t>(kTableEnd));
     if (runs.empty())
         return;
-    out.lines.push_back("outside the table: " + runsText(runs));
+    out.add("outside the table: " + runsText(runs));
     out.json["outside table"] = runsJson(runs);
 }
 
@@ -89,7 +88,7 @@ void diffList(int list, const std::vector<Slot>& before, const std::vector<Slot>
     }
     if (line.empty())
         line = "the same units in another order";
-    out.lines.push_back(listTitle(list) + ": " + line);
+    out.add(listTitle(list) + ": " + line);
     out.json["lists"].push_back(
         {{"list", list}, {"title", listTitle(list)}, {"added", added}, {"removed", removed}});
 }
@@ -112,7 +111,7 @@ Differences diffGame(ByteSpan oldFile, ByteSpan newFile, const UnitNames* oldNam
     }
     diffTail(before, after, out);
     diffOutsideTable(oldFile, newFile, out);
-    noteSizes(oldFile, newFile, out.lines, out.json);
+    noteSizes(oldFile, newFile, out);
     return out;
 }
 

@@ -108,12 +108,12 @@ void diffBeyondCount(ByteSpan oldFile, ByteSpan newFile, int counted, Difference
         if (!line)
             continue;
         if (++told <= kRecordsNamed)
-            out.lines.push_back(*line);
+            out.add(*line);
         records.push_back({{"record", record}, {"difference", *line}});
     }
     if (told > kRecordsNamed)
-        out.lines.push_back("and " + std::to_string(told - kRecordsNamed) +
-                            " more records beyond the count differ");
+        out.add("and " + std::to_string(told - kRecordsNamed) +
+                " more records beyond the count differ");
     if (!records.empty())
         out.json["beyond count"] = records;
 }
@@ -154,22 +154,25 @@ void diffUnit(int unit, const Record& before, const Record& after, Differences& 
         if (out.withJson)
             changes.push_back({{"field", "after the name's end"}, {"bytes", runsJson(tail)}});
     }
-    out.lines.push_back(std::move(line));
+    out.add(std::move(line));
     if (out.withJson)
         out.json["units"].push_back(
             {{"unit", unit}, {"name", name}, {"changes", std::move(changes)}});
 }
 
 Differences diffEquipment(ByteSpan oldFile, ByteSpan newFile, const std::string& oldDescribed,
-                          const std::string& newDescribed, bool withJson) {
+                          const std::string& newDescribed, bool withJson,
+                          std::function<void(const std::string&)> print) {
     const UnitRecords before = readUnitRecords(oldFile, oldDescribed);
     const UnitRecords after = readUnitRecords(newFile, newDescribed);
     Differences out;
     out.withJson = withJson;
+    out.print = std::move(print);
     out.json = {{"units", Json::array()}, {"added", Json::array()}, {"removed", Json::array()}};
     const int both = std::min(before.count, after.count);
     // About a line for each unit at most; reserved, the lines are not moved as they grow.
-    out.lines.reserve(static_cast<std::size_t>(std::max(before.count, after.count)));
+    if (!out.print)
+        out.lines.reserve(static_cast<std::size_t>(std::max(before.count, after.count)));
     for (int unit = 0; unit < both; ++unit) {
         // Most records of an import's dry run are the same bytes, found so without copies.
         const ByteSpan was = slotOf(oldFile, unit);
@@ -177,20 +180,20 @@ Differences diffEquipment(ByteSpan oldFile, ByteSpan newFile, const std::string&
             diffUnit(unit, before.record(unit), after.record(unit), out);
     }
     for (int unit = both; unit < after.count; ++unit) {
-        out.lines.push_back("unit " + std::to_string(unit) + " " +
-                            quoted(decodeName(after.record(unit))) + ": added");
+        out.add("unit " + std::to_string(unit) + " " + quoted(decodeName(after.record(unit))) +
+                ": added");
         if (withJson)
             out.json["added"].push_back({{"unit", unit}, {"name", decodeName(after.record(unit))}});
     }
     for (int unit = both; unit < before.count; ++unit) {
-        out.lines.push_back("unit " + std::to_string(unit) + " " +
-                            quoted(decodeName(before.record(unit))) + ": removed");
+        out.add("unit " + std::to_string(unit) + " " + quoted(decodeName(before.record(unit))) +
+                ": removed");
         if (withJson)
             out.json["removed"].push_back(
                 {{"unit", unit}, {"name", decodeName(before.record(unit))}});
     }
     diffBeyondCount(oldFile, newFile, std::max(before.count, after.count), out);
-    noteSizes(oldFile, newFile, out.lines, out.json);
+    noteSizes(oldFile, newFile, out);
     return out;
 }
 

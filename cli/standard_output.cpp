@@ -18,20 +18,32 @@ void writeOut(std::string_view data) {
     std::fwrite(data.data(), 1, data.size(), stdout);
 }
 
-void printLines(const std::vector<std::string>& lines) {
-    // Written a piece at a time: a dry run may print a line for each of thousands of units, and
-    // one buffer for them all would be megabytes of fresh memory.
-    constexpr std::size_t kPiece = 64 * 1024;
-    std::string out;
-    out.reserve(kPiece);
-    for (const std::string& line : lines) {
-        out.append(line).append("\n");
-        if (out.size() >= kPiece) {
-            writeOut(out);
-            out.clear();
-        }
+namespace {
+
+constexpr std::size_t kPiece = 64 * 1024;
+
+} // namespace
+
+LinePrinter::LinePrinter() {
+    pending_.reserve(kPiece);
+}
+
+LinePrinter::~LinePrinter() {
+    writeOut(pending_);
+}
+
+void LinePrinter::print(std::string_view line) {
+    pending_.append(line).append("\n");
+    if (pending_.size() >= kPiece) {
+        writeOut(pending_);
+        pending_.clear();
     }
-    writeOut(out);
+}
+
+void printLines(const std::vector<std::string>& lines) {
+    LinePrinter printer;
+    for (const std::string& line : lines)
+        printer.print(line);
 }
 
 } // namespace kavrell::data

@@ -113,9 +113,17 @@ TEST(Diff, SaysWhatChangedUnitByUnitAndListByList) {
     const Bytes before = namedUnits(3);
     Bytes after = namedUnits(4);
     after[static_cast<std::size_t>(recordOffset(1) + field::kSoftAttack)] = 9;
-    EXPECT_EQ(data::diffEquipment(before, after, "a", "b").lines,
-              (std::vector<std::string>{"unit 1 \"U1\": Soft Attack 0 -> 9", "unit 3 \"U3\": added",
-                                        "the files have 152 and 202 bytes"}));
+    const std::vector<std::string> expected{"unit 1 \"U1\": Soft Attack 0 -> 9",
+                                            "unit 3 \"U3\": added",
+                                            "the files have 152 and 202 bytes"};
+    EXPECT_EQ(data::diffEquipment(before, after, "a", "b").lines, expected);
+    // A dry run's printer gets the same lines in the same order, and none is held.
+    std::vector<std::string> printed;
+    const data::Differences streamed = data::diffEquipment(
+        before, after, "a", "b", false, [&](const std::string& line) { printed.push_back(line); });
+    EXPECT_EQ(printed, expected);
+    EXPECT_TRUE(streamed.lines.empty());
+    EXPECT_EQ(streamed.told, expected.size());
 
     std::vector<std::vector<int>> oldLists = fullLists();
     std::vector<std::vector<int>> newLists = fullLists();
