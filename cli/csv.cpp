@@ -12,21 +12,11 @@ namespace {
 
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
-// The bytes that end an unquoted field, or make it malformed, for each separator.
-using StopBytes = std::array<bool, 256>;
-
-StopBytes stopBytes(char separator) {
-    StopBytes stops{};
+CsvStopBytes stopBytes(char separator) {
+    CsvStopBytes stops{};
     for (char c : {separator, '\n', '\r', '"'})
         stops[static_cast<unsigned char>(c)] = true;
     return stops;
-}
-
-const StopBytes& stopsOf(char separator) {
-    static const StopBytes commas = stopBytes(',');
-    static const StopBytes semicolons = stopBytes(';');
-    static const StopBytes tabs = stopBytes('\t');
-    return separator == ';' ? semicolons : separator == '\t' ? tabs : commas;
 }
 
 bool isEmpty(const CsvRecord& record) {
@@ -40,6 +30,13 @@ std::string countOf(std::size_t fields) {
 
 } // namespace
 
+const CsvStopBytes& csvStopBytes(char separator) {
+    static const CsvStopBytes commas = stopBytes(',');
+    static const CsvStopBytes semicolons = stopBytes(';');
+    static const CsvStopBytes tabs = stopBytes('\t');
+    return separator == ';' ? semicolons : separator == '\t' ? tabs : commas;
+}
+
 std::string_view separatorName(char separator) {
     switch (separator) {
     case ';':
@@ -52,7 +49,8 @@ std::string_view separatorName(char separator) {
 }
 
 CsvReader::CsvReader(std::string_view text, char separator, std::string source)
-    : text_(text), separator_(separator), stops_(&stopsOf(separator)), source_(std::move(source)) {
+    : text_(text), separator_(separator), stops_(&csvStopBytes(separator)),
+      source_(std::move(source)) {
     const char stops[] = {separator, '\n', '\r', '"'};
     const std::size_t last = text_.find_last_of(std::string_view(stops, sizeof stops));
     unbounded_ = last == std::string_view::npos ? 0 : last + 1;
@@ -72,7 +70,7 @@ bool CsvReader::next(CsvRecord& record) {
     const char* const text = text_.data();
     const std::size_t size = text_.size();
     const std::size_t unbounded = unbounded_;
-    const StopBytes& stops = *stops_;
+    const CsvStopBytes& stops = *stops_;
     const char separator = separator_;
     std::size_t at = at_;
     for (;;) {
@@ -112,6 +110,16 @@ bool CsvReader::next(CsvRecord& record) {
     }
     at_ = at;
     return true;
+}
+
+CsvReader::Unread CsvReader::unread() const {
+    const std::size_t at = std::min(at_, text_.size());
+    return {text_.substr(at), unbounded_ > at ? unbounded_ - at : 0, line_};
+}
+
+void CsvReader::skipLine(std::size_t bytes) {
+    at_ += bytes;
+    ++line_;
 }
 
 std::string_view CsvReader::quotedField() {

@@ -24,6 +24,10 @@ inline constexpr char kCsvSeparators[] = {',', ';', '\t'};
 // "commas", "semicolons", "tabs"
 [[nodiscard]] std::string_view separatorName(char separator);
 
+// The bytes that end an unquoted field, or make it malformed: the separator, CR, LF and the quote.
+using CsvStopBytes = std::array<bool, 256>;
+[[nodiscard]] const CsvStopBytes& csvStopBytes(char separator);
+
 // One record as read, and the line on which it begins. The fields stay valid until the next
 // record is read from the same reader.
 struct CsvRecord {
@@ -38,13 +42,25 @@ class CsvReader {
     // The next record, an empty line giving one empty field; false at the end of the text.
     bool next(CsvRecord& record);
 
+    // For a caller that reads the commonest records, lines of plain fields, in one pass of its
+    // own: the unread text, of which the first `scannable` bytes can be walked to a stop byte
+    // without a check of the end (the text holds one after them), and the line it begins on.
+    struct Unread {
+        std::string_view text;
+        std::size_t scannable = 0;
+        int line = 0;
+    };
+    [[nodiscard]] Unread unread() const;
+    // Steps past a record of one line that the caller read: `bytes`, its line break included.
+    void skipLine(std::size_t bytes);
+
   private:
     std::string_view quotedField();
     [[noreturn]] void fail(const std::string& what) const;
 
     std::string_view text_;
     char separator_;
-    const std::array<bool, 256>* stops_; // the bytes that end an unquoted field
+    const CsvStopBytes* stops_;
     std::size_t unbounded_ = 0; // before this place a field's scan meets a stop byte in the text
     std::string source_;
     std::size_t at_ = 0;
@@ -70,6 +86,11 @@ class CsvInput {
     // The next row that holds a value, its empty fields past the header's last left out; false at
     // the end. A row of another width throws Failure.
     bool nextRow(CsvRecord& row);
+    // The reader of the rows after the header (once it is read), for a caller that reads plain
+    // rows itself.
+    [[nodiscard]] CsvReader& rows() { return *reader_; }
+    // How many fields a row holds: the header's names.
+    [[nodiscard]] std::size_t width() const { return header_.size(); }
 
     [[nodiscard]] const std::string& source() const { return source_; }
     [[nodiscard]] TextEncoding encoding() const { return text_.encoding(); }

@@ -7,6 +7,7 @@
 #include "platform/charset.h"
 #include "platform/convert.h"
 #include "platform/failure.h"
+#include "unit_rows.h"
 #include "unit_table.h"
 
 #include <algorithm>
@@ -86,44 +87,6 @@ void checkClassText(std::string_view text, const Record& record) {
                                            : " (\"" + std::string(classText(code)) + "\")"));
 }
 
-// Where each kind of cell stands in a row, found once from the columns rather than for each of
-// a large CSV's million cells.
-struct RowShape {
-    struct ByteCell {
-        std::size_t at;
-        const UnitColumn* column; // the class code or a field
-    };
-    std::size_t unit = 0;
-    std::optional<std::size_t> name;
-    std::optional<std::size_t> classText;
-    std::vector<ByteCell> bytes;
-};
-
-RowShape shapeOf(const std::vector<const UnitColumn*>& columns) {
-    RowShape shape;
-    for (std::size_t at = 0; at < columns.size(); ++at) {
-        const UnitColumn* column = columns[at];
-        if (!column)
-            continue;
-        switch (column->kind) {
-        case UnitColumn::Kind::Unit:
-            shape.unit = at;
-            break;
-        case UnitColumn::Kind::Name:
-            shape.name = at;
-            break;
-        case UnitColumn::Kind::ClassText:
-            shape.classText = at;
-            break;
-        case UnitColumn::Kind::ClassCode:
-        case UnitColumn::Kind::Field:
-            shape.bytes.push_back({at, column});
-            break;
-        }
-    }
-    return shape;
-}
-
 void applyName(Record& record, std::string_view cell) {
     if (sameName(cell, record))
         return;
@@ -132,46 +95,59 @@ void applyName(Record& record, std::string_view cell) {
     setName(record, cell);
 }
 
+// Sets the bytes of `record` that `mask` marks (0xFF) to those of `bytes`, eight at a time: a row
+// gives some thirty bytes of its record.
+void blend(Record& record, const Record& bytes, const Record& mask) {
+    constexpr std::size_t kWord = sizeof(std::uint64_t);
+    std::size_t at = 0;
+    for (; at + kWord <= record.size(); at += kWord) {
+        std::uint64_t old = 0, given = 0, chosen = 0;
+        std::memcpy(&old, record.data() + at, kWord);
+        std::memcpy(&given, bytes.data() + at, kWord);
+        std::memcpy(&chosen, mask.data() + at, kWord);
+        old = (old & ~chosen) | (given & chosen);
+        std::memcpy(record.data() + at, &old, kWord);
+    }
+    for (; at < record.size(); ++at)
+        record[at] = static_cast<std::uint8_t>((record[at] & ~mask[at]) | (bytes[at] & mask[at]));
+}
+
 // Applies one row's cells to its record; a bad cell is noted, not applied. The Class Text is
 // checked last, against the class code the row leaves.
-void applyRow(Record& record, const CsvRecord& row, const RowShape& shape,
-              ImportProblems& problems) {
+void applyRow(Record& record, UnitRow& row, const RowShape& shape, ImportProblems& problems) {
     if (shape.name) {
-        const std::string_view cell = row.fields[*shape.name];
         try {
-            applyName(record, cell);
+            applyName(record, row.name);
         } catch (const Failure& failure) {
-            problems.inCell(row.line, "Name", cell, failure.what());
+            problems.inCell(row.line, "Name", row.name, failure.what());
         }
     }
-    for (const auto& [at, column] : shape.bytes) {
-        const std::string_view cell = row.fields[at];
+    for (const auto& [byteCell, text] : row.texts) {
+        const RecordField& field = *shape.bytes[byteCell].column->field;
+        auto& byte = row.bytes[static_cast<std::size_t>(field.offset)];
         try {
-            record[column->field->offset] = storedByte(*column->field, cell);
+            byte = storedByte(field, text);
         } catch (const Failure& failure) {
-            problems.inCell(row.line, column->header, cell, failure.what());
+            problems.inCell(row.line, shape.bytes[byteCell].column->header, text, failure.what());
+            byte = record[static_cast<std::size_t>(field.offset)];
         }
     }
+    blend(record, row.bytes, shape.given);
     if (shape.classText) {
         try {
-            checkClassText(row.fields[*shape.classText], record);
+            checkClassText(row.classText, record);
         } catch (const Failure& failure) {
             problems.inCell(row.line, "Class Text", failure.what());
         }
     }
 }
 
-// The unit number of a row: a whole number from 0 to the highest count; "7.5" is no unit. Plain
-// digits, as every row of an export holds, are read without the number rule's steps.
-std::optional<int> unitOf(std::string_view cell, int line, ImportProblems& problems) {
-    if (!cell.empty() && cell.size() <= 5 &&
-        std::all_of(cell.begin(), cell.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-        int unit = 0;
-        for (char c : cell)
-            unit = unit * 10 + (c - '0');
-        if (unit <= kMaxCount - 1)
-            return unit;
-    }
+// The unit number of a row: a whole number from 0 to the highest count; "7.5" is no unit.
+std::optional<int> unitOf(const UnitRow& row, ImportProblems& problems) {
+    if (row.plainUnit >= 0)
+        return row.plainUnit;
+    const std::string_view cell = row.unit;
+    const int line = row.line;
     const std::optional<double> value = parseNumber(cell);
     if (!value) {
         problems.inCell(line, "Unit", shownCell(cell) + " is not a unit number");
@@ -213,9 +189,10 @@ std::optional<Bytes> importUnits(CsvInput& csv, ByteSpan equipment, const std::s
     };
     std::map<int, Record> added; // units after the last, appended at the end
     std::vector<int> lineOfUnit(kMaxCount, 0);
-    CsvRecord row;
-    while (csv.nextRow(row)) {
-        const std::optional<int> unit = unitOf(row.fields[shape.unit], row.line, problems);
+    UnitRow row;
+    // An export's rows are all plain; a row of any other form is read field by field.
+    while (readPlainRow(csv, shape, row) || readRow(csv, shape, row)) {
+        const std::optional<int> unit = unitOf(row, problems);
         if (!unit)
             continue;
         if (const int first = lineOfUnit[*unit]; first != 0) {

@@ -69,6 +69,41 @@ TEST(Units, ImportWritesOnlyTheGivenCellsWithTheEditorsRules) {
     EXPECT_EQ(changed, expected);
 }
 
+// An export's rows are read in one pass and any other row field by field: both ways must agree
+// on every form a line or a cell may take, and count the lines alike.
+TEST(Units, EveryFormOfARowImportsAlike) {
+    const Bytes file = smallFixture();
+    const std::string header = "Unit,Name,Soft Attack,Cost,Class Code\n";
+    const Bytes expected =
+        importUnitsFrom(header + "\"1\",\"Tiger\",\"12\",\"3071\",\"5\"\n", file);
+    ASSERT_NE(expected, file);
+    for (const std::string rows : {
+             "1,Tiger,12,3071,5\n",
+             "1,Tiger,12,3071,5\r\n",
+             "1,Tiger,12,3071,5\r",
+             "1,Tiger,12,3071,5",
+             "1,Tiger,12,3071,5,,\n",
+             "\n1,Tiger,12,3071,5\n,,,,\n",
+             "00001,Tiger,0012,3060,5.0\n",
+             "1.0,Tiger, 12 ,3071.9,5\n",
+             "1,\"Tiger\",12,3071,5\n",
+         })
+        EXPECT_EQ(importUnitsFrom(header + rows, file), expected) << rows;
+
+    const std::string message = errorOf([&] {
+        (void)importUnitsFrom(header + "0,A,abc,0,0\n"
+                                       "1,\"B\nC\",1,0,0\n"
+                                       "2,D,256,0,0\n"
+                                       "000003,E,1,3072,0\r\n",
+                              file);
+    });
+    for (const char* problem : {"line 2, column \"Soft Attack\": \"abc\"",
+                                "line 3, column \"Name\": \"B\\nC\" holds a control character",
+                                "line 5, column \"Soft Attack\": \"256\" in Soft Attack is out",
+                                "line 6, column \"Cost\": \"3072\" in Cost is out"})
+        EXPECT_NE(message.find(problem), std::string::npos) << message;
+}
+
 TEST(Units, ARowAfterTheLastUnitAppendsItAndRaisesTheCount) {
     const Bytes file = smallFixture();
     const Bytes changed = importUnitsFrom("Unit,Name,Air Attack\n3,New,9\n", file);
