@@ -37,8 +37,12 @@ TEST_F(KeepOriginal, TheBytesInHandAreCopiedOnceWithTheFilesPermissions) {
     const Bytes asRead{1, 2, 3};
     EXPECT_EQ(keepOriginal("kavrell.exe", asRead), std::nullopt);
     EXPECT_EQ(readFile("kavrell.exe.orig"), asRead);
-    EXPECT_EQ(fs::status("kavrell.exe.orig").permissions(),
-              fs::status("kavrell.exe").permissions());
+    // Windows derives the execute bits from the name's extension, so only the others compare.
+    const auto withoutExecute = [](const char* name) {
+        return fs::status(name).permissions() &
+               ~(fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec);
+    };
+    EXPECT_EQ(withoutExecute("kavrell.exe.orig"), withoutExecute("kavrell.exe"));
     EXPECT_EQ(keepOriginal("kavrell.exe", Bytes{7}), std::nullopt);
     EXPECT_EQ(readFile("kavrell.exe.orig"), asRead) << "an existing copy stays";
     EXPECT_EQ(keepOriginal("kavrequp.eqp", Bytes{7}), std::nullopt);
