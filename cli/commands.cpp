@@ -87,8 +87,7 @@ struct Finish {
     bool keepOriginals;
 };
 
-// How an import's dry run works out its changes: each line handed to the printer as found, or
-// held in the lines returned.
+// How an import's dry run works out its changes: each line handed to the printer as found.
 using DryRunDiff = std::function<Differences(const std::function<void(const std::string&)>&)>;
 
 // Shows or writes an import's result, the file as the import leaves it; a dry run prints the
@@ -99,8 +98,6 @@ int finishImport(const Finish& options, const GameFile& target, ByteSpan changed
         LinePrinter printer;
         const Differences found =
             differences([&printer](const std::string& line) { printer.print(line); });
-        for (const std::string& held : found.lines)
-            printer.print(held);
         if (found.told == 0)
             std::cerr << "no change: " << target.describe() << " already holds what \""
                       << options.csv << "\" says\n";
@@ -245,8 +242,8 @@ int importListsCommand(const ImportListsOptions& options) {
     const ByteSpan changed = imported ? ByteSpan(*imported) : target.bytes;
     const UnitNames* named = names ? &*names : nullptr;
     return finishImport({options.csv, options.dryRun, options.keepOriginals}, target, changed,
-                        [&](const std::function<void(const std::string&)>&) {
-                            return diffGame(target.bytes, changed, named, named);
+                        [&](const std::function<void(const std::string&)>& print) {
+                            return diffGame(target.bytes, changed, named, named, print);
                         });
 }
 

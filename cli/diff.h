@@ -48,7 +48,8 @@ struct Differences {
 // whose low byte changed, the slots after the last list, the bytes outside the table, and the
 // sizes of the files when they differ.
 [[nodiscard]] Differences diffGame(ByteSpan oldFile, ByteSpan newFile, const UnitNames* oldNames,
-                                   const UnitNames* newNames);
+                                   const UnitNames* newNames,
+                                   std::function<void(const std::string&)> print = {});
 
 // The parts of those, for other reports of changes: one unit's record, one list's slots.
 void diffUnit(int unit, const Record& before, const Record& after, Differences& out);

@@ -94,10 +94,11 @@ void diffList(int list, const std::vector<Slot>& before, const std::vector<Slot>
 }
 
 Differences diffGame(ByteSpan oldFile, ByteSpan newFile, const UnitNames* oldNames,
-                     const UnitNames* newNames) {
+                     const UnitNames* newNames, std::function<void(const std::string&)> print) {
     const TableLists before = readTableLists(oldFile);
     const TableLists after = readTableLists(newFile);
     Differences out;
+    out.print = std::move(print);
     out.json = {{"lists", Json::array()}};
     const std::size_t lists = std::max(before.lists.size(), after.lists.size());
     for (std::size_t at = 0; at < lists; ++at) {

@@ -60,6 +60,9 @@ RowShape shapeOf(const std::vector<const UnitColumn*>& columns) {
 
 namespace {
 
+// The most digits of a plain cell: all that a byte, a cost or a unit number needs.
+constexpr std::size_t kMostDigits = 5;
+
 // The leading digits of a cell: how many, and the number they spell.
 struct Digits {
     std::size_t count = 0;
@@ -100,7 +103,6 @@ Digits digitsOneByOne(const char* at) {
 // The byte of a cell of plain digits, as the number rule reads the whole number they spell (a
 // cost divided by 12); -1 when it is no byte, or there are too many digits to have read them.
 inline int plainByte(const RowShape::Column& column, const Digits& digits) {
-    constexpr std::size_t kMostDigits = 5;
     if (digits.count == 0 || digits.count > kMostDigits)
         return -1;
     if (column.cost)
@@ -111,7 +113,8 @@ inline int plainByte(const RowShape::Column& column, const Digits& digits) {
 }
 
 int plainUnit(const Digits& digits) {
-    return digits.count > 0 && digits.count <= 5 && digits.value <= unsigned{kMaxCount - 1}
+    return digits.count > 0 && digits.count <= kMostDigits &&
+                   digits.value <= unsigned{kMaxCount - 1}
                ? static_cast<int>(digits.value)
                : -1;
 }

@@ -42,8 +42,11 @@ std::optional<std::string> copyThenRename(const fs::path& file, const fs::path& 
     fs::remove(partial, ignored); // a left-over copy may be read-only
     std::string reason;
     std::optional<Bytes> read;
-    if (!inHand && (read = readWholeFile(file, &reason)))
-        inHand = *read;
+    if (!inHand) {
+        read = readWholeFile(file, &reason);
+        if (read)
+            inHand = *read;
+    }
     if (inHand && writeWholeFile(partial, *inHand, &reason)) {
         std::error_code error;
         fs::permissions(partial, fs::status(file, error).permissions(), error);

@@ -87,6 +87,21 @@ TEST_F(Commands, AnImportKeepsTheOriginalOnceAndADryRunWritesNothing) {
     EXPECT_EQ(readFile("units.eqp")[static_cast<std::size_t>(recordOffset(1) + field::kMove)], 3);
 }
 
+TEST_F(Commands, ADryRunOfTheListsPrintsTheirChangesAndWritesNothing) {
+    const std::string csv = "List,Units\n1,1 2\n";
+    writeFile("lists.csv", Bytes(csv.begin(), csv.end()));
+    const Bytes before = readFile("game.exe");
+    EXPECT_EQ(run([] {
+                  return data::importListsCommand(
+                      {.csv = "lists.csv", .game = "game.exe", .dryRun = true});
+              }),
+              0);
+    EXPECT_EQ(output, "Norway / Infantry: +unit 2\n"
+                      "tail: the slots after the last list changed; they begin at slot 338 (at "
+                      "slot 337 before)\n");
+    EXPECT_EQ(readFile("game.exe"), before);
+}
+
 TEST_F(Commands, ADryRunOfThousandsOfChangedUnitsPrintsEachLineOnceInOrder) {
     constexpr int kUnits = 5000; // lines of more than 64 KiB, printed a piece at a time
     writeFile("many.eqp", namedUnits(kUnits));
