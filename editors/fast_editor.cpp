@@ -13,6 +13,8 @@
 #include "window/dispatcher.h"
 #include "write_gate.h"
 
+#include <algorithm>
+
 namespace kavrell {
 
 using namespace controls;
@@ -62,12 +64,33 @@ void FastEditor::listUnitsInGame() {
     checkHoldsTheTable(channels_, kGameChannel);
     ChannelBytes game(channels_, kGameChannel);
     ChannelBytes units(channels_, kEquipmentChannel);
+    fillGameList(window_, game, units);
+}
+
+void fillGameList(WindowModel& window, ByteSource& game, ByteSource& units) {
+    window.clear(GMLIST);
     for (int j = 1; j <= kGameListSlots; ++j) {
         const Slot slot = readSlot(game, tableSlotOffset(j));
         if (slot.isTerminator())
-            window_.addItem(GMLIST, std::string(kTerminatorEntry));
+            window.addItem(GMLIST, std::string(kTerminatorEntry));
         else
-            window_.addItem(GMLIST, readUnitName(units, decodeSlot(slot)));
+            window.addItem(GMLIST, readUnitName(units, decodeSlot(slot)));
+    }
+}
+
+// Only while the game executable is open on its channel: a list of a closed file stays as it
+// is until it is listed anew.
+void renameInGameList(WindowModel& window, ChannelTable& channels, int unit) {
+    if (window.text(Openkavr) != kCloseExeCaption || !channels.isOpen(kGameChannel) ||
+        !channels.isOpen(kEquipmentChannel))
+        return;
+    ChannelBytes game(channels, kGameChannel);
+    ChannelBytes units(channels, kEquipmentChannel);
+    const int entries = std::min(window.itemCount(GMLIST), kGameListSlots);
+    for (int entry = 0; entry < entries; ++entry) {
+        const Slot slot = readSlot(game, tableSlotOffset(entry + 1));
+        if (!slot.isTerminator() && slotValue(slot) == unit)
+            window.setItem(GMLIST, entry, readUnitName(units, unit));
     }
 }
 
@@ -76,20 +99,40 @@ bool FastEditor::bothFilesOpen() const {
 }
 
 // Writes the current unit number into the clicked slot, or a terminator while the number is
-// 0, then lists the slots again from the file. The unit number is converted, and the original
-// kept, before anything changes, and the list keeps every entry until it is listed anew: a
-// click that fails leaves entry m standing for slot m + 1, so the next click writes the slot
-// it shows.
+// 0, then lists the slots again from the file. The unit number is converted and checked
+// against the equipment file's units, and the original kept, before anything changes, and the
+// list keeps every entry until it is listed anew: a click that fails leaves entry m standing
+// for slot m + 1, so the next click writes the slot it shows. A click that writes nothing says
+// why on the status line.
 void FastEditor::writeClickedSlot() {
     const int entry = window_.selectedIndex(GMLIST);
-    if (!bothFilesOpen() || entry < 0 || entry >= kGameListSlots)
+    if (entry < 0 || entry >= kGameListSlots)
         return;
-    if (window_.selectedText(GMLIST) == kProtectedEntry)
+    const std::string notWritten = "Slot " + toText(entry + 1) + " was not written: ";
+    if (!bothFilesOpen()) {
+        status_.say(notWritten + "a click writes a slot only while the equipment file and the "
+                                 "game executable are open (Open File, Open EXE file)");
         return;
+    }
+    if (window_.selectedText(GMLIST) == kProtectedEntry) {
+        status_.say(notWritten + "its entry \"" + std::string(kProtectedEntry) +
+                    "\" is never overwritten by a click");
+        return;
+    }
     const std::string& unitText = window_.text(COUNTER1);
-    const Slot slot = toDouble(unitText, "Unit Number") != 0
-                          ? encodeSlot(toLong(unitText, "Unit Number"))
-                          : kTerminator;
+    Slot slot = kTerminator;
+    if (toDouble(unitText, "Unit Number") != 0) {
+        const long unit = toLong(unitText, "Unit Number");
+        ChannelBytes units(channels_, kEquipmentChannel);
+        const int count = readCount(units);
+        if (unit < 0 || unit >= count) {
+            status_.refuse(notWritten + "\"" + unitText + "\" in Unit Number is no unit of " +
+                           fileNameOn(channels_, kEquipmentChannel) + ", whose last unit is " +
+                           toText(count - 1) + ".");
+            return;
+        }
+        slot = encodeSlot(unit);
+    }
     checkHoldsTheTable(channels_, kGameChannel);
     const WriteHold hold = gate_.open(kGameChannel, kGameFile);
     if (!hold)

@@ -6,6 +6,7 @@
 
 namespace kavrell {
 
+class ByteSource;
 class ChannelTable;
 class Dispatcher;
 class StatusLine;
@@ -54,5 +55,12 @@ class FastEditor {
     UnitEditor& units_;
     WriteGate& gate_;
 };
+
+// Fills "Game's Unit List" from the table in `game`, with the names of the units in `units`.
+void fillGameList(WindowModel& window, ByteSource& game, ByteSource& units);
+
+// After a write changed the name of `unit`: the entries of "Game's Unit List" whose slot holds
+// it show its name anew.
+void renameInGameList(WindowModel& window, ChannelTable& channels, int unit);
 
 } // namespace kavrell

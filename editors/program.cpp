@@ -8,7 +8,7 @@ namespace kavrell {
 Program::Program(Reporter& reporter, const ProgramSettings& settings)
     : dispatcher(window, channels, reporter), status(reporter),
       gate(channels, reporter, status, settings.keepOriginals),
-      units(window, channels, status, gate),
+      units(window, channels, reporter, status, gate, shownRecords),
       full(window, channels, reporter, status, units, gate, ListFolder(settings.listFolder)),
       fast(window, channels, status, units, gate) {
     units.bindTo(dispatcher);

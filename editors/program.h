@@ -5,6 +5,7 @@
 #include "full_editor.h"
 #include "platform/channels.h"
 #include "program_settings.h"
+#include "shown_records.h"
 #include "status_line.h"
 #include "unit_editor.h"
 #include "window/dispatcher.h"
@@ -23,6 +24,8 @@ class Program {
 
     WindowModel window;
     ChannelTable channels;
+    // The records the unit editor's boxes were filled from, for Save's and Replace's question.
+    ShownRecords shownRecords;
     Dispatcher dispatcher;
     StatusLine status;
     WriteGate gate;

@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "unit_editor.h"
 
+#include "fast_editor.h"
 #include "formats/byte_source.h"
 #include "platform/channels.h"
 #include "platform/convert.h"
 #include "platform/failure.h"
 #include "record_boxes.h"
+#include "shown_records.h"
 #include "status_line.h"
 #include "window/dispatcher.h"
+#include "window/reporter.h"
 #include "write_gate.h"
 
 namespace kavrell {
@@ -35,9 +38,10 @@ void checkUnitHasPlace(int unit) {
 
 } // namespace
 
-UnitEditor::UnitEditor(WindowModel& window, ChannelTable& channels, StatusLine& status,
-                       WriteGate& gate)
-    : window_(window), channels_(channels), status_(status), gate_(gate) {}
+UnitEditor::UnitEditor(WindowModel& window, ChannelTable& channels, Reporter& reporter,
+                       StatusLine& status, WriteGate& gate, ShownRecords& shown)
+    : window_(window), channels_(channels), reporter_(reporter), status_(status), gate_(gate),
+      shown_(shown) {}
 
 void UnitEditor::bindTo(Dispatcher& dispatcher) {
     dispatcher.bind(openfile, [this] { openFile(); });
@@ -70,18 +74,26 @@ void UnitEditor::showFileClosed() {
 
 // ---- Opening and reading
 
+// A path that names no file is refused, as the game executable's box refuses one: creating an
+// empty file there would hide a typing mistake until a Create wrote into it. Max Unit is shown
+// once Read has shown the unit, so that an Open File that fails shows nothing of the file.
 void UnitEditor::openFile() {
     setFileBoundButtons(true);
-    channels_.open(kEquipmentChannel, window_.text(filepath), kEquipmentFile);
+    shown_.forget();
+    channels_.openExisting(kEquipmentChannel, window_.text(filepath), kEquipmentFile);
+    std::optional<std::string> highest;
     if (window_.value(MAXCHK) == 1) {
         ChannelBytes file(channels_, kEquipmentChannel);
-        window_.setText(MAXUN, toText(checked16(readCount(file) - 1LL, "the unit count")));
+        highest = toText(checked16(readCount(file) - 1LL, "the unit count"));
     }
     read();
+    if (highest)
+        window_.setText(MAXUN, *highest);
 }
 
 void UnitEditor::closeFile() {
     showFileClosed();
+    shown_.forget();
     channels_.close(kEquipmentChannel);
 }
 
@@ -103,6 +115,12 @@ void UnitEditor::read() {
         showField(shown.field, shown.box, file.readByte(recordOffset(unit) + shown.field.offset));
     }
     window_.setText(UNAME, readUnitName(file, unit));
+    rememberShown(unit, readRecord(file, unit));
+}
+
+void UnitEditor::rememberShown(int unit, const Record& record) {
+    if (const std::optional<std::string> file = channels_.pathOnDisk(kEquipmentChannel))
+        shown_.remember(*file, unit, record);
 }
 
 void UnitEditor::showField(const RecordField& field, ControlId box, std::uint8_t byte) {
@@ -141,8 +159,13 @@ void UnitEditor::listEquipmentUnits() {
 void UnitEditor::selectUnit() {
     const double highest = loopBound(window_.text(MAXUN), "Max Unit");
     const int entry = window_.selectedIndex(ULISTER);
-    if (entry < 0 || entry + 1 > highest)
+    if (entry < 0)
         return;
+    if (entry + 1 > highest) {
+        status_.say("Unit " + toText(entry + 1) + " is after Max Unit, " + window_.text(MAXUN) +
+                    ": list the units again (List Equipment Units)");
+        return;
+    }
     window_.setText(COUNTER1, toText(entry + 1));
     if (fileOpen())
         read();
@@ -155,18 +178,66 @@ void UnitEditor::closeUnitList() {
 // ---- Writing units
 
 // Every value is converted and checked before the first byte is written, so a Save that
-// fails leaves the record as it was.
+// fails leaves the record as it was. The lock is taken before the record on disk is compared
+// with the one the boxes were filled from, so that no import lands between the answer and the
+// write.
 void UnitEditor::save() {
     const int unit = currentUnit();
     checkUnitHasPlace(unit);
     const Record record = recordFromBoxes();
+    const WriteHold locked = gate_.lock(kEquipmentChannel);
+    if (!locked || !mayOverwrite(unit, "Save", "Save anyway"))
+        return;
     const WriteHold hold = gate_.open(kEquipmentChannel, kEquipmentFile);
     if (!hold)
         return;
+    writeUnit(unit, record);
+}
+
+void UnitEditor::writeUnit(int unit, const Record& record) {
     ChannelBytes file(channels_, kEquipmentChannel);
     writeRecord(file, unit, record);
     status_.say("Saved " + unitInFile(unit, record));
+    noteWritten(unit);
     read();
+}
+
+// Without a record read of this unit there is nothing to compare: the boxes are written as
+// they always were (Save after Replace writes the boxes into the target, as it should).
+bool UnitEditor::mayOverwrite(int unit, std::string_view click, const std::string& proceed) {
+    const std::optional<std::string> path = channels_.pathOnDisk(kEquipmentChannel);
+    const std::optional<Record> shown = path ? shown_.recalled(*path, unit) : std::nullopt;
+    if (!shown)
+        return true;
+    ChannelBytes file(channels_, kEquipmentChannel);
+    const Record now = readRecord(file, unit);
+    const std::string changes = changedFields(*shown, now);
+    if (changes.empty())
+        return true;
+    const std::string described = unitInFile(unit, now);
+    if (reporter_.ask("Since the editor read it, " + described +
+                          " has changed (an import, or another program): " + changes + ". " +
+                          std::string(click) + " writes over these changes.",
+                      proceed))
+        return true;
+    status_.say(std::string(click) + " wrote nothing: " + described +
+                " keeps the changes made since the editor read it");
+    return false;
+}
+
+// After a record was written: a record after the last unit is said to be one the game never
+// reads, and the unit lists show the unit's name as the file now holds it.
+void UnitEditor::noteWritten(int unit) {
+    ChannelBytes file(channels_, kEquipmentChannel);
+    const std::uint8_t high = file.readByte(kCountOffset + 1);
+    const int count = high * kByteValues + file.readByte(kCountOffset);
+    if (high <= kMaxCount / kByteValues && unit >= count)
+        status_.note("unit " + toText(unit) + " lies after the last unit, " + toText(count - 1) +
+                     ", so the game does not read it");
+    const std::string name = readUnitName(file, unit);
+    if (unit >= 1 && unit <= window_.itemCount(ULISTER))
+        window_.setItem(ULISTER, unit - 1, name);
+    renameInGameList(window_, channels_, unit);
 }
 
 std::string UnitEditor::unitInFile(int unit, const Record& record) const {
@@ -183,44 +254,53 @@ Record UnitEditor::recordFromBoxes() const {
     return record;
 }
 
-// Appends the unit shown in the boxes after the highest unit number and raises the count.
-// Everything is converted and checked, and the original kept, before Max Unit and the unit
-// number change: a Create that fails or writes nothing leaves the boxes and the file as they
-// were, and the next one appends at the same place.
+// Appends the unit shown in the boxes after the last unit that the file holds when it writes:
+// the count is read under the writer's lock, so a unit that another program appended since
+// Open File is not written over. Everything is converted and checked, and the original kept,
+// before Max Unit and the unit number change: a Create that fails or writes nothing leaves the
+// boxes and the file as they were. Max Unit must still hold a number, as it always had to.
 void UnitEditor::create() {
-    const std::string highest =
-        toText(checkedDouble(toDouble(window_.text(MAXUN), "Max Unit") + 1));
-    const int unit = toInteger(highest, "Max Unit");
-    const double count = toDouble(highest, "Max Unit") + 1;
-    const int high = toByte(integerPart(count / kByteValues), "the unit count");
-    const int low =
-        toInteger(count - checked16(static_cast<long long>(kByteValues) * high, "the unit count"),
-                  "the unit count");
-    checkUnitHasPlace(unit);
+    const std::string shownHighest = window_.text(MAXUN);
+    (void)toDouble(shownHighest, "Max Unit");
     const Record record = recordFromBoxes(); // the count is written only if the record can be
+    const WriteHold locked = gate_.lock(kEquipmentChannel);
+    if (!locked)
+        return;
+    ChannelBytes file(channels_, kEquipmentChannel);
+    const int unit = readCount(file);
+    const int count = checked16(unit + 1LL, "the unit count");
+    checkUnitHasPlace(unit);
     const WriteHold hold = gate_.open(kEquipmentChannel, kEquipmentFile);
     if (!hold)
         return;
-    window_.setText(MAXUN, highest);
+    window_.setText(MAXUN, toText(unit));
     window_.setText(COUNTER1, toText(unit));
-    ChannelBytes file(channels_, kEquipmentChannel);
-    writeCount(file, kByteValues * high + low);
-    save();
+    writeCount(file, count);
+    writeUnit(unit, record);
     status_.say("Created " + unitInFile(unit, record));
+    if (toText(unit - 1) != shownHighest)
+        status_.note("Max Unit showed " + shownHighest + ", but the file held " + toText(unit) +
+                     " units");
 }
 
-// Copies the stored record of the current unit, all 50 bytes, over the unit typed beside it.
+// Copies the stored record of the current unit, all 50 bytes, over the unit typed beside it,
+// after the same question as Save when the target changed since the editor read it.
 void UnitEditor::replace() {
     const int source = currentUnit();
     const int target = toInteger(window_.text(REPnr), "Unit (Replace)");
+    const WriteHold locked = gate_.lock(kEquipmentChannel);
+    if (!locked || !mayOverwrite(target, "Replace", "Replace anyway"))
+        return;
     const WriteHold hold = gate_.open(kEquipmentChannel, kEquipmentFile);
     if (!hold)
         return;
     ChannelBytes file(channels_, kEquipmentChannel);
     for (int r = 0; r < kRecordSize; ++r)
         file.writeByte(recordOffset(target) + r, file.readByte(recordOffset(source) + r));
+    rememberShown(target, readRecord(file, target));
     status_.say("Copied unit " + toText(source) + " over unit " + toText(target) + " in " +
                 fileNameOn(channels_, kEquipmentChannel));
+    noteWritten(target);
     window_.setText(COUNTER1, window_.text(REPnr));
 }
 

@@ -3,10 +3,15 @@
 
 #include "formats/equipment_file.h"
 
+#include <string>
+#include <string_view>
+
 namespace kavrell {
 
 class ChannelTable;
 class Dispatcher;
+class Reporter;
+class ShownRecords;
 class StatusLine;
 class WindowModel;
 class WriteGate;
@@ -17,10 +22,12 @@ struct ControlId;
 inline constexpr int kEquipmentChannel = 1;
 
 // The unit editor: shows one unit record of the equipment file at a time in the boxes of the
-// window, pages through the units, and writes, appends and copies records.
+// window, pages through the units, and writes, appends and copies records. Save and Replace
+// ask the reporter before they write over a record that changed on disk since it was read.
 class UnitEditor {
   public:
-    UnitEditor(WindowModel& window, ChannelTable& channels, StatusLine& status, WriteGate& gate);
+    UnitEditor(WindowModel& window, ChannelTable& channels, Reporter& reporter, StatusLine& status,
+               WriteGate& gate, ShownRecords& shown);
     void bindTo(Dispatcher& dispatcher);
 
     // "File Menu"
@@ -48,13 +55,19 @@ class UnitEditor {
     void showField(const RecordField& field, ControlId box, std::uint8_t byte);
     [[nodiscard]] int currentUnit() const;
     [[nodiscard]] Record recordFromBoxes() const;
+    void rememberShown(int unit, const Record& record);
+    [[nodiscard]] bool mayOverwrite(int unit, std::string_view click, const std::string& proceed);
+    void writeUnit(int unit, const Record& record);
+    void noteWritten(int unit);
     // "unit 12 "Ostra Tusk M3" in kavrequp.eqp", for the status line.
     [[nodiscard]] std::string unitInFile(int unit, const Record& record) const;
 
     WindowModel& window_;
     ChannelTable& channels_;
+    Reporter& reporter_;
     StatusLine& status_;
     WriteGate& gate_;
+    ShownRecords& shown_;
 };
 
 } // namespace kavrell

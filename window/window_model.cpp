@@ -129,6 +129,14 @@ void WindowModel::removeItem(ControlId list, int index) {
     control.selection = std::move(moved);
 }
 
+void WindowModel::setItem(ControlId list, int index, std::string text) {
+    Control& control = change(list);
+    if (index < 0 || index >= static_cast<int>(control.items.size()))
+        return;
+    control.items[index] = std::move(text);
+    ++control.itemsRevision;
+}
+
 int WindowModel::selectedIndex(ControlId list) const {
     const auto& selection = at(list).selection;
     return selection.empty() ? -1 : *selection.begin();

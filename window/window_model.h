@@ -48,6 +48,8 @@ class WindowModel {
     void clear(ControlId list);
     void addItem(ControlId list, std::string text);
     void removeItem(ControlId list, int index);
+    // Gives one item a new text; an index past the items changes nothing.
+    void setItem(ControlId list, int index, std::string text);
     [[nodiscard]] std::string selectedText(ControlId list) const;
     [[nodiscard]] int selectedIndex(ControlId list) const;
     [[nodiscard]] int itemCount(ControlId list) const;

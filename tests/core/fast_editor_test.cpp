@@ -48,14 +48,14 @@ TEST_F(FastEditorTest, AClickWritesTheCurrentUnitNumberIntoItsSlot) {
 
 TEST_F(FastEditorTest, TheUnitNumberDecidesWhatTheSlotGets) {
     const std::pair<const char*, Slot> cases[] = {
-        {"0", T}, {"0.4", {0, 0}}, {"32767", {255, 127}}, {"1", {1, 0}}};
+        {"0", T}, {"0.4", {0, 0}}, {"399", {143, 1}}, {"1", {1, 0}}};
     for (const auto& [counter, written] : cases) {
         TempFolder each;
         RecordingReporter seen;
         Program fresh(seen);
         fresh.window.setText({"filepath"}, "units.eqp");
         fresh.window.setText({"KAVREXE"}, "game.exe");
-        writeFile("units.eqp", namedUnits(3));
+        writeFile("units.eqp", namedUnits(400));
         writeFile("game.exe", gameWithLists(fullTableLists()));
         for (const char* button : {"openfile", "Openkavr", "Command3"})
             fresh.dispatcher.click({button});
@@ -65,13 +65,25 @@ TEST_F(FastEditorTest, TheUnitNumberDecidesWhatTheSlotGets) {
     }
 }
 
-TEST_F(FastEditorTest, AnOutOfRangeUnitNumberFailsBeforeWriting) {
+// The equipment file has units 0 to 399: a slot naming any other unit would make the game read
+// a record that is not there. The message names the number as it was typed.
+TEST_F(FastEditorTest, AUnitTheEquipmentFileDoesNotHaveIsRefusedBeforeWriting) {
     openBoth(gameWithLists(fullTableLists()));
     const Bytes before = readFile("game.exe");
-    type("COUNTER1", "32768");
-    clickItem("GMLIST", 0);
-    EXPECT_TRUE(failed());
-    EXPECT_EQ(readFile("game.exe"), before);
+    for (const char* typed : {"400", "450", "32768", "99999", "-3"}) {
+        type("COUNTER1", typed);
+        clickItem("GMLIST", 94);
+        const std::string refusal = std::string("Slot 95 was not written: \"") + typed +
+                                    "\" in Unit Number is no unit of units.eqp, whose last unit "
+                                    "is 399.";
+        EXPECT_EQ(reporter.notices.back(), refusal) << typed;
+        EXPECT_EQ(reporter.statusLine(), refusal) << typed;
+        EXPECT_EQ(readFile("game.exe"), before) << typed;
+    }
+    EXPECT_FALSE(failed());
+    type("COUNTER1", "399");
+    clickItem("GMLIST", 94);
+    EXPECT_EQ(slotOnDisk(95), unitSlot(399)) << "the last unit is written";
 }
 
 TEST_F(FastEditorTest, AHighByteOf128FailsTheListingAtThatSlot) {
@@ -88,6 +100,9 @@ TEST_F(FastEditorTest, AClickWritesNothingUnlessBothFilesAreOpen) {
     EXPECT_EQ(readFile("game.exe"), before);
     EXPECT_EQ(entries().size(), 619u);
     EXPECT_FALSE(failed());
+    EXPECT_EQ(reporter.statusLine(),
+              "Slot 1 was not written: a click writes a slot only while the equipment file and "
+              "the game executable are open (Open File, Open EXE file)");
 }
 
 TEST_F(FastEditorTest, AUnitNamedAsTheReservedEntryIsNeverOverwritten) {
@@ -102,6 +117,8 @@ TEST_F(FastEditorTest, AUnitNamedAsTheReservedEntryIsNeverOverwritten) {
     type("COUNTER1", "1");
     clickItem("GMLIST", 0);
     EXPECT_EQ(readFile("game.exe"), before);
+    EXPECT_EQ(reporter.statusLine(),
+              "Slot 1 was not written: its entry \"-------haha\" is never overwritten by a click");
     clickItem("GMLIST", 1);
     EXPECT_EQ(slotOnDisk(2), unitSlot(1)) << "only the exact name is guarded";
     EXPECT_FALSE(failed());
@@ -167,6 +184,16 @@ TEST_F(FastEditorTest, OpenAllOpensBothFilesAndFillsBothLists) {
     click("Command7");
     EXPECT_FALSE(failed()) << "a second Open All opens nothing twice";
     EXPECT_EQ(text("Openkavr"), "Close EXE file");
+}
+
+TEST_F(FastEditorTest, TheGameListShowsTheNameASaveGave) {
+    openBoth(gameWithLists(fullTableLists()));
+    type("COUNTER1", "2");
+    click("Readfile");
+    type("UNAME", "Renamed");
+    click("SAVEUN");
+    EXPECT_EQ(entries()[0], "U1");
+    EXPECT_EQ(entries()[3], "Renamed") << "list 2 holds unit 2 first";
 }
 
 } // namespace

@@ -171,11 +171,37 @@ const Mistake kMistakes[] = {
              EXPECT_EQ(textOf(p, "Openkavr"), "Close EXE file");
              EXPECT_EQ(p.window.itemCount({"GMLIST"}), 619);
          }},
-    {.name = "a unit number too large, then a slot write",
+    {.name = "a mistyped file name, then Open File",
+     .reach = [](Program&) {},
+     .make = [](Program& p) { type(p, "filepath", "untis.eqp"); },
+     .click = [](Program& p) { press(p, "openfile"); },
+     .message = "Cannot open the equipment file \"untis.eqp\"",
+     .writesNothing = true, // no empty file is made under the mistyped name
+     .afterFailure =
+         [](Program& p) {
+             EXPECT_TRUE(p.window.enabled({"openfile"}));
+             EXPECT_EQ(textOf(p, "MAXUN"), "");
+         },
+     .correct = [](Program& p) { type(p, "filepath", "units.eqp"); },
+     .afterRetry = [](Program& p) { EXPECT_EQ(textOf(p, "MAXUN"), "1199"); }},
+    {.name = "a unit number that is no number, then Open File",
+     .reach = [](Program&) {},
+     .make = [](Program& p) { type(p, "COUNTER1", "abc"); },
+     .click = [](Program& p) { press(p, "openfile"); },
+     .message = "\"abc\" in Unit Number is not a number",
+     .writesNothing = true,
+     .afterFailure =
+         [](Program& p) {
+             EXPECT_TRUE(p.window.enabled({"openfile"}));
+             EXPECT_EQ(textOf(p, "MAXUN"), "") << "nothing of the file is shown";
+         },
+     .correct = [](Program& p) { type(p, "COUNTER1", "2"); },
+     .afterRetry = [](Program& p) { EXPECT_EQ(textOf(p, "MAXUN"), "1199"); }},
+    {.name = "a unit number that is no number, then a slot write",
      .reach = openBothAndListTheGame,
-     .make = [](Program& p) { type(p, "COUNTER1", "32768"); },
+     .make = [](Program& p) { type(p, "COUNTER1", "3x"); },
      .click = [](Program& p) { p.dispatcher.clickItem({"GMLIST"}, 4); },
-     .message = "32768",
+     .message = "\"3x\" in Unit Number is not a number",
      .writesNothing = true,
      .afterFailure =
          [](Program& p) {

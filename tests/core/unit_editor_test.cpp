@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "program_test.h"
 
+#include "editors/shown_records.h"
+
 #include "formats/equipment_file.h"
+
+#include <filesystem>
+#include <fstream>
 
 namespace kavrell::test {
 namespace {
@@ -43,6 +48,16 @@ const BoxValue kShownDistinct[] = {
     {{"LA"}, "34"},       {{"IMnr"}, "42"},     {{"AMnr"}, "44"},         {{"FIRSTM"}, "46"},
     {{"FIRSTY"}, "47"},   {{"LASTY"}, "48"},    {{"TRop"}, "49"},
 };
+
+// Another program's write into a file the editor holds open: bytes changed in place, as an
+// import writes them (a whole new file would leave the editor's channel on the old one).
+void writeInPlace(const std::string& path, long long offset, const Bytes& bytes) {
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(offset);
+    file.write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(file.good()) << path;
+}
 
 class UnitEditorTest : public ProgramTest {
   protected:
@@ -340,6 +355,186 @@ TEST_F(UnitEditorTest, CloseFileDisablesTheFileButtonsAndListUnitsInGame) {
         EXPECT_FALSE(window().enabled({button})) << button;
     EXPECT_TRUE(window().enabled({"openfile"}));
     EXPECT_FALSE(program.channels.isOpen(1));
+}
+
+// Unit 2 read with Soft Attack 4, then another program makes it 9 before Save.
+class SaveAfterAnotherWriter : public UnitEditorTest {
+  protected:
+    void SetUp() override {
+        std::vector<Bytes> records(5, unitRecord("Plain"));
+        records[2] = unitRecord("Tiger", {{field::kSoftAttack, 4}, {field::kHardAttack, 1}});
+        openWith(equipmentFile(5, records));
+        type("COUNTER1", "2");
+        click("Readfile");
+        writeInPlace("units.eqp", recordOffset(2) + field::kSoftAttack, {9});
+        type("WART", "7", 8); // Hard Attack, typed in the editor
+    }
+};
+
+TEST_F(SaveAfterAnotherWriter, SaveAsksNamingTheUnitAndTheChangedFieldsAndCancelWritesNothing) {
+    const Bytes before = readFile("units.eqp");
+    click("SAVEUN");
+    ASSERT_EQ(reporter.questions.size(), 1u);
+    EXPECT_EQ(reporter.questions[0],
+              "Since the editor read it, unit 2 \"Tiger\" in units.eqp has changed (an import, or "
+              "another program): Soft Attack 4 -> 9. Save writes over these changes.");
+    EXPECT_EQ(reporter.proceedCaptions[0], "Save anyway");
+    EXPECT_EQ(readFile("units.eqp"), before);
+    EXPECT_EQ(reporter.statusLine(), "Save wrote nothing: unit 2 \"Tiger\" in units.eqp keeps the "
+                                     "changes made since the editor read it");
+    EXPECT_EQ(text("WART", 8), "7") << "the boxes keep what was typed";
+    EXPECT_FALSE(failed());
+}
+
+TEST_F(SaveAfterAnotherWriter, SaveAnywayWritesTheBoxesAsSaveAlwaysDid) {
+    reporter.answer = true;
+    click("SAVEUN");
+    EXPECT_EQ(reporter.questions.size(), 1u);
+    EXPECT_EQ(record(2)[field::kSoftAttack], 4);
+    EXPECT_EQ(record(2)[field::kHardAttack], 7);
+    EXPECT_EQ(reporter.statusLine().rfind("Saved unit 2 \"Tiger\" in units.eqp", 0), 0u);
+    click("SAVEUN");
+    EXPECT_EQ(reporter.questions.size(), 1u) << "what Save wrote is what the window knows";
+}
+
+TEST_F(SaveAfterAnotherWriter, AReadAfterTheChangeShowsItAndSaveAsksNothing) {
+    click("Readfile");
+    EXPECT_EQ(text("WART", 7), "9");
+    click("SAVEUN");
+    EXPECT_TRUE(reporter.questions.empty());
+    EXPECT_EQ(record(2)[field::kSoftAttack], 9);
+}
+
+TEST_F(SaveAfterAnotherWriter, ReplaceAsksBeforeCopyingOverTheChangedUnit) {
+    const Bytes before = readFile("units.eqp");
+    type("COUNTER1", "1");
+    type("REPnr", "2");
+    click("REPUN");
+    ASSERT_EQ(reporter.questions.size(), 1u);
+    EXPECT_NE(reporter.questions[0].find("unit 2 \"Tiger\" in units.eqp has changed"),
+              std::string::npos);
+    EXPECT_EQ(reporter.proceedCaptions[0], "Replace anyway");
+    EXPECT_EQ(readFile("units.eqp"), before);
+    EXPECT_EQ(text("COUNTER1"), "1") << "a Replace that wrote nothing leaves the unit number";
+    reporter.answer = true;
+    click("REPUN");
+    EXPECT_EQ(record(2), record(1));
+}
+
+TEST(ChangedFields, NameEveryFieldAsTheEditorShowsIt) {
+    const Bytes plain = unitRecord("Tiger", {{field::kSoftAttack, 4}, {field::kCost, 10}});
+    Record before{};
+    std::copy(plain.begin(), plain.end(), before.begin());
+    Record now = before;
+    EXPECT_EQ(changedFields(before, now), "");
+    now[field::kSoftAttack] = 9;
+    now[field::kCost] = 11;
+    EXPECT_EQ(changedFields(before, now), "Soft Attack 4 -> 9, Cost 120 -> 132");
+    now = before;
+    now[1] = 'u';
+    EXPECT_EQ(changedFields(before, now), "Name \"Tiger\" -> \"Tuger\"");
+    now = before;
+    now[15] = 'x';
+    EXPECT_EQ(changedFields(before, now), "the bytes after the name's end");
+}
+
+// An import appended unit 400 while the editor showed Max Unit 399.
+TEST_F(UnitEditorTest, CreateAppendsAfterTheLastUnitTheFileHoldsWhenItWrites) {
+    openWith(namedUnits(400));
+    click("SAVEUN"); // keeps the original, so that the status line below says only Create's
+    const Bytes appended = unitRecord("Imported");
+    writeInPlace("units.eqp", recordOffset(400), appended);
+    writeInPlace("units.eqp", kCountOffset, {401 % 256, 401 / 256});
+    type("UNAME", "Created");
+    click("CREATEUN");
+    EXPECT_EQ(record(400), appended) << "the imported unit stays";
+    const Bytes file = readFile("units.eqp");
+    EXPECT_EQ(file[0] + 256 * file[1], 402);
+    const Bytes created = record(401);
+    EXPECT_EQ(std::string(created.begin(), created.begin() + 8), std::string("Created\0", 8));
+    EXPECT_EQ(text("MAXUN"), "401");
+    EXPECT_EQ(text("COUNTER1"), "401");
+    EXPECT_EQ(reporter.statusLine(),
+              "Created unit 401 \"Created\" in units.eqp; Max Unit showed 399, but the file held "
+              "401 units");
+}
+
+TEST_F(UnitEditorTest, OpenFileOfAMissingFileIsRefusedAndCreatesNothing) {
+    std::filesystem::create_directory("dat");
+    type("filepath", "dat\\kavrequp.epq");
+    click("openfile");
+    ASSERT_TRUE(failed());
+    const std::string& message = reporter.failures[0];
+    EXPECT_NE(message.find("the equipment file \"dat\\kavrequp.epq\" (on disk \""),
+              std::string::npos)
+        << message;
+    EXPECT_FALSE(std::filesystem::exists("dat/kavrequp.epq"));
+    EXPECT_TRUE(window().enabled({"openfile"}));
+    EXPECT_FALSE(window().enabled({"SAVEUN"}));
+    EXPECT_EQ(text("MAXUN"), "");
+    EXPECT_EQ(program.channels.openCount(), 0u);
+}
+
+TEST_F(UnitEditorTest, AnOpenFileThatFailsOnTheUnitNumberShowsNoMaxUnit) {
+    writeFile("units.eqp", namedUnits(401));
+    type("COUNTER1", "abc");
+    click("openfile");
+    EXPECT_TRUE(failed());
+    EXPECT_EQ(text("MAXUN"), "");
+    EXPECT_TRUE(window().enabled({"openfile"}));
+    type("COUNTER1", "3");
+    click("openfile");
+    EXPECT_EQ(text("MAXUN"), "400");
+}
+
+TEST_F(UnitEditorTest, WritesAfterTheLastUnitSayTheGameDoesNotReadThem) {
+    openWith(namedUnits(400));
+    const std::tuple<const char*, const char*, std::string> cases[] = {
+        {"COUNTER1", "SAVEUN",
+         "Saved unit 700 \"U1\" in units.eqp; unit 700 lies after the last unit, 399, so the "
+         "game does not read it"},
+        {"REPnr", "REPUN",
+         "Copied unit 1 over unit 500 in units.eqp; unit 500 lies after the last unit, 399, so "
+         "the game does not read it"},
+    };
+    type("COUNTER1", "1");
+    click("Readfile");
+    click("SAVEUN"); // keeps the original, so that the status lines below say only the writes
+    type("COUNTER1", "700");
+    click("SAVEUN");
+    EXPECT_EQ(reporter.statusLine(), std::get<2>(cases[0]));
+    EXPECT_EQ(record(700)[0], 'U') << "the record is written all the same";
+    type("COUNTER1", "1");
+    type("REPnr", "500");
+    click("REPUN");
+    EXPECT_EQ(reporter.statusLine(), std::get<2>(cases[1]));
+    EXPECT_EQ(record(500), record(1));
+    type("COUNTER1", "399");
+    click("Readfile");
+    click("SAVEUN");
+    EXPECT_EQ(reporter.statusLine(), "Saved unit 399 \"U399\" in units.eqp") << "the last unit";
+}
+
+TEST_F(UnitEditorTest, TheUnitListShowsTheNameAWriteGaveAndSaysWhyAPickDoesNothing) {
+    openWith(namedUnits(5));
+    click("Command1");
+    type("COUNTER1", "2");
+    click("Readfile");
+    type("UNAME", "Renamed");
+    click("SAVEUN");
+    EXPECT_EQ(window().items({"ULISTER"})[1], "Renamed");
+    type("REPnr", "4");
+    click("REPUN");
+    EXPECT_EQ(window().items({"ULISTER"})[3], "Renamed");
+    click("CREATEUN");
+    EXPECT_EQ(window().itemCount({"ULISTER"}), 4) << "a created unit waits for the next listing";
+    clickItem("ULISTER", 0);
+    type("COUNTER1", "2");
+    window().setText({"MAXUN"}, "2");
+    clickItem("ULISTER", 3);
+    EXPECT_EQ(text("COUNTER1"), "2");
+    EXPECT_EQ(reporter.statusLine(),
+              "Unit 4 is after Max Unit, 2: list the units again (List Equipment Units)");
 }
 
 } // namespace
