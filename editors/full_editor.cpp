@@ -2,6 +2,7 @@
 #include "full_editor.h"
 
 #include "close_all.h"
+#include "fast_editor.h"
 #include "formats/byte_source.h"
 #include "formats/equipment_file.h"
 #include "formats/table_lists.h"
@@ -196,12 +197,15 @@ std::optional<long long> FullEditor::shownSlot(int entry, long long end) {
 // split that failed half-way the list files mix two tables, and joining them would write that
 // mix into the game.
 void FullEditor::readFiles() {
+    if (!mayDropListEdits())
+        return;
     window_.setEnabled(saveChangesButton, false);
     openGameExecutable(channels_, kSplitGameChannel, window_.text(KAVREXE));
     channels_.open(kSplitEquipmentChannel, window_.text(filepath), kEquipmentFile);
     window_.clear(UNITkavr);
     const std::vector<Slot> table = splitIntoListFiles(channels_, kSplitGameChannel, lists_);
     rememberTable(lists_, table);
+    setBudget(0); // the lists are the table's again: no slot is freed
     status_.say("Read Files split the table of " + fileNameOn(channels_, kSplitGameChannel) +
                 " into list files 1 to " + toText(terminatorCount(table) + 1) + " in " +
                 lists_.title());
@@ -210,6 +214,34 @@ void FullEditor::readFiles() {
     listCreatedUnits();
     closeEveryChannel(window_, channels_, units_);
     refresh();
+}
+
+// Without a kept table (list files of an older run) nothing can be told, and the list files are
+// split anew as they always were.
+bool FullEditor::mayDropListEdits() {
+    const std::optional<std::vector<Slot>> kept = rememberedTable(lists_);
+    if (!kept)
+        return true;
+    const std::vector<int> changed = listFilesChangedSince(channels_, lists_, *kept);
+    if (changed.empty())
+        return true;
+    constexpr std::size_t kNamed = 3;
+    std::string named;
+    for (std::size_t k = 0; k < changed.size() && k < kNamed; ++k)
+        named +=
+            (k == 0 ? "" : ", ") + listTitle(changed[k]) + " (" + listFileTitle(changed[k]) + ")";
+    if (changed.size() > kNamed)
+        named += " and " + toText(static_cast<double>(changed.size() - kNamed)) + " more";
+    const std::string files =
+        changed.size() == 1 ? "1 list file holds"
+                            : toText(static_cast<double>(changed.size())) + " list files hold";
+    if (reporter_.ask(files + " changes that Save Changes has not written: " + named +
+                          ". Read Files replaces the list files with the lists of " +
+                          std::string(kGameFile) + ".",
+                      "Read anyway"))
+        return true;
+    status_.say("Read Files wrote nothing: the list files keep their changes");
+    return false;
 }
 
 // Entry k is unit k + 1; unit 0 is not listed.
@@ -266,9 +298,26 @@ bool FullEditor::joinUnlessRefused(const ListsToJoin& join) {
                   {{kTableOffset, kTableEnd - kTableOffset}},
                   [&](WritableFile&) { joinIntoTable(channels_, kJoinGameChannel, lists); });
     rememberTable(lists_, readTable(game));
+    showWrittenTable(game);
     status_.say("Save Changes wrote " + toText(static_cast<double>(lists.size())) + " lists into " +
                 file + "; " + toText(kSlotCount - slots) + " slots are free after the last list");
     return true;
+}
+
+// A filled "Game's Unit List" shows the slots as they are now written, named from the
+// equipment file in its box; without that file it is emptied rather than left showing the old
+// slots.
+void FullEditor::showWrittenTable(ByteSource& game) {
+    if (window_.itemCount(GMLIST) == 0)
+        return;
+    const std::string names = window_.text(filepath);
+    if (!ChannelTable::exists(names)) {
+        window_.clear(GMLIST);
+        return;
+    }
+    const OpenChannel open(channels_, kNamesChannel, names, kEquipmentFile);
+    ChannelBytes units(channels_, kNamesChannel);
+    fillGameList(window_, game, units);
 }
 
 // Without a kept table (list files of an older run) nothing can be told, and the lists are

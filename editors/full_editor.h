@@ -8,6 +8,7 @@
 
 namespace kavrell {
 
+class ByteSource;
 class ChannelTable;
 class Dispatcher;
 class Reporter;
@@ -51,6 +52,8 @@ class FullEditor {
     void listCreatedUnits();
     [[nodiscard]] bool joinUnlessRefused(const ListsToJoin& join);
     [[nodiscard]] bool mayReplace(const std::vector<Slot>& table, int slots);
+    [[nodiscard]] bool mayDropListEdits();
+    void showWrittenTable(ByteSource& game);
     // "Germany / Tank (list file 50); Empty Slots 1", for the status line.
     [[nodiscard]] std::string listAndBudget(int list) const;
 

@@ -73,6 +73,27 @@ ListsToJoin readListsToJoin(ChannelTable& channels, const ListFolder& folder) {
     return join;
 }
 
+std::vector<int> listFilesChangedSince(ChannelTable& channels, const ListFolder& folder,
+                                       const std::vector<Slot>& kept) {
+    std::vector<int> changed;
+    int list = 1;
+    ListSlots slots;
+    for (const Slot& slot : kept) {
+        if (list > kListCount)
+            break;
+        if (!slot.isTerminator()) {
+            slots.push_back(slot);
+            continue;
+        }
+        if (ChannelTable::exists(folder.file(list)) &&
+            readListToJoin(channels, folder, list) != std::optional<ListSlots>(slots))
+            changed.push_back(list);
+        slots.clear();
+        ++list;
+    }
+    return changed;
+}
+
 void joinIntoTable(ChannelTable& channels, int gameChannel, const std::vector<ListSlots>& lists) {
     ChannelBytes game(channels, gameChannel);
     packLists(game, lists);

@@ -37,6 +37,13 @@ struct ListsToJoin {
 };
 [[nodiscard]] ListsToJoin readListsToJoin(ChannelTable& channels, const ListFolder& folder);
 
+// The list files "1" to "168" whose lists differ from those of `kept`, the table as Read Files
+// last split it or Save Changes last wrote it: edits that Save Changes has not written. A list
+// file that is missing holds nothing to lose.
+[[nodiscard]] std::vector<int> listFilesChangedSince(ChannelTable& channels,
+                                                     const ListFolder& folder,
+                                                     const std::vector<Slot>& kept);
+
 // Writes the lists into the table of the game executable open on `gameChannel`, one after
 // another from slot 1, zero slots too, so that no byte of an earlier arrangement stays inside
 // the lists.

@@ -317,6 +317,62 @@ TEST_F(SaveChangesAsks, NotWithoutAKeptTableAsListFilesOfAnOlderRunHaveNone) {
     EXPECT_EQ(tableSlot(readFile("game.exe"), 5), unitSlot(1002));
 }
 
+// Two units removed from list 1 (its list file changed, Empty Slots 2), then Read Files.
+class ReadFilesAsks : public FullEditorTest {
+  protected:
+    ReadFilesAsks() {
+        enterWith(gameWithLists(fullTableLists()));
+        readFiles();
+        clickItem("UNITkavr", 0);
+        clickItem("UNITkavr", 0);
+        edited = readFile("1");
+    }
+    Bytes edited;
+};
+
+TEST_F(ReadFilesAsks, AndCancelKeepsTheListFilesAndTheBudget) {
+    readFiles();
+    ASSERT_EQ(reporter.questions.size(), 1u);
+    EXPECT_EQ(reporter.questions[0],
+              "1 list file holds changes that Save Changes has not written: " + listTitle(1) +
+                  " (list file 1). Read Files replaces the list files with the lists of the game "
+                  "executable.");
+    EXPECT_EQ(reporter.proceedCaptions[0], "Read anyway");
+    EXPECT_EQ(readFile("1"), edited);
+    EXPECT_EQ(text("ESLOTS"), "2");
+    EXPECT_EQ(reporter.statusLine(), "Read Files wrote nothing: the list files keep their changes");
+}
+
+TEST_F(ReadFilesAsks, AndReadAnywaySplitsAfreshWithNoEmptySlots) {
+    reporter.answer = true;
+    readFiles();
+    EXPECT_EQ(reporter.questions.size(), 1u);
+    EXPECT_EQ(readFile("1"), listFile({unitSlot(1), unitSlot(1001), T}));
+    EXPECT_EQ(text("ESLOTS"), "0");
+    readFiles();
+    EXPECT_EQ(reporter.questions.size(), 1u) << "the lists are the table's again";
+}
+
+TEST_F(ReadFilesAsks, NotOnceSaveChangesWroteTheEdits) {
+    saveChanges();
+    readFiles();
+    EXPECT_TRUE(reporter.questions.empty());
+    EXPECT_EQ(text("ESLOTS"), "0");
+}
+
+TEST_F(FullEditorTest, SaveChangesShowsTheWrittenSlotsInTheGamesUnitList) {
+    writeFile("units.eqp", namedUnits(400));
+    writeFile("game.exe", gameWithLists(fullTableLists()));
+    for (const char* button : {"openfile", "Openkavr", "Command3"})
+        click(button);
+    click("Command8");
+    readFiles();
+    clickItem("UNITkavr", 0); // unit 1 leaves list 1
+    saveChanges();
+    EXPECT_EQ(window().items({"GMLIST"})[1], "-------") << "list 1 ends a slot earlier";
+    EXPECT_EQ(window().items({"GMLIST"})[2], "U2");
+}
+
 TEST_F(FullEditorTest, EnteringThePanelClosesBothFilesAndTheButtonsFollow) {
     writeFile("units.eqp", namedUnits(5));
     writeFile("game.exe", gameWithSlots({T}));
