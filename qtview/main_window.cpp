@@ -113,8 +113,8 @@ void MainWindow::placeWindow() {
     setGeometry(client.adjusted(0, -menuHeight, 0, statusHeight));
 }
 
-// The line's text may be longer than the window is wide: it is cut at the window's edge, in
-// full in its tool tip, and never widens the window.
+// The line's text may be longer than the room beside the standing notice: it ends in "…" where
+// the room ends, is whole in its tool tip, and never widens the window.
 void MainWindow::buildStatusLine() {
     QStatusBar* line = statusBar();
     line->setObjectName(QStringLiteral("statusLine"));
@@ -123,6 +123,7 @@ void MainWindow::buildStatusLine() {
     statusText_->setObjectName(QStringLiteral("status"));
     statusText_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     line->addWidget(statusText_, 1);
+    statusText_->installEventFilter(this);
     standingText_ = new QLabel(line);
     standingText_->setObjectName(QStringLiteral("standingNotice"));
     QFont bold = standingText_->font();
@@ -133,8 +134,22 @@ void MainWindow::buildStatusLine() {
 }
 
 void MainWindow::showStatus(const QString& text) {
-    statusText_->setText(text);
+    statusWhole_ = text;
     statusText_->setToolTip(text);
+    fitStatus();
+}
+
+// The room changes when the standing notice comes or goes, and with the window's width.
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == statusText_ && event->type() == QEvent::Resize)
+        fitStatus();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::fitStatus() {
+    const int room = statusText_->contentsRect().width();
+    statusText_->setText(
+        statusText_->fontMetrics().elidedText(statusWhole_, Qt::ElideRight, std::max(room, 0)));
 }
 
 void MainWindow::showStandingNotice(const QString& text) {
@@ -143,7 +158,7 @@ void MainWindow::showStandingNotice(const QString& text) {
 }
 
 QString MainWindow::statusShown() const {
-    return statusText_->text();
+    return statusWhole_;
 }
 
 QString MainWindow::standingNoticeShown() const {

@@ -37,7 +37,9 @@ class MainWindow : public QMainWindow {
     // Redraws the controls that changed since the last redraw.
     void redraw();
 
-    // The status line: what the last click did, and on its right the standing notice.
+    // The status line: what the last click did, and on its right the standing notice. A line
+    // too long for the room the notice leaves ends in "…" there, measured in the line's own
+    // font, and shows whole on hover.
     void showStatus(const QString& line);
     void showStandingNotice(const QString& text);
     [[nodiscard]] QString statusShown() const;
@@ -46,12 +48,14 @@ class MainWindow : public QMainWindow {
   protected:
     void closeEvent(QCloseEvent* event) override;
     bool focusNextPrevChild(bool next) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void buildMenu();
     void placeWindow();
     void buildControls();
     void buildStatusLine();
+    void fitStatus();
     QWidget* createWidget(const Control& control, QWidget* parent);
     void connectControl(const Control& control, QWidget* widget);
     QListWidget* createList(const Control& control, QWidget* parent);
@@ -65,6 +69,7 @@ class MainWindow : public QMainWindow {
     Dispatcher& dispatcher_;
     QWidget* clientArea_ = nullptr;
     QLabel* statusText_ = nullptr;
+    QString statusWhole_;
     QLabel* standingText_ = nullptr;
     std::vector<QWidget*> widgets_;
     UserInput input_;

@@ -75,6 +75,29 @@ TEST_F(StatusLineView, StandsTheSeparatorModeNoticeAndTakesNoFocus) {
     EXPECT_EQ(view.standingNoticeShown(), "") << "typing a unit number leaves separator mode";
 }
 
+// A line longer than the room the separator notice leaves ends in "…" within its own width, in
+// the font it is drawn in, and shows whole on hover: nothing of it lies hidden behind the notice.
+TEST_F(StatusLineView, ALongLineBesideTheSeparatorNoticeEndsVisiblyAndShowsWholeOnHover) {
+    const std::string longName = std::string(120, 'k') + ".eqp";
+    writeFile(longName, namedUnits(5));
+    program.window.setText(controls::filepath, longName);
+    clickOn("Command7");
+    clickOn("Command6");
+    clickOn("SAVEUN");
+    ASSERT_FALSE(view.standingNoticeShown().isEmpty());
+    // Separator mode saves the boxes, which show unit 1, into unit 0.
+    const QString whole = QString::fromStdString("Saved unit 0 \"U1\" in " + longName);
+    EXPECT_EQ(view.statusShown(), whole);
+    const auto* line = view.statusBar()->findChild<QLabel*>(QStringLiteral("status"));
+    const auto* notice = view.statusBar()->findChild<QLabel*>(QStringLiteral("standingNotice"));
+    ASSERT_TRUE(line && notice);
+    EXPECT_FALSE(line->geometry().intersects(notice->geometry()));
+    EXPECT_LE(line->fontMetrics().horizontalAdvance(line->text()), line->contentsRect().width())
+        << "the drawn text fits its room";
+    EXPECT_TRUE(line->text().endsWith(QChar(0x2026))) << line->text().toStdString();
+    EXPECT_EQ(line->toolTip(), whole);
+}
+
 // What the user does with the question.
 using Answer = std::function<void(QMessageBox&)>;
 
