@@ -155,7 +155,8 @@ void UnitEditor::listEquipmentUnits() {
         window_.addItem(ULISTER, readUnitName(file, unit));
 }
 
-// Entry k stands for unit k + 1, up to Max Unit; an entry beyond it does nothing.
+// Entry k stands for unit k + 1, up to Max Unit; an entry beyond it shows nothing and the
+// status line says why.
 void UnitEditor::selectUnit() {
     const double highest = loopBound(window_.text(MAXUN), "Max Unit");
     const int entry = window_.selectedIndex(ULISTER);
@@ -231,9 +232,12 @@ void UnitEditor::noteWritten(int unit) {
     ChannelBytes file(channels_, kEquipmentChannel);
     const std::uint8_t high = file.readByte(kCountOffset + 1);
     const int count = high * kByteValues + file.readByte(kCountOffset);
-    if (high <= kMaxCount / kByteValues && unit >= count)
-        status_.note("unit " + toText(unit) + " lies after the last unit, " + toText(count - 1) +
+    if (high <= kMaxCount / kByteValues && unit >= count) {
+        const std::string last =
+            count == 0 ? "the file counts no unit" : "the last unit, " + toText(count - 1);
+        status_.note("unit " + toText(unit) + " lies after " + last +
                      ", so the game does not read it");
+    }
     const std::string name = readUnitName(file, unit);
     if (unit >= 1 && unit <= window_.itemCount(ULISTER))
         window_.setItem(ULISTER, unit - 1, name);
