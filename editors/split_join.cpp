@@ -73,9 +73,4 @@ ListsToJoin readListsToJoin(ChannelTable& channels, const ListFolder& folder) {
     return join;
 }
 
-void joinIntoTable(ChannelTable& channels, int gameChannel, const std::vector<ListSlots>& lists) {
-    ChannelBytes game(channels, gameChannel);
-    packLists(game, lists);
-}
-
 } // namespace kavrell

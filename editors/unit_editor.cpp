@@ -73,6 +73,7 @@ void UnitEditor::showFileClosed() {
 void UnitEditor::openFile() {
     setFileBoundButtons(true);
     channels_.open(kEquipmentChannel, window_.text(filepath), kEquipmentFile);
+    gate_.settle(kEquipmentChannel);
     if (window_.value(MAXCHK) == 1) {
         ChannelBytes file(channels_, kEquipmentChannel);
         window_.setText(MAXUN, toText(checked16(readCount(file) - 1LL, "the unit count")));
