@@ -38,7 +38,11 @@ std::string GameFile::describe() const {
 
 GameFile readGameFile(std::string_view typed, std::string_view what, std::string_view defaultPath) {
     GameFile file = named(typed, what, defaultPath);
-    rollBackBeforeReading(systemPath(file.onDisk), file.describe(), warn);
+    warnOfUnfinishedWrite(systemPath(file.onDisk), file.describe(),
+                          [&file](const std::string& message) {
+                              warn(message);
+                              file.mayBeHalfWritten = true;
+                          });
     std::string error;
     std::shared_ptr<const FileContents> contents =
         FileContents::open(systemPath(file.onDisk), &error);
@@ -68,7 +72,7 @@ GameFile readGameFileToWrite(std::string_view typed, std::string_view what,
 
 GameFile gameFileInMemory(std::string what, Bytes bytes) {
     auto held = std::make_shared<const Bytes>(std::move(bytes));
-    return GameFile{std::move(what), "", "", *held, held, nullptr};
+    return GameFile{std::move(what), "", "", *held, held, nullptr, false};
 }
 
 std::size_t writeChangedBytes(const GameFile& file, ByteSpan changed, bool keepOriginals) {

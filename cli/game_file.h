@@ -20,13 +20,17 @@ struct GameFile {
     std::shared_ptr<const void> keep; // what holds the bytes
     // For a file read to be written: the writer's lock, held from the read to the last write.
     std::shared_ptr<const WriterLock> lock;
+    // A journal lay beside the file when it was read: a write into it was cut short, or is
+    // running, and the file may be half written (a warning said so).
+    bool mayBeHalfWritten = false;
 
     // `the equipment file "c:\kv\dat\kavrequp.eqp" (on disk "/home/.../kavrequp.eqp")`
     [[nodiscard]] std::string describe() const;
 };
 
 // Reads a file; a path left empty takes the game's default. Throws Failure when it cannot.
-// A write into the file that was cut short is put back first, and a warning says so.
+// Writes nothing: a journal beside the file of a write cut short is told of in a warning, and
+// the file is read as it is.
 [[nodiscard]] GameFile readGameFile(std::string_view typed, std::string_view what,
                                     std::string_view defaultPath);
 

@@ -295,8 +295,11 @@ bool FullEditor::joinUnlessRefused(const ListsToJoin& join) {
         return false;
     // The join writes inside the table only: the whole table's old bytes are its journal.
     writeOldOrNew(*hold.lock(), channels_.nameOf(kJoinGameChannel),
-                  {{kTableOffset, kTableEnd - kTableOffset}},
-                  [&](WritableFile&) { joinIntoTable(channels_, kJoinGameChannel, lists); });
+                  {{kTableOffset, kTableEnd - kTableOffset}}, [&](Bytes& bytes) {
+                      MemoryBytes joined(std::move(bytes));
+                      packLists(joined, lists);
+                      bytes = std::move(joined).release();
+                  });
     rememberTable(lists_, readTable(game));
     showWrittenTable(game);
     status_.say("Save Changes wrote " + toText(static_cast<double>(lists.size())) + " lists into " +

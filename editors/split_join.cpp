@@ -94,9 +94,4 @@ std::vector<int> listFilesChangedSince(ChannelTable& channels, const ListFolder&
     return changed;
 }
 
-void joinIntoTable(ChannelTable& channels, int gameChannel, const std::vector<ListSlots>& lists) {
-    ChannelBytes game(channels, gameChannel);
-    packLists(game, lists);
-}
-
 } // namespace kavrell

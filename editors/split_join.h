@@ -44,11 +44,6 @@ struct ListsToJoin {
                                                      const ListFolder& folder,
                                                      const std::vector<Slot>& kept);
 
-// Writes the lists into the table of the game executable open on `gameChannel`, one after
-// another from slot 1, zero slots too, so that no byte of an earlier arrangement stays inside
-// the lists.
-void joinIntoTable(ChannelTable& channels, int gameChannel, const std::vector<ListSlots>& lists);
-
 // The list file the split writes after the last list: the table's tail. The join deletes it.
 inline constexpr int kTailFile = kListCount + 1;
 

@@ -81,6 +81,7 @@ void UnitEditor::openFile() {
     setFileBoundButtons(true);
     shown_.forget();
     channels_.openExisting(kEquipmentChannel, window_.text(filepath), kEquipmentFile);
+    gate_.settle(kEquipmentChannel);
     std::optional<std::string> highest;
     if (window_.value(MAXCHK) == 1) {
         ChannelBytes file(channels_, kEquipmentChannel);

@@ -45,6 +45,16 @@ WriteHold WriteGate::lock(int channel) {
     return WriteHold(std::move(shared));
 }
 
+void WriteGate::settle(int channel) {
+    const std::optional<std::string> file = channels_.pathOnDisk(channel);
+    if (!file || held_[*file].lock())
+        return;
+    const std::string described = channels_.nameOf(channel);
+    if (const std::optional<WriterLock> taken = WriterLock::tryTake(systemPath(*file), described))
+        if (const std::optional<std::string> done = rollBackUnfinishedWrite(*taken, described))
+            reporter_.notice(*done);
+}
+
 // The copy is noted on the status line only when this click made it.
 bool WriteGate::keptOriginal(const std::string& file, std::string_view what) {
     const fs::path copy = originalCopyOf(systemPath(file));

@@ -50,6 +50,11 @@ class WriteGate {
     // (Save Changes' question): it then keeps no original. Its writes still go through open().
     [[nodiscard]] WriteHold lock(int channel);
 
+    // For a click that opens the file to read it (Open File): puts back a write into it that
+    // was cut short, as a writing click does, so that the boxes never show half-written
+    // values. While another writer is at work, there is nothing to put back yet.
+    void settle(int channel);
+
   private:
     [[nodiscard]] bool keptOriginal(const std::string& file, std::string_view what);
 

@@ -68,6 +68,10 @@ void ChannelTable::openOn(int channel, std::string_view path, std::string_view w
     }
     if (descriptor < 0)
         fail("open", file, std::strerror(errno));
+    if (const std::optional<std::string> reason = fd::whyNotAFile(descriptor)) {
+        fd::close(descriptor);
+        fail("open", file, *reason);
+    }
     FileName name{std::string(what), text, resolved};
     lastOpened_[channel] = name;
     open_[channel] = OpenFile{descriptor, readOnly, std::move(name)};

@@ -14,6 +14,20 @@
 
 namespace kavrell::fd {
 
+namespace {
+
+std::optional<std::string> notAFile(bool directory, bool regular, bool pipe) {
+    if (regular)
+        return std::nullopt;
+    if (directory)
+        return "it is a folder";
+    if (pipe)
+        return "it is a pipe (FIFO), not a file";
+    return "it is not a regular file";
+}
+
+} // namespace
+
 #ifdef _WIN32
 int open(const std::filesystem::path& path, int flags) {
     const int fd = _wopen(path.c_str(), flags | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
@@ -28,6 +42,13 @@ int open(const std::filesystem::path& path, int flags) {
 }
 void close(int fd) {
     _close(fd);
+}
+std::optional<std::string> whyNotAFile(int fd) {
+    struct _stat64 status {};
+    if (_fstat64(fd, &status) != 0)
+        return std::nullopt;
+    return notAFile((status.st_mode & _S_IFMT) == _S_IFDIR, (status.st_mode & _S_IFMT) == _S_IFREG,
+                    (status.st_mode & _S_IFMT) == _S_IFIFO);
 }
 long long readAt(int fd, void* into, std::size_t count, long long offset) {
     return _lseeki64(fd, offset, SEEK_SET) < 0 ? -1 : _read(fd, into, static_cast<unsigned>(count));
@@ -47,10 +68,20 @@ int flush(int fd) {
 }
 #else
 int open(const std::filesystem::path& path, int flags) {
-    return ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+    return ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
 }
 void close(int fd) {
     ::close(fd);
+}
+std::optional<std::string> whyNotAFile(int fd) {
+    struct stat status {};
+    if (::fstat(fd, &status) != 0)
+        return std::nullopt;
+    if (S_ISSOCK(status.st_mode))
+        return "it is a socket, not a file";
+    if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))
+        return "it is a device, not a file";
+    return notAFile(S_ISDIR(status.st_mode), S_ISREG(status.st_mode), S_ISFIFO(status.st_mode));
 }
 long long readAt(int fd, void* into, std::size_t count, long long offset) {
     return ::pread(fd, into, count, offset);

@@ -3,6 +3,8 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
+#include <string>
 
 namespace kavrell::fd {
 
@@ -11,7 +13,12 @@ namespace kavrell::fd {
 // built on. Each returns what the system returns, -1 with errno set on failure; the flags are
 // those of open() (O_RDWR, O_CREAT, ...). Descriptors are not inherited by child processes.
 
+// Opened without waiting: a pipe (FIFO) or a device at a path typed by the user opens at once,
+// and whyNotAFile() then refuses it, rather than the open waiting for a writer for ever.
 [[nodiscard]] int open(const std::filesystem::path& path, int flags);
+// Why what the descriptor names is not a regular file ("it is a pipe (FIFO), not a file"), in the
+// words every command and the editor use; nothing when it is one.
+[[nodiscard]] std::optional<std::string> whyNotAFile(int fd);
 void close(int fd);
 // At most `count` bytes at `offset`: how many were read, 0 at the end, -1 on failure.
 [[nodiscard]] long long readAt(int fd, void* into, std::size_t count, long long offset);

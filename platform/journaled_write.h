@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "rollback_journal.h"
 #include "whole_file.h"
 #include "writable_file.h"
 #include "writer_lock.h"
@@ -20,31 +21,30 @@ namespace kavrell {
 // next click what an import wrote meanwhile, which a file renamed over the old one would hide
 // from it. A write goes:
 //   1. under the writer's lock (writer_lock.h), held from the writer's read to its last write;
-//   2. the file's size and its old bytes at every place about to change go into the journal
-//      "<file>.journal" beside it (rollback_journal.h), which is flushed to the disk;
-//   3. the new bytes are written in place, and the file is flushed;
+//   2. the journal (rollback_journal.h), which ties itself to the old file and to the new bytes,
+//      is written as "<file>.journal.new", flushed, and only then given its name
+//      "<file>.journal" (never over anything already there: a link or a file at that name is
+//      refused), and the folder is flushed;
+//   3. the file is lengthened to its new size, when it grows, the new bytes are written in
+//      place, the file is shortened to its new size, when it shrinks, and it is flushed;
 //   4. the journal is removed: from this moment the file is new.
 // When a write fails in step 3, the old bytes are put back at once, and the message says so.
-// When the writer is stopped in step 3, the journal stays: the next writer or reader of the file
-// (any command of kavrell-data, any writing click of the editor) finds it, takes the lock and
-// puts the old bytes back. A journal cut short in step 2 fails its checksum; the file was not
-// touched yet, and the journal is simply removed.
+// When the writer is stopped in step 3, the journal stays. The next writer of the file (a
+// writing command of kavrell-data, a writing click of the editor, the editor's Open File) finds
+// it, takes the lock and puts the old bytes back, but only when the file holds what a write cut
+// short leaves; a journal that does not match the file as it is now is renamed
+// "<file>.journal.stale" and the file is left alone; a damaged journal stays where it is, and
+// nothing is written until the player has looked. A command that only reads never writes: it
+// says what it found and reads the file as it is. A "<file>.journal.new" left by step 2 never
+// named a journal, so the file was not touched: the next writer removes it.
 
-// A place of a file about to change: its bytes from `offset` on, `length` of them (those past
-// the file's end have nothing to keep).
-struct ByteRange {
-    long long offset = 0;
-    long long length = 0;
-};
-
-// Runs `write`, which changes the locked file only within `places` (or past its end), as one
-// change: journal, write, flush, remove the journal. `write` gets the file open for writing; it
-// may also write through other handles (the editor's channels), which the flush covers too.
-// When `write` or the flush fails, the file is put back and the Failure raised says so, or says
-// that it could not be and how to restore the file. `what` names the file for the player.
+// Runs `plan`, which makes the bytes of the locked file into what they should become, changing
+// them only within `places` (or past the end), and writes that as one change: journal, write,
+// flush, remove the journal. When the write or the flush fails, the file is put back and the
+// Failure raised says so, or says that it could not be and how to restore the file. `what`
+// names the file for the player.
 void writeOldOrNew(const WriterLock& lock, const std::string& what,
-                   const std::vector<ByteRange>& places,
-                   const std::function<void(WritableFile&)>& write);
+                   const std::vector<ByteRange>& places, const std::function<void(Bytes&)>& plan);
 
 // Changes the locked file, which held `asRead` when its writer read it, to hold `wanted`, as
 // writeOldOrNew does: only the runs of bytes that differ are written (runs a few bytes apart as
@@ -55,22 +55,25 @@ void writeOldOrNew(const WriterLock& lock, const std::string& what,
 std::size_t applyChangedBytes(const WriterLock& lock, const std::string& what, ByteSpan asRead,
                               ByteSpan wanted);
 
-// Puts back the file whose write was cut short, from the journal beside it, under the lock.
-// Says what it did in the player's words, or nothing when there was no journal. Raises Failure
-// when the file cannot be put back; the journal then stays for the next try.
+// Settles a journal left beside the locked file by a write cut short, for a writer about to
+// read it: puts the file back when the journal matches it, renames a journal that does not to
+// "<file>.journal.stale". Says what it did in the player's words, or nothing when there was no
+// journal. Raises Failure, after writing nothing, when the journal is damaged or cannot be read
+// or something other than a file stands at its name, and when the file cannot be put back; the
+// journal then stays.
 [[nodiscard]] std::optional<std::string> rollBackUnfinishedWrite(const WriterLock& lock,
                                                                  const std::string& what);
 
 // For a writer about to read and then write a file: takes its lock, or raises Failure saying
-// that another writer is at work and nothing was written; then puts back a write cut short,
-// telling `report` what it did.
+// that another writer is at work and nothing was written; then settles a write cut short as
+// rollBackUnfinishedWrite does, telling `report` what it did.
 [[nodiscard]] WriterLock lockForWriting(const std::filesystem::path& file, const std::string& what,
                                         const std::function<void(const std::string&)>& report);
 
-// For a reader: puts back a write cut short when no writer is at work on the file (telling
-// `report`), or says through `report` that a writer is at work and the file may be half
-// written while it reads.
-void rollBackBeforeReading(const std::filesystem::path& file, const std::string& what,
+// For a reader, which writes nothing: when a journal lies beside the file, tells `report` that
+// a write into it was cut short (or is running now), that it may be half written and how to
+// put it back, or that the journal does not match it; the file is then read as it is.
+void warnOfUnfinishedWrite(const std::filesystem::path& file, const std::string& what,
                            const std::function<void(const std::string&)>& report);
 
 } // namespace kavrell

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "keep_original.h"
 
+#include "failure.h"
 #include "whole_file.h"
+#include "writable_file.h"
 
 #include <system_error>
 
@@ -28,6 +30,16 @@ std::optional<std::string> inTheWay(const fs::path& name) {
     return "\"" + name.string() + "\" is in the way, and it is " + what;
 }
 
+bool flushed(const fs::path& partial, std::string* reason) {
+    try {
+        WritableFile(partial, "the copy", WritableFile::Mode::Existing).flush();
+        return true;
+    } catch (const Failure& failure) {
+        *reason = failure.what();
+        return false;
+    }
+}
+
 // A half-made copy of an earlier attempt under the temporary name is overwritten. The file's
 // bytes are those in hand, or else read now.
 std::optional<std::string> copyThenRename(const fs::path& file, const fs::path& copy,
@@ -47,12 +59,17 @@ std::optional<std::string> copyThenRename(const fs::path& file, const fs::path& 
         if (read)
             inHand = *read;
     }
-    if (inHand && writeWholeFile(partial, *inHand, &reason)) {
+    if (inHand && writeWholeFile(partial, *inHand, &reason) && flushed(partial, &reason)) {
         std::error_code error;
         fs::permissions(partial, fs::status(file, error).permissions(), error);
+        // The copy's bytes are on the disk before it takes its name, and the name after: a
+        // power cut then leaves no empty copy that would never be made again.
+        flushFolderOf(copy);
         fs::rename(partial, copy, error);
-        if (!error)
+        if (!error) {
+            flushFolderOf(copy);
             return std::nullopt;
+        }
         reason = error.message();
     }
     fs::remove(partial, ignored);
@@ -67,8 +84,14 @@ std::optional<std::string> keepCopy(const fs::path& file, std::optional<ByteSpan
         return cannotCopy(file, copy, error.message());
     if (!present)
         return std::nullopt;
-    if (fs::is_regular_file(fs::status(copy, error)))
+    if (fs::is_regular_file(fs::status(copy, error))) {
+        // A copy cut short by a kill after an earlier one was made: nothing will rename it.
+        fs::path partial = copy;
+        partial += ".tmp";
+        if (fs::is_regular_file(fs::symlink_status(partial, error)))
+            fs::remove(partial, error);
         return std::nullopt;
+    }
     if (std::optional<std::string> reason = inTheWay(copy))
         return cannotCopy(file, copy, *reason);
     return copyThenRename(file, copy, inHand);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "whole_file.h"
 
+#include "file_descriptor.h"
+
 #include <fcntl.h>
 #ifdef _WIN32
 #include <io.h>
@@ -31,23 +33,17 @@ std::string systemReason(int code) {
 
 constexpr const char* kShrank = "it became shorter while it was read";
 
+std::string tooLarge(long long size) {
+    return "it is " + std::to_string(size) +
+           " bytes long, larger than any file of the game (at most " +
+           std::to_string(kLargestFileRead) + " bytes)";
+}
+
 } // namespace
 
 #ifndef _WIN32
 
 namespace {
-
-std::string notAFile(mode_t mode) {
-    if (S_ISDIR(mode))
-        return "it is a folder";
-    if (S_ISFIFO(mode))
-        return "it is a pipe (FIFO), not a file";
-    if (S_ISSOCK(mode))
-        return "it is a socket, not a file";
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return "it is a device, not a file";
-    return "it is not a regular file";
-}
 
 // A regular file open for reading, with its size. Opened without waiting, so that a pipe is
 // seen for what it is before anything waits on it.
@@ -62,8 +58,10 @@ class OpenFile {
         struct stat status {};
         if (::fstat(descriptor_, &status) != 0) {
             explain(error, systemReason(errno));
-        } else if (!S_ISREG(status.st_mode)) {
-            explain(error, notAFile(status.st_mode));
+        } else if (const std::optional<std::string> reason = fd::whyNotAFile(descriptor_)) {
+            explain(error, *reason);
+        } else if (status.st_size > kLargestFileRead) {
+            explain(error, tooLarge(status.st_size));
         } else {
             size_ = static_cast<std::size_t>(status.st_size);
             regular_ = true;
@@ -142,16 +140,17 @@ std::shared_ptr<const FileContents> FileContents::load(const fs::path& path, std
     if (!file.ready())
         return nullptr;
     std::shared_ptr<FileContents> contents(new FileContents());
+    // The file itself is never mapped: one that another program shortens meanwhile would end
+    // the process at its first missing page. Its bytes are read into memory of their own.
+    (void)ownCopy;
     void* mapped = MAP_FAILED;
     if (file.size() > 0)
-        mapped = ownCopy ? ::mmap(nullptr, file.size(), PROT_READ | PROT_WRITE,
-                                  MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0)
-                         : ::mmap(nullptr, file.size(), PROT_READ, MAP_PRIVATE | MAP_POPULATE,
-                                  file.descriptor(), 0);
+        mapped = ::mmap(nullptr, file.size(), PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
     if (mapped != MAP_FAILED) {
         contents->mapped_ = mapped;
         contents->bytes_ = ByteSpan(static_cast<const std::uint8_t*>(mapped), file.size());
-        if (ownCopy && !file.readInto(static_cast<std::uint8_t*>(mapped), error))
+        if (!file.readInto(static_cast<std::uint8_t*>(mapped), error))
             return nullptr;
         return contents;
     }
@@ -210,6 +209,11 @@ std::optional<Bytes> readWholeFile(const fs::path& path, std::string* error) {
     }
     std::error_code code;
     const std::uintmax_t size = fs::file_size(path, code);
+    if (!code && size > static_cast<std::uintmax_t>(kLargestFileRead)) {
+        std::fclose(in);
+        explain(error, tooLarge(static_cast<long long>(size)));
+        return std::nullopt;
+    }
     Bytes bytes(code ? 0 : static_cast<std::size_t>(size));
     const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), in);
     const int readError = std::ferror(in) ? errno : 0;

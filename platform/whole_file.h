@@ -14,6 +14,11 @@ namespace kavrell {
 using Bytes = std::vector<std::uint8_t>;
 using ByteSpan = std::span<const std::uint8_t>;
 
+// The largest file read whole: far beyond every file of the game (the equipment file with all
+// its units, the executable), yet small enough to hold in memory. A larger one is refused with
+// a reason before any memory is taken for it.
+constexpr long long kLargestFileRead = 256LL << 20;
+
 // Only regular files are read: a pipe, a device or a socket is refused with a reason instead of
 // read (a pipe without a writer would keep the reader waiting for ever), and none of them is
 // opened in a way that waits.
@@ -30,8 +35,8 @@ using ByteSpan = std::span<const std::uint8_t>;
 // neither created nor changed.
 [[nodiscard]] std::optional<std::string> whyNotWritable(const std::filesystem::path& path);
 
-// A whole file held for reading only: mapped into memory where the system allows, which spares
-// the copy and the page faults of reading a large file into a buffer; read otherwise.
+// A whole file held for reading only, read into memory of its own: a file that another program
+// shortens meanwhile is then refused with a reason, never a crash.
 class FileContents {
   public:
     // Nothing when the file cannot be read; `error` then says why.

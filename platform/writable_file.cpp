@@ -18,6 +18,12 @@ namespace kavrell {
 
 namespace {
 
+#ifdef O_NOFOLLOW
+constexpr int kDoNotFollowLinks = O_NOFOLLOW;
+#else
+constexpr int kDoNotFollowLinks = 0; // Windows: O_EXCL alone refuses whatever is at the name
+#endif
+
 // Large runs are read and written in pieces that every system takes in one call.
 constexpr std::size_t kLargestCall = 1 << 20;
 
@@ -25,10 +31,18 @@ constexpr std::size_t kLargestCall = 1 << 20;
 
 WritableFile::WritableFile(const std::filesystem::path& path, std::string what, Mode mode)
     : what_(std::move(what)) {
-    const int flags = mode == Mode::New ? O_RDWR | O_CREAT | O_TRUNC : O_RDWR;
+    int flags = O_RDWR;
+    if (mode == Mode::New)
+        flags |= O_CREAT | O_TRUNC;
+    if (mode == Mode::CreateNew)
+        flags |= O_CREAT | O_EXCL | kDoNotFollowLinks;
     descriptor_ = fd::open(path, flags);
     if (descriptor_ < 0)
         fail("open", std::strerror(errno));
+    if (const std::optional<std::string> reason = fd::whyNotAFile(descriptor_)) {
+        close();
+        fail("open", *reason);
+    }
 }
 
 WritableFile::~WritableFile() {

@@ -16,8 +16,9 @@ namespace kavrell {
 class WritableFile {
   public:
     enum class Mode {
-        Existing, // the file must exist; it is opened as it is
-        New,      // the file is created, or emptied when it exists
+        Existing,  // the file must exist; it is opened as it is
+        New,       // the file is created, or emptied when it exists
+        CreateNew, // the file is created; anything at its name, a link too, is refused
     };
     WritableFile(const std::filesystem::path& path, std::string what, Mode mode);
     ~WritableFile();

@@ -70,6 +70,10 @@ std::optional<WriterLock> WriterLock::tryTake(const std::filesystem::path& file,
         return WriterLock(file, -1);
     if (descriptor < 0)
         throw Failure("Cannot lock " + what + " for writing: " + std::strerror(errno) + ".");
+    if (const std::optional<std::string> reason = fd::whyNotAFile(descriptor)) {
+        fd::close(descriptor);
+        throw Failure("Cannot read " + what + ": " + *reason + ".");
+    }
     switch (lock(descriptor)) {
     case Taken::Yes:
         return WriterLock(file, descriptor);

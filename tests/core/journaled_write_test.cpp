@@ -10,9 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <variant>
 
 #ifdef __linux__
 #include <sched.h>
@@ -76,7 +78,7 @@ class JournaledWrite : public ::testing::Test {
         return applyChangedBytes(lock, kWhat, readFile("f"), wanted);
     }
     void readAsAReaderDoes() {
-        rollBackBeforeReading("f", kWhat,
+        warnOfUnfinishedWrite("f", kWhat,
                               [this](const std::string& message) { reports.push_back(message); });
     }
     static bool journalLeft() { return fs::exists(journalOf("f")); }
@@ -86,16 +88,55 @@ class JournaledWrite : public ::testing::Test {
 };
 
 TEST(RollbackJournal, ReadsBackWhatItWroteAndNothingOfAJournalCutShortOrDamaged) {
-    const JournalContents journal{1234, {{0, {1, 2, 3}}, {600, {}}, {1000, Bytes(300, 9)}}};
+    const JournalContents journal = journalOfWrite(kOld, kNew, {{3, 3}, {90, 1}, {199, 31}});
     const Bytes bytes = encodeJournal(journal);
-    EXPECT_EQ(decodeJournal(bytes), journal);
+    const auto decoded = decodeJournal(bytes);
+    ASSERT_TRUE(std::holds_alternative<JournalContents>(decoded));
+    EXPECT_EQ(std::get<JournalContents>(decoded), journal);
     for (std::size_t length = 0; length < bytes.size(); ++length)
-        EXPECT_EQ(decodeJournal(ByteSpan(bytes).first(length)), std::nullopt) << length;
+        EXPECT_TRUE(
+            std::holds_alternative<JournalDamage>(decodeJournal(ByteSpan(bytes).first(length))))
+            << length;
     for (std::size_t at = 0; at < bytes.size(); at += 7) {
         Bytes damaged = bytes;
         damaged[at] ^= 0x10;
-        EXPECT_EQ(decodeJournal(damaged), std::nullopt) << at;
+        EXPECT_TRUE(std::holds_alternative<JournalDamage>(decodeJournal(damaged))) << at;
     }
+}
+
+// A write that makes kOld into kNew, stopped after each of its bytes: the journal puts each
+// file it leaves back, and no other file.
+TEST(RollbackJournal, PutsBackEveryFileAWriteCutShortLeavesAndNoOther) {
+    const std::vector<ByteRange> places = {{3, 3}, {90, 1}, {199, 31}};
+    const JournalContents journal = journalOfWrite(kOld, kNew, places);
+    EXPECT_EQ(rolledBack(journal, kOld), kOld);
+    EXPECT_EQ(rolledBack(journal, kNew), kOld);
+    Bytes file = kOld;
+    file.resize(kNew.size()); // lengthened first
+    for (const ByteRange& place : places)
+        for (long long at = place.offset; at < place.offset + place.length; ++at) {
+            file[static_cast<std::size_t>(at)] = kNew[static_cast<std::size_t>(at)];
+            EXPECT_EQ(rolledBack(journal, file), kOld) << at;
+        }
+    Bytes outside = kNew;
+    outside[50] ^= 1;
+    Bytes inside = kOld;
+    inside[4] ^= 1;
+    inside[90] ^= 1;
+    Bytes longer = kNew;
+    longer.push_back(0);
+    const struct {
+        const char* name;
+        Bytes file;
+    } others[] = {
+        {"edited outside the places", outside},
+        {"edited inside two places", inside},
+        {"shorter", Bytes(kOld.begin(), kOld.begin() + 150)},
+        {"longer", longer},
+        {"another file of the same size", pattern(kOld.size(), 9)},
+    };
+    for (const auto& other : others)
+        EXPECT_EQ(rolledBack(journal, other.file), std::nullopt) << other.name;
 }
 
 TEST_F(JournaledWrite, WritesOnlyTheBytesThatDifferAndLeavesNoJournal) {
@@ -202,8 +243,8 @@ ChildProcess::Ending writeInChild(long long mark, const std::string& mode, const
     return ending;
 }
 
-// A kill after every byte: the next reader finds the file old, and only a write that ran to
-// its end leaves it new.
+// A kill after every byte: the next reader says so and changes nothing, the next writer finds
+// the file old, and only a write that ran to its end leaves it new.
 TEST_F(JournaledWrite, AKillAfterEveryByteLeavesAFileThatTheNextReaderFindsOldOrNew) {
     writeFile("wanted", kNew);
     long long mark = 0;
@@ -213,10 +254,14 @@ TEST_F(JournaledWrite, AKillAfterEveryByteLeavesAFileThatTheNextReaderFindsOldOr
         reports.clear();
         if (!writeInChild(mark, "apply", "f", "wanted").killed)
             break;
+        const Bytes left = readFile("f");
         readAsAReaderDoes();
+        EXPECT_EQ(readFile("f"), left) << mark << ": a reader writes nothing";
+        EXPECT_EQ(reports.size(), journalLeft() ? 1u : 0u) << mark << ": says what it found";
+        (void)lockForWriting("f", kWhat, [](auto&) {});
         EXPECT_EQ(readFile("f"), kOld) << mark;
         EXPECT_FALSE(journalLeft()) << mark;
-        EXPECT_EQ(reports.size(), 1u) << mark << ": says what it found";
+        EXPECT_FALSE(fs::exists("f.journal.new")) << mark;
     }
     EXPECT_EQ(readFile("f"), kNew);
     EXPECT_FALSE(journalLeft());
@@ -239,7 +284,7 @@ TEST_F(JournaledWrite, AFileChangedSinceItWasReadIsNotWritten) {
 }
 
 TEST_F(JournaledWrite, AJournalThatCannotBeMadeWritesNothing) {
-    fs::create_directory("f.journal");
+    fs::create_directory("f.journal.new");
     const std::string message = messageOf([&] { (void)apply(kNew); });
     EXPECT_TRUE(says(message, "Cannot open the journal \"f.journal\" of " + kWhat)) << message;
     EXPECT_TRUE(says(message, "Nothing was written into " + kWhat + ": it is as it was."))
@@ -263,44 +308,168 @@ TEST(WriterLock, HoldsOffEveryOtherWriterUntilReleased) {
     EXPECT_FALSE(fs::exists("missing"));
 }
 
-// A journal left by a writer that was stopped: a reader puts the file back, unless a writer is
-// at work (then the journal is that writer's own).
-TEST_F(JournaledWrite, AReaderPutsBackAWriteCutShortUnlessAWriterIsAtWork) {
-    // Bytes 3 and 4 changed and one byte appended, of the 200 that the journal keeps.
-    Bytes halfWritten = kOld;
-    halfWritten[3] ^= 1;
-    halfWritten[4] ^= 1;
-    halfWritten.push_back(7);
-    const Bytes journal = encodeJournal({200, {{3, {kOld[3], kOld[4]}}}});
+// A journal sealed with a valid checksum around the given numbers, as a crafted one would be.
+Bytes sealedJournal(const std::vector<std::uint64_t>& numbers, const Bytes& tail = {}) {
+    Bytes bytes = {'K', 'V', 'J', 'R', 'N', 'L', '0', '2'};
+    auto put = [&bytes](std::uint64_t value) {
+        for (int k = 0; k < 8; ++k)
+            bytes.push_back(static_cast<std::uint8_t>(value >> (8 * k)));
+    };
+    for (std::uint64_t number : numbers)
+        put(number);
+    bytes.insert(bytes.end(), tail.begin(), tail.end());
+    put(checksumOf(bytes));
+    return bytes;
+}
+
+// What the next reader and the next writer do with a journal left beside the file: a reader
+// changes nothing and says what it found; a writer puts the file back only when the journal
+// matches it, keeps a journal that does not as "f.journal.stale", and writes nothing beside a
+// damaged one, which stays.
+TEST_F(JournaledWrite, ALeftoverJournalIsPutBackOnlyWhenItMatchesTheFile) {
+    const std::vector<ByteRange> places = {{3, 3}, {90, 1}, {199, 31}};
+    const Bytes journal = encodeJournal(journalOfWrite(kOld, kNew, places));
+    Bytes halfWritten = kOld; // lengthened, the first place written
+    halfWritten.resize(kNew.size());
+    std::copy(kNew.begin() + 3, kNew.begin() + 6, halfWritten.begin() + 3);
+    Bytes edited = kOld;
+    edited[50] ^= 1;
+    Bytes flipped = journal;
+    flipped[40] ^= 1;
+    const std::uint64_t oldSum = checksumOf(kOld);
+    enum class Outcome { PutBack, Stale, Kept };
+    const std::string damaged = "cannot be used: ";
     const struct {
         const char* name;
+        Bytes file;
         Bytes journal;
-        Bytes after;
-        const char* said;
+        Outcome outcome;
+        std::string said; // by the writer, and the reader
     } cases[] = {
-        {"a whole journal", journal, kOld, "the file was put back as it was before that write"},
-        {"a journal cut short", Bytes(journal.begin(), journal.end() - 1), halfWritten,
-         "was cut short before it began; its unfinished journal \"f.journal\" was removed"},
+        {"a write cut short", halfWritten, journal, Outcome::PutBack,
+         "was cut short; the file was put back as it was before that write"},
+        {"a restore from .orig", kOld, journal, Outcome::PutBack, "the file was put back"},
+        {"a restore from .orig, then an edit", edited, journal, Outcome::Stale,
+         "does not match the file as it is now"},
+        {"a mod copied in", pattern(kNew.size(), 9), journal, Outcome::Stale,
+         "does not match the file as it is now"},
+        {"a shorter file", Bytes(kOld.begin(), kOld.begin() + 150), journal, Outcome::Stale,
+         "does not match the file as it is now"},
+        {"a foreign journal", halfWritten,
+         encodeJournal(journalOfWrite(pattern(200, 4), pattern(230, 5), places)), Outcome::Stale,
+         "does not match the file as it is now"},
+        {"one byte flipped", halfWritten, flipped, Outcome::Kept,
+         damaged + "it is damaged or cut short"},
+        {"the last byte cut", halfWritten, Bytes(journal.begin(), journal.end() - 1), Outcome::Kept,
+         damaged + "it is damaged or cut short"},
+        {"an older version's journal", halfWritten,
+         [] {
+             Bytes old = {'K', 'V', 'J', 'R', 'N', 'L', '0', '1'};
+             old.resize(40, 0);
+             return old;
+         }(),
+         Outcome::Kept, damaged + "it was left by an older version"},
+        {"a size of 2 GiB", halfWritten, sealedJournal({1ULL << 31, 230, oldSum, 0}), Outcome::Kept,
+         damaged + "it names sizes or places that no file of the game can have"},
+        {"a place at 2^40", halfWritten, sealedJournal({200, 230, oldSum, 1, 1ULL << 40, 1}),
+         Outcome::Kept, damaged + "it names sizes or places"},
+        {"a place near 2^47", halfWritten,
+         sealedJournal({200, 230, oldSum, 1, (1ULL << 47) - 1, 1}), Outcome::Kept,
+         damaged + "it names sizes or places"},
+        {"a size of 0", halfWritten, sealedJournal({0, 230, checksumOf({}), 0}), Outcome::Kept,
+         damaged + "it names sizes or places"},
+        {"not a journal", halfWritten, Bytes(64, 'x'), Outcome::Kept,
+         damaged + "it is not a journal"},
     };
     for (const auto& c : cases) {
-        writeFile("f", halfWritten);
+        for (const char* leftover : {"f.journal", "f.journal.stale"})
+            fs::remove(leftover);
+        writeFile("f", c.file);
         writeFile("f.journal", c.journal);
-        {
-            const WriterLock writer = *WriterLock::tryTake("f", kWhat);
-            readAsAReaderDoes();
-            EXPECT_TRUE(journalLeft()) << c.name;
-            ASSERT_EQ(reports.size(), 1u) << c.name;
-            EXPECT_TRUE(says(reports[0], "Another program is writing " + kWhat + " now"));
-            reports.clear();
-        }
-        readAsAReaderDoes();
-        EXPECT_EQ(readFile("f"), c.after) << c.name;
-        EXPECT_FALSE(journalLeft()) << c.name;
-        ASSERT_EQ(reports.size(), 1u) << c.name;
-        EXPECT_TRUE(says(reports[0], c.said)) << reports[0];
         reports.clear();
+        readAsAReaderDoes();
+        EXPECT_EQ(readFile("f"), c.file) << c.name << ": a reader writes nothing";
+        EXPECT_EQ(readFile("f.journal"), c.journal) << c.name;
+        ASSERT_EQ(reports.size(), 1u) << c.name;
+        const std::string readerSaid = reports[0];
+        EXPECT_TRUE(says(readerSaid, "It is read as it is")) << c.name << ": " << readerSaid;
+        if (c.outcome != Outcome::PutBack)
+            EXPECT_TRUE(says(readerSaid, c.said)) << c.name << ": " << readerSaid;
+        else
+            EXPECT_TRUE(says(readerSaid, "may be half written; \"f.orig\"")) << readerSaid;
+        reports.clear();
+        const std::string failure = messageOf(
+            [&] { (void)lockForWriting("f", kWhat, [&](auto& m) { reports.push_back(m); }); });
+        const std::string writerSaid = failure + (reports.empty() ? "" : reports[0]);
+        EXPECT_TRUE(says(writerSaid, c.said)) << c.name << ": " << writerSaid;
+        switch (c.outcome) {
+        case Outcome::PutBack:
+            EXPECT_TRUE(failure.empty()) << c.name;
+            EXPECT_EQ(readFile("f"), kOld) << c.name;
+            EXPECT_FALSE(journalLeft()) << c.name;
+            break;
+        case Outcome::Stale:
+            EXPECT_TRUE(failure.empty()) << c.name << ": the write goes on";
+            EXPECT_EQ(readFile("f"), c.file) << c.name;
+            EXPECT_FALSE(journalLeft()) << c.name;
+            EXPECT_EQ(readFile("f.journal.stale"), c.journal) << c.name;
+            EXPECT_TRUE(says(writerSaid, "kept as \"f.journal.stale\"; \"f.orig\"")) << writerSaid;
+            break;
+        case Outcome::Kept:
+            EXPECT_EQ(readFile("f"), c.file) << c.name;
+            EXPECT_EQ(readFile("f.journal"), c.journal) << c.name << ": never removed";
+            EXPECT_TRUE(says(failure, "may be half written; \"f.orig\"")) << failure;
+            EXPECT_TRUE(says(failure, "Nothing was written, and the journal is kept")) << failure;
+            EXPECT_FALSE(says(failure, "was removed")) << failure;
+            break;
+        }
     }
 }
+
+// A link at the journal's name, or under its unfinished name, is never followed: nothing is
+// written, and nothing is made where the link leads.
+TEST_F(JournaledWrite, ALinkAtTheJournalsNameIsRefused) {
+    for (const char* name : {"f.journal", "f.journal.new"}) {
+        fs::create_symlink("elsewhere", name);
+        const std::string message = messageOf([&] { (void)apply(kNew); });
+        EXPECT_TRUE(says(message, "Nothing was written into " + kWhat)) << name << ": " << message;
+        EXPECT_EQ(readFile("f"), kOld) << name;
+        EXPECT_FALSE(fs::exists("elsewhere")) << name;
+        EXPECT_TRUE(fs::is_symlink(fs::symlink_status(name))) << name << ": left as it is";
+        fs::remove(name);
+    }
+    EXPECT_EQ(apply(kNew), 5u + 30u) << "once the links are gone";
+}
+
+// What a writer stopped while writing its journal leaves under the unfinished name never named
+// a journal: the file was untouched, and the next writer removes it.
+TEST_F(JournaledWrite, AnUnfinishedJournalIsRemovedByTheNextWriter) {
+    writeFile("f.journal.new", Bytes(100, 1));
+    EXPECT_EQ(apply(kNew), 5u + 30u);
+    EXPECT_EQ(readFile("f"), kNew);
+    EXPECT_FALSE(fs::exists("f.journal.new"));
+    EXPECT_TRUE(reports.empty());
+}
+
+#ifdef __linux__
+// A journal that cannot be removed once the file is put back (made immutable, as only an
+// administrator can): the message says so, and the write waits.
+TEST_F(JournaledWrite, AJournalThatCannotBeRemovedIsNeverCalledRemoved) {
+    Bytes halfWritten = kOld;
+    halfWritten.resize(kNew.size());
+    writeFile("f", halfWritten);
+    writeFile("f.journal", encodeJournal(journalOfWrite(kOld, kNew, {{199, 31}})));
+    if (std::system("chattr +i f.journal 2>/dev/null") != 0)
+        GTEST_SKIP() << "no immutable files here (needs an administrator and ext4 or the like)";
+    const std::string message = messageOf([&] { (void)apply(kNew); });
+    (void)std::system("chattr -i f.journal");
+    EXPECT_TRUE(says(message, "the file was put back as it was before that write, but the "
+                              "journal \"f.journal\" cannot be removed"))
+        << message;
+    EXPECT_TRUE(says(message, "Nothing was written now")) << message;
+    EXPECT_EQ(readFile("f"), kOld);
+}
+#endif
 
 // Two writers started together, many times: the one that comes second is refused, or writes
 // after the first has finished; the file never holds bytes of both.
@@ -384,6 +553,47 @@ DiskOutcome writeOntoSmallDisk(const Bytes& old, const Bytes& wanted, std::size_
         return {WIFEXITED(status) ? text : "the child process failed", "", {}, false};
     const std::size_t end = text.find("\njournal");
     return {"", text.substr(0, end), readFile("after"), end != std::string::npos};
+}
+
+// A journal on a read-only disk blocks no reader: it is told of, and the file is read.
+TEST_F(JournaledWrite, AJournalOnAReadOnlyDiskBlocksNoReader) {
+    const fs::path disk = fs::absolute("disk");
+    const fs::path report = fs::absolute("outcome");
+    fs::create_directory(disk);
+    const pid_t child = fork();
+    if (child == 0) {
+        auto leave = [&](const std::string& text, int status) {
+            writeFile(report, Bytes(text.begin(), text.end()));
+            _exit(status);
+        };
+        if (unshare(CLONE_NEWNS) != 0 && unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+            leave(std::string("no mount namespace: ") + std::strerror(errno), 3);
+        if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=65536") != 0)
+            leave(std::string("no tmpfs: ") + std::strerror(errno), 3);
+        fs::current_path(disk);
+        writeFile("f", kNew);
+        writeFile("f.journal",
+                  encodeJournal(journalOfWrite(kOld, kNew, {{3, 3}, {90, 1}, {199, 31}})));
+        if (mount(nullptr, disk.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+            leave(std::string("no read-only remount: ") + std::strerror(errno), 3);
+        std::string said;
+        try {
+            warnOfUnfinishedWrite("f", kWhat, [&](const std::string& m) { said += m; });
+            said += readFile("f") == kNew ? "\nread" : "\nnot read";
+        } catch (const Failure& failure) {
+            said += std::string("\nfailed: ") + failure.what();
+        }
+        leave(said, 0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    const Bytes text = readFile(report);
+    const std::string said(text.begin(), text.end());
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        GTEST_SKIP() << "this machine gives no read-only file system of our own: " << said;
+    EXPECT_TRUE(says(said, "was cut short: " + kWhat + " may be half written")) << said;
+    EXPECT_TRUE(says(said, "\nread")) << said;
 }
 
 TEST_F(JournaledWrite, ASmallRealDiskThatFillsUpLeavesTheFileAsItWas) {

@@ -62,6 +62,15 @@ TEST_F(KeepOriginal, ACopyCutShortBeforeItWasRenamedIsMadeAnew) {
 }
 
 // What is in the way belongs to the player: it stays, no copy is made, and the reason names it.
+TEST_F(KeepOriginal, AStaleCopyBesideAKeptOriginalIsRemovedAndTheOriginalKept) {
+    writeFile("kavrell.exe", {1, 2, 3});
+    writeFile("kavrell.exe.orig", {9, 9});
+    writeFile("kavrell.exe.orig.tmp", {9});
+    EXPECT_EQ(keepOriginal("kavrell.exe"), std::nullopt);
+    EXPECT_FALSE(fs::exists("kavrell.exe.orig.tmp"));
+    EXPECT_EQ(readFile("kavrell.exe.orig"), (Bytes{9, 9}));
+}
+
 TEST_F(KeepOriginal, SomethingThatIsNoFileInTheWayOfTheCopyIsNamedAndKept) {
     const struct {
         const char* name;

@@ -79,8 +79,9 @@ TEST_F(SaveChangesStopped, AFullDiskLeavesTheOldTableAndTheMessageSaysSo) {
     }
 }
 
-// The editor's process ends at once after `mark` bytes of Save Changes; the next reader of the
-// game executable finds the old table, and only a Save Changes that ran to its end the new one.
+// The editor's process ends at once after `mark` bytes of Save Changes; a reader of the game
+// executable is told and changes nothing, and the next writer finds the old table, and only a
+// Save Changes that ran to its end the new one.
 TEST_F(SaveChangesStopped, AKilledEditorLeavesTheOldTableOrTheNewOne) {
     const long long total = bytesOfAWholeSave();
     std::vector<long long> marks;
@@ -94,8 +95,14 @@ TEST_F(SaveChangesStopped, AKilledEditorLeavesTheOldTableOrTheNewOne) {
         const bool killed = child.wait().killed;
         EXPECT_EQ(killed, mark < total) << mark;
         std::vector<std::string> said;
-        rollBackBeforeReading("game.exe", "the game executable",
+        const Bytes left = readFile("game.exe");
+        warnOfUnfinishedWrite("game.exe", "the game executable",
                               [&](const std::string& message) { said.push_back(message); });
+        EXPECT_EQ(readFile("game.exe"), left) << mark << ": a reader changes nothing";
+        EXPECT_EQ(said.empty(), !fs::exists("game.exe.journal")) << mark;
+        said.clear();
+        (void)lockForWriting("game.exe", "the game executable",
+                             [&](const std::string& message) { said.push_back(message); });
         EXPECT_EQ(readFile("game.exe"), killed ? old : wanted) << mark;
         EXPECT_FALSE(fs::exists("game.exe.journal")) << mark;
         putBack += !said.empty() && says(said[0], "the file was put back");

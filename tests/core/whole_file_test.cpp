@@ -1,12 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/channels.h"
+#include "platform/failure.h"
+#include "platform/journaled_write.h"
 #include "platform/keep_original.h"
 #include "platform/whole_file.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iostream>
 
 #ifndef _WIN32
 #include <csignal>
@@ -126,6 +132,82 @@ TEST(WholeFile, AFailedCopyOfTheOriginalSaysTheRealCause) {
     EXPECT_NE(reason.find("File too large"), std::string::npos) << reason;
     EXPECT_FALSE(fs::exists("kavrell.exe.orig"));
     EXPECT_FALSE(fs::exists("kavrell.exe.orig.tmp"));
+}
+#endif
+
+// Larger than any game file can be: refused with its size before memory is taken for it.
+TEST(WholeFile, RefusesAFileLargerThanAnyGameFileBeforeReadingIt) {
+    TempFolder folder;
+    writeFile("huge.eqp", {});
+    fs::resize_file("huge.eqp", static_cast<std::uintmax_t>(kLargestFileRead) + 1); // sparse
+    std::string error;
+    EXPECT_EQ(FileContents::open("huge.eqp", &error), nullptr);
+    EXPECT_NE(error.find("larger than any file of the game"), std::string::npos) << error;
+    error.clear();
+    EXPECT_EQ(readWholeFile("huge.eqp", &error), std::nullopt);
+    EXPECT_NE(error.find("larger than any file of the game"), std::string::npos) << error;
+}
+
+#ifndef _WIN32
+// Every opener of a path the user gave refuses a pipe at once with the same words: the
+// writer's lock, a journaled write, a channel of the editor and the whole-file reads.
+TEST(WholeFile, EveryOpenerRefusesAPipeAtOnceWithTheSameWords) {
+    TempFolder folder;
+    ASSERT_EQ(::mkfifo("pipe", 0600), 0);
+    const std::string words = "it is a pipe (FIFO), not a file";
+    auto messageOf = [](const std::function<void()>& step) -> std::string {
+        try {
+            step();
+        } catch (const Failure& failure) {
+            return failure.what();
+        }
+        return "no failure";
+    };
+    const std::string said[] = {
+        messageOf([] { (void)lockForWriting("pipe", "the file \"pipe\"", [](auto&) {}); }),
+        messageOf([] { (void)WriterLock::tryTake("pipe", "the file \"pipe\""); }),
+        messageOf([] { WritableFile("pipe", "the file \"pipe\"", WritableFile::Mode::Existing); }),
+        messageOf([] {
+            ChannelTable channels;
+            channels.open(1, "pipe", "the equipment file");
+        }),
+    };
+    for (const std::string& message : said)
+        EXPECT_NE(message.find(words), std::string::npos) << message;
+}
+
+// A file that another program keeps shortening while it is read: each read gives the whole file
+// as it was at some moment or says that it became shorter; the process never ends on it, as
+// it did when the file was mapped.
+TEST(WholeFile, AFileShortenedWhileItIsReadIsRefusedNotACrash) {
+    TempFolder folder;
+    const Bytes whole(4 << 20, 7);
+    writeFile("units.eqp", whole);
+    const pid_t shortener = ::fork();
+    ASSERT_GE(shortener, 0);
+    if (shortener == 0) {
+        for (;;) {
+            (void)!::truncate("units.eqp", 4096);
+            (void)!::truncate("units.eqp", static_cast<off_t>(whole.size()));
+        }
+    }
+    int shrank = 0;
+    for (int round = 0; round < 200; ++round) {
+        std::string error;
+        const auto contents = FileContents::open("units.eqp", &error);
+        if (contents) { // every byte touched, as a command reads them: the file's, or the
+                        // zeros of its length given back
+            EXPECT_TRUE(std::ranges::all_of(
+                contents->bytes(), [](std::uint8_t byte) { return byte == 7 || byte == 0; }));
+        } else {
+            EXPECT_EQ(error, "it became shorter while it was read");
+            ++shrank;
+        }
+    }
+    ::kill(shortener, SIGKILL);
+    ::waitpid(shortener, nullptr, 0);
+    std::cout << "200 reads of a file shortened meanwhile: " << shrank
+              << " refused as shorter, none a crash\n";
 }
 #endif
 

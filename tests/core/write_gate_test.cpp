@@ -166,7 +166,8 @@ TEST_P(OriginalCopies, AWriteCutShortIsPutBackBeforeTheClickWrites) {
     halfWritten.back() ^= 0xFF;
     halfWritten.push_back(1);
     writeFile(GetParam().file, halfWritten);
-    writeFile(journalOf(GetParam().file), encodeJournal({last + 1, {{last, {before.back()}}}}));
+    writeFile(journalOf(GetParam().file),
+              encodeJournal(journalOfWrite(before, halfWritten, {{last, 2}})));
     write();
     EXPECT_FALSE(fs::exists(journalOf(GetParam().file)));
     EXPECT_EQ(file().at(static_cast<std::size_t>(last)), before.back());
@@ -178,6 +179,41 @@ TEST_P(OriginalCopies, AWriteCutShortIsPutBackBeforeTheClickWrites) {
               std::string::npos)
         << reporter.notices[0];
     EXPECT_FALSE(failed());
+}
+
+// Open File finds a journal of a write cut short before it fills the boxes: the file is put
+// back first, so that the boxes show the unit as it was, never half-written values; a damaged
+// journal stops the click and leaves the boxes and the file alone.
+class OpenFileWithAJournal : public ProgramTest {};
+
+TEST_F(OpenFileWithAJournal, PutsTheFileBackBeforeTheBoxesShowIt) {
+    const Bytes before = equipmentFile(2, {unitRecord("Zero"), unitRecord("Lancer")});
+    Bytes halfWritten = before;
+    const auto name = static_cast<std::size_t>(recordOffset(1));
+    halfWritten[name] = 'X'; // the first letter of the name, a write cut short there
+    const Bytes journal = encodeJournal(journalOfWrite(
+        before, equipmentFile(2, {unitRecord("Zero"), unitRecord("XYZ")}), {{recordOffset(1), 3}}));
+    writeFile("units.eqp", halfWritten);
+    writeFile("units.eqp.journal", journal);
+    click("openfile");
+    EXPECT_EQ(text("UNAME"), "Lancer");
+    EXPECT_EQ(readFile("units.eqp"), before);
+    EXPECT_FALSE(fs::exists("units.eqp.journal"));
+    ASSERT_EQ(reporter.notices.size(), 1u);
+    EXPECT_NE(reporter.notices[0].find("was cut short; the file was put back"), std::string::npos)
+        << reporter.notices[0];
+
+    click("Closefile");
+    Bytes damaged = journal;
+    damaged.back() ^= 1;
+    writeFile("units.eqp", halfWritten);
+    writeFile("units.eqp.journal", damaged);
+    type("UNAME", "");
+    click("openfile");
+    EXPECT_TRUE(failed());
+    EXPECT_EQ(text("UNAME"), "") << "no half-written name shown";
+    EXPECT_EQ(readFile("units.eqp"), halfWritten);
+    EXPECT_EQ(readFile("units.eqp.journal"), damaged);
 }
 
 std::string writeName(const ::testing::TestParamInfo<GameWrite>& info) {
