@@ -161,8 +161,7 @@ void MainWindow::applyStacking() {
         SetWindowPos(native, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     for (std::size_t at = 0; at < natives_.size(); ++at)
         if (model_.controls()[at].row->kind == ControlKind::Frame)
-            SetWindowPos(Frame::groupBox(natives_[at]), HWND_BOTTOM, 0, 0, 0, 0,
-                         SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            Frame::lowerEdge(natives_[at]);
 }
 
 int MainWindow::pixels(int twips) const {
@@ -183,9 +182,10 @@ void MainWindow::applyFontAndPlaces() {
                      pixels(place.height), SWP_NOZORDER | SWP_NOACTIVATE);
         if (model_.controls()[at].row->kind == ControlKind::Frame) {
             Frame::resize(native, pixels(place.width), pixels(place.height));
-            native = Frame::groupBox(native);
+            Frame::setFont(native, font_);
+        } else {
+            SendMessageW(native, WM_SETFONT, font, FALSE);
         }
-        SendMessageW(native, WM_SETFONT, font, FALSE);
     }
     SendMessageW(statusLine_, WM_SETFONT, font, FALSE);
     SendMessageW(statusLine_, WM_SIZE, 0, 0);
@@ -369,7 +369,7 @@ void MainWindow::draw(const ControlChange& change) {
     const std::wstring text = wideText(control.text);
     switch (control.row->kind) {
     case ControlKind::Frame:
-        setWindowText(Frame::groupBox(native), text);
+        Frame::setCaption(native, text);
         break;
     case ControlKind::Button:
     case ControlKind::Label:
@@ -446,7 +446,7 @@ void MainWindow::drawEnabled(int position) {
             continue;
         EnableWindow(natives_[at], enabled);
         if (controls[at].row->kind == ControlKind::Frame)
-            EnableWindow(Frame::groupBox(natives_[at]), enabled);
+            Frame::enable(natives_[at], enabled);
     }
 }
 
