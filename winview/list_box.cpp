@@ -1,15 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "list_box.h"
 
-#include <commctrl.h>
-
 #include <algorithm>
 
 namespace kavrell::win {
 
 namespace {
-
-constexpr UINT_PTR kSubclassId = 1;
 
 int itemCount(HWND list) {
     return static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
@@ -17,18 +13,28 @@ int itemCount(HWND list) {
 
 } // namespace
 
+// The list's own procedure is replaced by ours, which hands every message on to it, rather
+// than subclassed through comctl32: under Wine each message to a window subclassed that way
+// looks up a window property in the Wine server, and filling a list of 32767 units took
+// 32767 such look-ups, about ten seconds. The box's user data holds the ListBox.
 ListBox::ListBox(HWND list, Press press, Move move)
     : list_(list), press_(std::move(press)), move_(std::move(move)) {
-    SetWindowSubclass(list_, proc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+    SetWindowLongPtrW(list_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    listProc_ = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(list_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc)));
 }
 
 ListBox::~ListBox() {
-    RemoveWindowSubclass(list_, proc, kSubclassId);
+    SetWindowLongPtrW(list_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(listProc_));
+    SetWindowLongPtrW(list_, GWLP_USERDATA, 0);
 }
 
-LRESULT CALLBACK ListBox::proc(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                               DWORD_PTR self) {
-    auto* box = reinterpret_cast<ListBox*>(self);
+LRESULT ListBox::passOn(UINT message, WPARAM wParam, LPARAM lParam) {
+    return CallWindowProcW(listProc_, list_, message, wParam, lParam);
+}
+
+LRESULT CALLBACK ListBox::proc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* box = reinterpret_cast<ListBox*>(GetWindowLongPtrW(list, GWLP_USERDATA));
     switch (message) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
@@ -40,7 +46,7 @@ LRESULT CALLBACK ListBox::proc(HWND list, UINT message, WPARAM wParam, LPARAM lP
     case WM_CHAR:
         return box->keyed(message, wParam, lParam);
     default:
-        return DefSubclassProc(list, message, wParam, lParam);
+        return box->passOn(message, wParam, lParam);
     }
 }
 
@@ -72,7 +78,7 @@ LRESULT ListBox::keyed(UINT message, WPARAM wParam, LPARAM lParam) {
         move_(before, after);
         return 0;
     }
-    const LRESULT result = DefSubclassProc(list_, message, wParam, lParam);
+    const LRESULT result = passOn(message, wParam, lParam);
     const int after = selected(list_);
     if (after >= 0)
         mark_ = -1;

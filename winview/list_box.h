@@ -35,12 +35,13 @@ class ListBox {
     static void select(HWND list, int row);
 
   private:
-    static LRESULT CALLBACK proc(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                 DWORD_PTR self);
+    static LRESULT CALLBACK proc(HWND list, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT passOn(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT pressed(LPARAM point);
     LRESULT keyed(UINT message, WPARAM wParam, LPARAM lParam);
 
     HWND list_;
+    WNDPROC listProc_ = nullptr; // the list box's own procedure
     // Where the keyboard's current-item mark stands while no item is selected, after a
     // refill; -1 for a list not yet touched, whose first arrow key selects its first item.
     int mark_ = -1;

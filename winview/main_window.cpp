@@ -98,6 +98,8 @@ MainWindow::~MainWindow() {
     DeleteObject(font_);
     DestroyIcon(bigIcon_);
     DestroyIcon(smallIcon_);
+    if (IsWindow(statusTip_))
+        DestroyWindow(statusTip_);
 }
 
 void MainWindow::registerClass(HINSTANCE instance) {
@@ -127,6 +129,17 @@ void MainWindow::createWindow(HINSTANCE instance) {
     dpi_ = dpiOf(window_);
     statusLine_ = CreateWindowExW(0, STATUSCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0,
                                   window_, nullptr, instance, nullptr);
+    // A status line too long for the window shows its whole text when the pointer rests on it.
+    statusTip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX,
+                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                                 window_, nullptr, instance, nullptr);
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = window_;
+    tool.uId = reinterpret_cast<UINT_PTR>(statusLine_);
+    tool.lpszText = const_cast<wchar_t*>(L"");
+    SendMessageW(statusTip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
 void MainWindow::buildMenu() {
@@ -161,8 +174,7 @@ void MainWindow::applyStacking() {
         SetWindowPos(native, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     for (std::size_t at = 0; at < natives_.size(); ++at)
         if (model_.controls()[at].row->kind == ControlKind::Frame)
-            SetWindowPos(Frame::groupBox(natives_[at]), HWND_BOTTOM, 0, 0, 0, 0,
-                         SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            Frame::lowerEdge(natives_[at]);
 }
 
 int MainWindow::pixels(int twips) const {
@@ -183,9 +195,10 @@ void MainWindow::applyFontAndPlaces() {
                      pixels(place.height), SWP_NOZORDER | SWP_NOACTIVATE);
         if (model_.controls()[at].row->kind == ControlKind::Frame) {
             Frame::resize(native, pixels(place.width), pixels(place.height));
-            native = Frame::groupBox(native);
+            Frame::setFont(native, font_);
+        } else {
+            SendMessageW(native, WM_SETFONT, font, FALSE);
         }
-        SendMessageW(native, WM_SETFONT, font, FALSE);
     }
     SendMessageW(statusLine_, WM_SETFONT, font, FALSE);
     SendMessageW(statusLine_, WM_SIZE, 0, 0);
@@ -256,7 +269,37 @@ bool MainWindow::takeKey(const MSG& message) {
 }
 
 void MainWindow::showStatus(const std::string& text) {
-    SendMessageW(statusLine_, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(wideText(text).c_str()));
+    const std::wstring line = wideText(text);
+    SendMessageW(statusLine_, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(line.c_str()));
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = window_;
+    tool.uId = reinterpret_cast<UINT_PTR>(statusLine_);
+    std::wstring tip = statusFits(line) ? L"" : line;
+    tool.lpszText = tip.data();
+    SendMessageW(statusTip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+// Whether the status line shows the whole line: measured in the status line's font against
+// the width of its one part, less the part's border and the room the status line keeps at
+// each end of its text.
+bool MainWindow::statusFits(const std::wstring& line) const {
+    RECT part{};
+    SendMessageW(statusLine_, SB_GETRECT, 0, reinterpret_cast<LPARAM>(&part));
+    int borders[3] = {};
+    SendMessageW(statusLine_, SB_GETBORDERS, 0, reinterpret_cast<LPARAM>(borders));
+    HDC context = GetDC(statusLine_);
+    const HGDIOBJ previous =
+        SelectObject(context, reinterpret_cast<HFONT>(SendMessageW(statusLine_, WM_GETFONT, 0, 0)));
+    SIZE extent{};
+    GetTextExtentPoint32W(context, line.c_str(), static_cast<int>(line.size()), &extent);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(context, &metrics);
+    SelectObject(context, previous);
+    ReleaseDC(statusLine_, context);
+    const int room = static_cast<int>(part.right - part.left) - 2 * borders[2] -
+                     2 * static_cast<int>(metrics.tmAveCharWidth);
+    return extent.cx <= room;
 }
 
 LRESULT CALLBACK MainWindow::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -282,9 +325,12 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE: // the close box ends the program as End does
         input_.end();
         return 0;
-    case WM_SIZE:
+    case WM_SIZE: {
         SendMessageW(statusLine_, WM_SIZE, 0, 0);
+        // The tip's lines are no wider than the window.
+        SendMessageW(statusTip_, TTM_SETMAXTIPWIDTH, 0, LOWORD(lParam));
         return 0;
+    }
     case WM_DPICHANGED: {
         dpi_ = HIWORD(wParam);
         applyFontAndPlaces();
@@ -369,7 +415,7 @@ void MainWindow::draw(const ControlChange& change) {
     const std::wstring text = wideText(control.text);
     switch (control.row->kind) {
     case ControlKind::Frame:
-        setWindowText(Frame::groupBox(native), text);
+        Frame::setCaption(native, text);
         break;
     case ControlKind::Button:
     case ControlKind::Label:
@@ -446,7 +492,7 @@ void MainWindow::drawEnabled(int position) {
             continue;
         EnableWindow(natives_[at], enabled);
         if (controls[at].row->kind == ControlKind::Frame)
-            EnableWindow(Frame::groupBox(natives_[at]), enabled);
+            Frame::enable(natives_[at], enabled);
     }
 }
 

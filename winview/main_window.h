@@ -39,6 +39,8 @@ class MainWindow {
     // The native control that draws a control of the model.
     [[nodiscard]] HWND control(ControlId id) const;
     [[nodiscard]] HWND statusLine() const { return statusLine_; }
+    // The tip that shows a status line too long for the window whole.
+    [[nodiscard]] HWND statusTip() const { return statusTip_; }
     [[nodiscard]] int positionOf(HWND native) const;
 
     // Takes the keys that belong to the window rather than to the focused control (Tab,
@@ -69,12 +71,14 @@ class MainWindow {
     void keepFocusAcrossActivation(bool leaving);
     void focus(int position);
     [[nodiscard]] int pixels(int twips) const;
+    [[nodiscard]] bool statusFits(const std::wstring& line) const;
 
     WindowModel& model_;
     UserInput input_;
     RedrawList redrawList_;
     HWND window_ = nullptr;
     HWND statusLine_ = nullptr;
+    HWND statusTip_ = nullptr;
     HFONT font_ = nullptr;
     HICON bigIcon_ = nullptr;
     HICON smallIcon_ = nullptr;

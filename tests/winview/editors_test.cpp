@@ -31,6 +31,22 @@ TEST_F(EditorsTest, OpenAllListUnitsInGameAndASlotWrite) {
     EXPECT_FALSE(failed());
 }
 
+// The slot write fills the game's list anew; it stays where the user had scrolled it.
+TEST_F(EditorsTest, AWriteInTheMiddleOfTheGameListKeepsItsScrollPosition) {
+    clickOn("Command7");
+    retype("COUNTER1", L"300");
+    SendMessageW(native("GMLIST"), LB_SETTOPINDEX, 305, 0);
+    settle();
+    const auto scrolled = SendMessageW(native("GMLIST"), LB_GETTOPINDEX, 0, 0);
+    ASSERT_GT(scrolled, 0);
+    clickRow("GMLIST", 310);
+    EXPECT_EQ(tableSlot(readFile("game.exe"), 311), unitSlot(300));
+    EXPECT_EQ(item("GMLIST", 310), L"U300") << "the list was filled anew";
+    EXPECT_EQ(SendMessageW(native("GMLIST"), LB_GETTOPINDEX, 0, 0), scrolled);
+    EXPECT_EQ(SendMessageW(native("GMLIST"), LB_GETCARETINDEX, 0, 0), 310);
+    EXPECT_FALSE(failed());
+}
+
 TEST_F(EditorsTest, ReadEditABoxAndSave) {
     clickOn("openfile");
     retype("COUNTER1", L"42");

@@ -172,5 +172,63 @@ TEST_F(StatusLineAndQuestion, CancelIsTheDefaultAndWritesNothingWhileOkWrites) {
     EXPECT_FALSE(failed());
 }
 
+// Whether a message box's label shows all its text: the text measured in the label's font, with
+// the label's way of drawing it, fits in the label with a letter to spare. Wine's label breaks
+// a line that fills it exactly before its last letter.
+::testing::AssertionResult showsWhole(HWND label) {
+    wchar_t text[1024] = {};
+    GetWindowTextW(label, text, 1024);
+    RECT client{};
+    GetClientRect(label, &client);
+    HDC context = GetDC(label);
+    const HGDIOBJ previous =
+        SelectObject(context, reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
+    const bool noPrefix = (GetWindowLongPtrW(label, GWL_STYLE) & SS_NOPREFIX) != 0;
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(context, &metrics);
+    RECT needed{0, 0, client.right, 0};
+    DrawTextW(context, text, -1, &needed,
+              DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | (noPrefix ? DT_NOPREFIX : 0));
+    SelectObject(context, previous);
+    ReleaseDC(label, context);
+    if (needed.bottom <= client.bottom && needed.right + metrics.tmAveCharWidth <= client.right)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "\"" << win::utf8Text(text) << "\" needs " << needed.right << " x " << needed.bottom
+           << " pixels, the label has " << client.right << " x " << client.bottom;
+}
+
+// The texts that Wine's message box cut at its right edge ("...overflows a 16-bit intege"),
+// and longer ones that wrap.
+TEST_F(StatusLineAndQuestion, AMessageBoxShowsItsWholeText) {
+    const std::string texts[] = {
+        "65535 in the unit count overflows a 16-bit integer",
+        "\"99999\" in Unit Number is out of the range -32768 to 32767",
+        "Open File: units.eqp (c:\\kv\\dat\\kavrequp.eqp): 65535 in the unit count overflows "
+        "a 16-bit integer",
+        "List Units in Game: the unit number of a slot in c:\\kv\\exe\\kavrell.exe at slot 311: "
+        "70000 in the unit number of a slot overflows a 16-bit integer",
+    };
+    const DWORD windowThread = GetCurrentThreadId();
+    for (const std::string& text : texts) {
+        bool seen = false;
+        ::testing::AssertionResult whole = ::testing::AssertionSuccess();
+        std::thread user([&] {
+            HWND box = messageBoxOf(windowThread);
+            if (!box)
+                return;
+            seen = true;
+            whole = showsWhole(GetDlgItem(box, kMessageBoxText));
+            pressKey(VK_RETURN);
+            if (!closes(box))
+                PostMessageW(box, WM_COMMAND, IDCANCEL, 0);
+        });
+        shown.failure(text);
+        user.join();
+        EXPECT_TRUE(seen) << text;
+        EXPECT_TRUE(whole);
+    }
+}
+
 } // namespace
 } // namespace kavrell::test

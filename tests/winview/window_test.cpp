@@ -3,6 +3,7 @@
 
 #include "formats/equipment_file.h"
 #include "platform/charset.h"
+#include "winview/frame.h"
 
 #include <commctrl.h>
 
@@ -39,6 +40,39 @@ TEST_F(WindowTest, EveryControlStandsAtItsPlaceInItsContainerAtTheWindowsDpi) {
     GetWindowRect(view.statusLine(), &status);
     EXPECT_EQ(client.right, pixels(10620));
     EXPECT_EQ(client.bottom - (status.bottom - status.top), pixels(6630));
+}
+
+// A frame's caption is drawn by a label as wide as the caption measured in the label's font,
+// inside the frame and below what the frame holds: "Additional Info" shows whole.
+TEST_F(WindowTest, EveryFrameShowsItsWholeCaption) {
+    for (const Control& control : program.window.controls()) {
+        if (control.row->kind != ControlKind::Frame)
+            continue;
+        SCOPED_TRACE(control.row->name);
+        HWND frame = native(control.row->name);
+        HWND label = win::Frame::caption(frame);
+        const std::wstring caption = win::wideText(control.text);
+        wchar_t shown[256] = {};
+        GetWindowTextW(label, shown, 256);
+        EXPECT_EQ(shown, caption);
+        HDC context = GetDC(label);
+        const HGDIOBJ previous =
+            SelectObject(context, reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
+        SIZE extent{};
+        GetTextExtentPoint32W(context, caption.c_str(), static_cast<int>(caption.size()), &extent);
+        TEXTMETRICW metrics{};
+        GetTextMetricsW(context, &metrics);
+        SelectObject(context, previous);
+        ReleaseDC(label, context);
+        const RECT place = placeInParent(label);
+        EXPECT_GT(place.right - place.left, extent.cx);
+        EXPECT_GE(place.bottom - place.top, metrics.tmHeight);
+        RECT inside{};
+        GetClientRect(frame, &inside);
+        EXPECT_LE(place.right, inside.right);
+        for (HWND held = GetWindow(label, GW_HWNDPREV); held; held = GetWindow(held, GW_HWNDPREV))
+            EXPECT_NE(view.positionOf(held), -1) << "only the frame's controls lie above it";
+    }
 }
 
 // The rows of one container run from the top of the stacking order down.
