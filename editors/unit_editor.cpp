@@ -2,6 +2,7 @@
 #include "unit_editor.h"
 
 #include "formats/byte_source.h"
+#include "game_executable.h"
 #include "platform/channels.h"
 #include "platform/convert.h"
 #include "platform/failure.h"
@@ -73,6 +74,7 @@ void UnitEditor::showFileClosed() {
 void UnitEditor::openFile() {
     setFileBoundButtons(true);
     channels_.open(kEquipmentChannel, window_.text(filepath), kEquipmentFile);
+    checkIsEquipmentFileOn(channels_, kEquipmentChannel);
     if (window_.value(MAXCHK) == 1) {
         ChannelBytes file(channels_, kEquipmentChannel);
         window_.setText(MAXUN, toText(checked16(readCount(file) - 1LL, "the unit count")));

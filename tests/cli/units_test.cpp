@@ -190,7 +190,7 @@ TEST(Units, RefusesAnEquipmentFileShorterThanItsCount) {
     file.resize(file.size() - 1);
     const std::string error = errorOf([&] { (void)importUnitsFrom("Unit,Move\n1,4\n", file); });
     EXPECT_NE(error.find("units is damaged: its count says 3 units, which need 152 bytes, but it "
-                         "has 151"),
+                         "has 151; nothing was imported."),
               std::string::npos)
         << error;
     EXPECT_NE(
