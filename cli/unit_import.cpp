@@ -117,7 +117,7 @@ void blend(Record& record, const Record& bytes, const Record& mask) {
 void applyRow(Record& record, UnitRow& row, const RowShape& shape, ImportProblems& problems) {
     if (shape.name) {
         try {
-            applyName(record, row.name);
+            applyName(record, unguardedCell(row.name));
         } catch (const Failure& failure) {
             problems.inCell(row.line, "Name", row.name, failure.what());
         }
@@ -135,7 +135,7 @@ void applyRow(Record& record, UnitRow& row, const RowShape& shape, ImportProblem
     blend(record, row.bytes, shape.given);
     if (shape.classText) {
         try {
-            checkClassText(row.classText, record);
+            checkClassText(unguardedCell(row.classText), record);
         } catch (const Failure& failure) {
             problems.inCell(row.line, "Class Text", failure.what());
         }
