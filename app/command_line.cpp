@@ -19,6 +19,44 @@ QString translated(const char* text) {
     return QCoreApplication::translate("kavrell-editor", text);
 }
 
+// The options QGuiApplication and QApplication take out of the arguments, and whether a value
+// follows each (it may also be joined by "=").
+struct WindowSystemOption {
+    const char* name;
+    bool takesValue;
+};
+
+constexpr WindowSystemOption kWindowSystemOptions[] = {
+    {"platform", true},        {"platformpluginpath", true},
+    {"platformtheme", true},   {"plugin", true},
+    {"qwindowgeometry", true}, {"qwindowicon", true},
+    {"qwindowtitle", true},    {"geometry", true},
+    {"title", true},           {"icon", true},
+    {"display", true},         {"name", true},
+    {"session", true},         {"style", true},
+    {"stylesheet", true},      {"qmljsdebugger", true},
+    {"reverse", false},        {"widgetcount", false},
+    {"testability", false},    {"nograb", false},
+    {"dograb", false},
+};
+
+// The option an argument names, as Qt reads it: "-platform", "--platform" or "-style=fusion";
+// nothing for an argument that is none of them.
+const WindowSystemOption* windowSystemOption(const QString& argument, bool* valueJoined) {
+    QStringView name(argument);
+    if (!name.startsWith(QLatin1Char('-')))
+        return nullptr;
+    name = name.sliced(name.startsWith(QStringLiteral("--")) ? 2 : 1);
+    const qsizetype equals = name.indexOf(QLatin1Char('='));
+    *valueJoined = equals >= 0;
+    if (equals >= 0)
+        name = name.first(equals);
+    for (const WindowSystemOption& option : kWindowSystemOptions)
+        if (name == QLatin1String(option.name) && (option.takesValue || equals < 0))
+            return &option;
+    return nullptr;
+}
+
 } // namespace
 
 void describeCommandLine(QCommandLineParser& parser) {
@@ -56,6 +94,30 @@ QStringList withListFolderValue(QStringList arguments) {
             arguments[at] = bare + QLatin1Char('=') + ownListFolder();
     }
     return arguments;
+}
+
+QStringList withoutWindowSystemOptions(QStringList arguments) {
+    for (qsizetype at = 1; at < arguments.size();) {
+        if (arguments[at] == QStringLiteral("--"))
+            break;
+        bool valueJoined = false;
+        const WindowSystemOption* option = windowSystemOption(arguments[at], &valueJoined);
+        if (!option) {
+            ++at;
+            continue;
+        }
+        const bool valueFollows = option->takesValue && !valueJoined && at + 1 < arguments.size();
+        arguments.remove(at, valueFollows ? 2 : 1);
+    }
+    return arguments;
+}
+
+std::optional<QString> mistakeBeyondOptions(const QCommandLineParser& parser) {
+    const QStringList extra = parser.positionalArguments();
+    if (extra.isEmpty())
+        return std::nullopt;
+    return translated("Unexpected argument '%1': kavrell-editor takes options only.")
+        .arg(extra.first());
 }
 
 ProgramSettings settingsFrom(const QCommandLineParser& parser) {

@@ -8,7 +8,9 @@
 #include <QApplication>
 #include <QCommandLineParser>
 
-#include <string_view>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -20,33 +22,32 @@ void nameTheApplication() {
     QGuiApplication::setDesktopFileName(QStringLiteral("org.kavrelleditor.editor"));
 }
 
+// Reads the command line as QApplication would leave it, before the window system is touched:
+// --help, --version and a mistake answer without a window, with the same status whether there
+// is a display or not. A mistake ends the program with status 1, as the parser's own do.
 kavrell::ProgramSettings readCommandLine() {
     QCommandLineParser commandLine;
     kavrell::describeCommandLine(commandLine);
-    commandLine.process(kavrell::withListFolderValue(QCoreApplication::arguments()));
+    commandLine.process(kavrell::withListFolderValue(
+        kavrell::withoutWindowSystemOptions(QCoreApplication::arguments())));
+    if (const std::optional<QString> mistake = kavrell::mistakeBeyondOptions(commandLine)) {
+        std::fputs(qPrintable(*mistake + QLatin1Char('\n')), stderr);
+        std::exit(EXIT_FAILURE);
+    }
     return kavrell::settingsFrom(commandLine);
-}
-
-// --help and --version answer without a window, so also where there is no display.
-bool onlyAsksForText(int argc, char* argv[]) {
-    for (int at = 1; at < argc; ++at)
-        for (std::string_view asking : {"-h", "--help", "--help-all", "-v", "--version"})
-            if (argv[at] == asking)
-                return true;
-    return false;
 }
 
 } // namespace
 
 int main(int argc, char* argv[]) {
-    if (onlyAsksForText(argc, argv)) {
-        QCoreApplication application(argc, argv);
+    kavrell::ProgramSettings settings;
+    {
+        const QCoreApplication reading(argc, argv);
         nameTheApplication();
-        (void)readCommandLine(); // prints the text and ends the program
+        settings = readCommandLine();
     }
     QApplication application(argc, argv);
     nameTheApplication();
-    const kavrell::ProgramSettings settings = readCommandLine();
 
     kavrell::applyClassicLook(application);
     kavrell::WindowReporter reporter;

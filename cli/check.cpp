@@ -36,10 +36,6 @@ std::string beyondCount(std::size_t extra, int count) {
 // The count of the equipment file, or nothing when it cannot be read.
 std::optional<int> checkEquipment(const GameFile& file, std::vector<Finding>& found) {
     BytesView bytes(file.bytes);
-    if (file.bytes.size() < static_cast<std::size_t>(kFirstRecordOffset)) {
-        found.push_back({true, kEquipment, "", "the file is too short to hold its count"});
-        return std::nullopt;
-    }
     int count = 0;
     try {
         count = readCount(bytes);
@@ -49,13 +45,13 @@ std::optional<int> checkEquipment(const GameFile& file, std::vector<Finding>& fo
                              ": a count of 32768 or more cannot be read"});
         return std::nullopt;
     }
+    if (const std::optional<std::string> why =
+            whyNotAnEquipmentFile(bytes, static_cast<long long>(file.bytes.size()))) {
+        found.push_back({true, kEquipment, "", "the file " + *why});
+        return std::nullopt;
+    }
     const auto needed = static_cast<std::size_t>(recordOffset(count));
-    if (file.bytes.size() < needed)
-        found.push_back({true, kEquipment, "",
-                         "the count says " + std::to_string(count) + " units, which need " +
-                             std::to_string(needed) + " bytes, but the file has " +
-                             std::to_string(file.bytes.size())});
-    else if (file.bytes.size() > needed)
+    if (file.bytes.size() > needed)
         found.push_back({false, kEquipment,
                          count > 0 ? "after unit " + std::to_string(count - 1) : "",
                          beyondCount(file.bytes.size() - needed, count)});
@@ -96,6 +92,12 @@ void checkList(int list, const std::vector<Slot>& slots, int firstSlot, std::opt
 }
 
 void checkTable(const GameFile& file, std::optional<int> count, std::vector<Finding>& found) {
+    BytesView bytes(file.bytes);
+    if (const std::optional<std::string> why =
+            whyNotAGameExecutable(bytes, static_cast<long long>(file.bytes.size()))) {
+        found.push_back({true, kGame, "", "the file " + *why});
+        return;
+    }
     if (file.bytes.size() < static_cast<std::size_t>(kTableEnd))
         found.push_back({true, kGame, "",
                          "the file has " + std::to_string(file.bytes.size()) +

@@ -41,12 +41,6 @@ GameFile gameFile(const std::string& typed) {
     return file;
 }
 
-void warnIfShort(const GameFile& file, int count) {
-    if (file.bytes.size() < static_cast<std::size_t>(recordOffset(count)))
-        std::cerr << "warning: " << file.describe() << " is shorter than its count of " << count
-                  << " units says; the missing bytes read as 0\n";
-}
-
 GameFile csvFile(const std::string& typed) {
     return readGameFile(typed, "the CSV", "");
 }
@@ -134,7 +128,6 @@ std::optional<GameFile> equipmentForUnitNumbers(const std::optional<std::string>
 int listUnits(const UnitsOptions& options) {
     const GameFile file = equipmentFile(options.equipment);
     const UnitRecords units = readUnitRecords(file.bytes, file.describe());
-    warnIfShort(file, units.count);
     if (options.json)
         writeOut(unitsAsJson(units));
     else
@@ -163,9 +156,9 @@ int checkData(const CheckOptions& options) {
     std::optional<GameFile> units;
     std::optional<GameFile> executable;
     if (options.equipment)
-        units = readGameFile(*options.equipment, kEquipmentFile, kDefaultEquipmentPath);
+        units = readGameFileToCheck(*options.equipment, kEquipmentFile, kDefaultEquipmentPath);
     if (options.game)
-        executable = readGameFile(*options.game, kGameFile, kDefaultGamePath);
+        executable = readGameFileToCheck(*options.game, kGameFile, kDefaultGamePath);
     const std::vector<Finding> findings = checkGameData(units, executable);
     writeOut(options.json ? findingsAsJson(findings) : findingsAsText(findings));
     for (const Finding& finding : findings)

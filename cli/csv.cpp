@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "csv.h"
 
+#include "platform/charset.h"
 #include "platform/failure.h"
 
 #include <algorithm>
@@ -28,6 +29,51 @@ std::string countOf(std::size_t fields) {
     return std::to_string(fields) + (fields == 1 ? " field" : " fields");
 }
 
+// "line 3", "lines 3 and 7", "lines 3, 7 and 9", the first ten and how many more.
+std::string linesText(const std::vector<int>& lines) {
+    constexpr std::size_t kNamed = 10;
+    std::string text = lines.size() == 1 ? "line " : "lines ";
+    const std::size_t named = std::min(lines.size(), kNamed);
+    for (std::size_t at = 0; at < named; ++at) {
+        if (at > 0)
+            text += at + 1 == named && lines.size() <= kNamed ? " and " : ", ";
+        text += std::to_string(lines[at]);
+    }
+    if (lines.size() > kNamed)
+        text += " and " + std::to_string(lines.size() - kNamed) + " more";
+    return text;
+}
+
+// A UTF-8 file into which a few bytes of another encoding were pasted is no UTF-8 as a whole,
+// and read as Windows-1252 its UTF-8 characters would turn into two or three each. A line is
+// plainly UTF-8 when it holds a character beyond ASCII and is UTF-8; a line with bytes that are
+// no UTF-8 holds stray bytes.
+void refuseMixedEncodings(std::string_view bytes, const std::string& source) {
+    std::optional<int> plainUtf8;
+    std::vector<int> stray;
+    int line = 1;
+    for (std::size_t start = 0; start < bytes.size(); ++line) {
+        const std::size_t end = std::min(bytes.find('\n', start), bytes.size());
+        const std::string_view text = bytes.substr(start, end - start);
+        start = end + 1;
+        if (std::all_of(text.begin(), text.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+            continue;
+        if (!isUtf8(text))
+            stray.push_back(line);
+        else if (!plainUtf8)
+            plainUtf8 = line;
+    }
+    if (plainUtf8 && !stray.empty())
+        throw Failure("\"" + source + "\" is UTF-8 with stray bytes of another encoding on " +
+                      linesText(stray) + " (line " + std::to_string(*plainUtf8) +
+                      " is plainly UTF-8): read as Windows-1252 it would change its UTF-8 "
+                      "characters. Save it again as UTF-8 throughout; nothing was imported.");
+}
+
+// Windows PowerShell 5.1's Export-Csv begins with a line naming the type of its objects.
+constexpr std::string_view kTypeLine = "#TYPE";
+
 } // namespace
 
 const CsvStopBytes& csvStopBytes(char separator) {
@@ -48,9 +94,9 @@ std::string_view separatorName(char separator) {
     }
 }
 
-CsvReader::CsvReader(std::string_view text, char separator, std::string source)
+CsvReader::CsvReader(std::string_view text, char separator, std::string source, int firstLine)
     : text_(text), separator_(separator), stops_(&csvStopBytes(separator)),
-      source_(std::move(source)) {
+      source_(std::move(source)), line_(firstLine) {
     const char stops[] = {separator, '\n', '\r', '"'};
     const std::size_t last = text_.find_last_of(std::string_view(stops, sizeof stops));
     unbounded_ = last == std::string_view::npos ? 0 : last + 1;
@@ -158,7 +204,18 @@ void CsvReader::fail(const std::string& what) const {
 
 CsvInput::CsvInput(std::span<const std::uint8_t> bytes, std::string source,
                    std::optional<char> separator)
-    : text_(bytes), source_(std::move(source)), given_(separator) {}
+    : text_(bytes), source_(std::move(source)), given_(separator), body_(text_.text()) {
+    if (text_.encoding() == TextEncoding::Windows1252)
+        refuseMixedEncodings(
+            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), source_);
+    if (body_.starts_with(kTypeLine)) {
+        const std::size_t end = std::min(body_.find_first_of("\r\n"), body_.size());
+        typeLine_ = body_.substr(0, end);
+        const std::size_t next = body_.compare(end, 2, "\r\n") == 0 ? end + 2 : end + 1;
+        body_ = body_.substr(std::min(next, body_.size()));
+        firstLine_ = 2;
+    }
+}
 
 CsvInput::CsvInput(std::string_view text, std::string source, std::optional<char> separator)
     : CsvInput(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
@@ -169,7 +226,7 @@ const CsvRow& CsvInput::readHeader(std::span<const std::string_view> known) {
     // does not parse with it.
     const auto score = [&](char separator) {
         // The reader outlives the names it read: a quoted name with doubled quotes is its own.
-        CsvReader reader(text_.text(), separator, source_);
+        CsvReader reader(body_, separator, source_, firstLine_);
         CsvRecord header;
         try {
             reader.next(header);
@@ -193,9 +250,10 @@ const CsvRow& CsvInput::readHeader(std::span<const std::string_view> known) {
                 separator_ = separator;
             }
     }
-    reader_.emplace(text_.text(), separator_, source_);
+    reader_.emplace(body_, separator_, source_, firstLine_);
     CsvRecord header;
     if (reader_->next(header)) {
+        headerFields_ = header.fields.size();
         while (!header.fields.empty() && header.fields.back().empty())
             header.fields.pop_back();
         header_.assign(header.fields.begin(), header.fields.end());
@@ -211,10 +269,15 @@ bool CsvInput::nextRow(CsvRecord& row) {
             continue; // a blank line, or one of separators alone
         while (row.fields.size() > header_.size() && row.fields.back().empty())
             row.fields.pop_back();
-        if (row.fields.size() != header_.size())
-            throw Failure(source_ + ", line " + std::to_string(row.line) + ": " +
-                          countOf(row.fields.size()) + ", but the header has " +
-                          countOf(header_.size()));
+        if (row.fields.size() != header_.size()) {
+            const std::size_t unnamed = headerFields_ - header_.size();
+            throw Failure(
+                source_ + ", line " + std::to_string(row.line) + ": " + countOf(row.fields.size()) +
+                ", but the header has " + countOf(headerFields_) +
+                (unnamed == 0
+                     ? ""
+                     : ", the last " + std::to_string(unnamed) + " of them without a name"));
+        }
         return true;
     }
     return false;
@@ -222,11 +285,33 @@ bool CsvInput::nextRow(CsvRecord& row) {
 
 std::string CsvInput::dialect() const {
     const bool assumed = encoding() == TextEncoding::Windows1252;
-    if (encoding() == TextEncoding::Utf8 && separator_ == ',')
-        return {};
-    return "\"" + source_ + "\" was read as " + std::string(encodingName(encoding())) +
-           (assumed ? " (it is not UTF-8)" : "") + ", separated by " +
-           std::string(separatorName(separator_));
+    std::string said;
+    if (encoding() != TextEncoding::Utf8 || separator_ != ',')
+        said = "\"" + source_ + "\" was read as " + std::string(encodingName(encoding())) +
+               (assumed ? " (it is not UTF-8)" : "") + ", separated by " +
+               std::string(separatorName(separator_));
+    if (!typeLine_.empty())
+        said += (said.empty() ? "" : "\n") + std::string("\"") + source_ +
+                "\": its first line, Windows PowerShell's " + quotedForMessage(typeLine_) +
+                ", was skipped";
+    return said;
+}
+
+bool needsFormulaGuard(std::string_view text) {
+    constexpr std::string_view kFormulaStarts = "=+-@\t\r";
+    const std::size_t first = text.find_first_not_of(kFormulaGuard);
+    return first != std::string_view::npos &&
+           kFormulaStarts.find(text[first]) != std::string_view::npos;
+}
+
+std::string guardedCell(std::string_view text) {
+    return needsFormulaGuard(text) ? kFormulaGuard + std::string(text) : std::string(text);
+}
+
+std::string_view unguardedCell(std::string_view cell) {
+    if (!cell.empty() && cell[0] == kFormulaGuard && needsFormulaGuard(cell.substr(1)))
+        return cell.substr(1);
+    return cell;
 }
 
 void appendCsvField(std::string& out, std::string_view field, char separator) {

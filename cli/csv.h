@@ -38,7 +38,8 @@ struct CsvRecord {
 // Splits a CSV text into records. A malformed text throws Failure naming `source` and the line.
 class CsvReader {
   public:
-    CsvReader(std::string_view text, char separator, std::string source);
+    // `firstLine`: the line of the file on which the text begins.
+    CsvReader(std::string_view text, char separator, std::string source, int firstLine = 1);
     // The next record, an empty line giving one empty field; false at the end of the text.
     bool next(CsvRecord& record);
 
@@ -69,18 +70,21 @@ class CsvReader {
 };
 
 // A CSV file as the imports read it: decoded from any encoding of DecodedText, its separator
-// found from the header, whose column names the import knows, or given.
+// found from the header, whose column names the import knows, or given. The type line that
+// Windows PowerShell 5.1's Export-Csv writes before the header ("#TYPE ...") is skipped.
 class CsvInput {
   public:
-    // `bytes` must outlive this.
+    // `bytes` must outlive this. Throws Failure for a UTF-8 file with stray bytes of another
+    // encoding, naming their lines and the first line that is plainly UTF-8: read as
+    // Windows-1252, as a file that is no UTF-8 is, "Café" would become "CafÃ©".
     CsvInput(std::span<const std::uint8_t> bytes, std::string source,
              std::optional<char> separator = std::nullopt);
     CsvInput(std::string_view text, std::string source,
              std::optional<char> separator = std::nullopt);
 
     // Reads the header, choosing the separator under which most of its names are `known` (with no
-    // known name, the one that splits it most). Empty names at its end are left out. Throws
-    // Failure when there is no header.
+    // known name, the one that splits it most). Empty names at its end are left out of the
+    // names, not of the fields a row may have. Throws Failure when there is no header.
     const CsvRow& readHeader(std::span<const std::string_view> known);
 
     // The next row that holds a value, its empty fields past the header's last left out; false at
@@ -96,15 +100,20 @@ class CsvInput {
     [[nodiscard]] TextEncoding encoding() const { return text_.encoding(); }
     [[nodiscard]] char separator() const { return separator_; }
     // How the CSV was read, when it was not UTF-8 with commas: `"mod.csv" was read as
-    // Windows-1252 (it is not UTF-8), separated by semicolons`. Empty otherwise.
+    // Windows-1252 (it is not UTF-8), separated by semicolons`, and on a line of its own that
+    // a type line was skipped. Empty otherwise.
     [[nodiscard]] std::string dialect() const;
 
   private:
     DecodedText text_;
     std::string source_;
     std::optional<char> given_;
+    std::string_view body_; // the text from the header on
+    std::string typeLine_;  // PowerShell's line before the header, when there was one
+    int firstLine_ = 1;     // the line of the header
     char separator_ = ',';
     CsvRow header_;
+    std::size_t headerFields_ = 0; // with the empty ones at its end
     std::optional<CsvReader> reader_;
 };
 
@@ -113,6 +122,16 @@ struct CsvStyle {
     char separator = ',';
     bool byteOrderMark = false; // UTF-8's mark, by which Excel knows the encoding
 };
+
+// A spreadsheet runs a cell that begins with =, +, -, @, a tab or a carriage return as a
+// formula. An export writes a text that begins so with an apostrophe before it, which the
+// spreadsheet reads as "this is text", and an import reads that apostrophe as no part of the
+// text. A text that begins with apostrophes before such a character gets one more, so that
+// every text comes back as it was.
+[[nodiscard]] bool needsFormulaGuard(std::string_view text);
+inline constexpr char kFormulaGuard = '\'';
+[[nodiscard]] std::string guardedCell(std::string_view text);
+[[nodiscard]] std::string_view unguardedCell(std::string_view cell);
 
 // Appends one record, quoted where needed, ended by CRLF.
 void appendCsvRow(std::string& out, const CsvRow& fields, char separator = ',');

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "game_file.h"
 
+#include "formats/byte_source.h"
+#include "formats/equipment_file.h"
+#include "formats/purchase_table.h"
 #include "platform/failure.h"
 #include "platform/journaled_write.h"
 #include "platform/keep_original.h"
@@ -30,6 +33,17 @@ GameFile named(std::string_view typed, std::string_view what, std::string_view d
     throw Failure("Cannot read " + file.describe() + ": " + error + ".");
 }
 
+// A file given as the equipment file must be one, and one given as the game executable must
+// not be an equipment file: `import-units one.csv kavrell.exe` once wrote a record into the game.
+void refuseTheWrongFile(const GameFile& file) {
+    BytesView bytes(file.bytes);
+    const auto size = static_cast<long long>(file.bytes.size());
+    if (file.what == kEquipmentFile)
+        checkIsEquipmentFile(bytes, size, file.describe());
+    else if (file.what == kGameFile)
+        checkIsGameExecutable(bytes, size, file.describe());
+}
+
 } // namespace
 
 std::string GameFile::describe() const {
@@ -37,6 +51,13 @@ std::string GameFile::describe() const {
 }
 
 GameFile readGameFile(std::string_view typed, std::string_view what, std::string_view defaultPath) {
+    GameFile file = readGameFileToCheck(typed, what, defaultPath);
+    refuseTheWrongFile(file);
+    return file;
+}
+
+GameFile readGameFileToCheck(std::string_view typed, std::string_view what,
+                             std::string_view defaultPath) {
     GameFile file = named(typed, what, defaultPath);
     warnOfUnfinishedWrite(systemPath(file.onDisk), file.describe(),
                           [&file](const std::string& message) {
@@ -67,6 +88,7 @@ GameFile readGameFileToWrite(std::string_view typed, std::string_view what,
         cannotRead(file, error);
     file.bytes = contents->bytes();
     file.keep = std::move(contents);
+    refuseTheWrongFile(file);
     return file;
 }
 

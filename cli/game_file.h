@@ -28,11 +28,17 @@ struct GameFile {
     [[nodiscard]] std::string describe() const;
 };
 
-// Reads a file; a path left empty takes the game's default. Throws Failure when it cannot.
-// Writes nothing: a journal beside the file of a write cut short is told of in a warning, and
-// the file is read as it is.
+// Reads a file; a path left empty takes the game's default. Throws Failure when it cannot, and
+// when a file given as the equipment file is none or one given as the game executable is an
+// equipment file. Writes nothing: a journal beside the file of a write cut short is told of in
+// a warning, and the file is read as it is.
 [[nodiscard]] GameFile readGameFile(std::string_view typed, std::string_view what,
                                     std::string_view defaultPath);
+
+// Reads a file as readGameFile does, but takes it whatever it holds: `check` reports what is
+// wrong with it instead.
+[[nodiscard]] GameFile readGameFileToCheck(std::string_view typed, std::string_view what,
+                                           std::string_view defaultPath);
 
 // Reads a file to write it, as readGameFile does, under the writer's lock, which the file holds
 // until the last copy of it is gone. Throws Failure, before reading, when another writer is

@@ -5,6 +5,7 @@
 #include "platform/failure.h"
 
 #include <algorithm>
+#include <iterator>
 #include <set>
 
 namespace kavrell::data {
@@ -13,14 +14,19 @@ std::string shownCell(std::string_view cell) {
     return quotedForMessage(cell);
 }
 
-void ImportProblems::add(const std::string& problem) {
-    if (++count_ <= kListed)
-        list_ += "\n  " + withControlsWrittenOut(problem);
+// A problem found later on an earlier line takes the place of the last one listed.
+void ImportProblems::add(int line, const std::string& problem) {
+    ++count_;
+    if (listed_.size() == kListed && line >= std::prev(listed_.end())->first)
+        return;
+    listed_.emplace(line, withControlsWrittenOut(problem));
+    if (listed_.size() > kListed)
+        listed_.erase(std::prev(listed_.end()));
 }
 
 void ImportProblems::inCell(int line, std::string_view column, const std::string& what) {
-    add(source_ + ", line " + std::to_string(line) + ", column \"" + std::string(column) +
-        "\": " + what);
+    add(line, source_ + ", line " + std::to_string(line) + ", column \"" + std::string(column) +
+                  "\": " + what);
 }
 
 void ImportProblems::inCell(int line, std::string_view column, std::string_view cell,
@@ -33,18 +39,21 @@ void ImportProblems::inCell(int line, std::string_view column, std::string_view 
 }
 
 void ImportProblems::inCsv(const std::string& what) {
-    add(source_ + ": " + what);
+    add(0, source_ + ": " + what);
 }
 
 void ImportProblems::throwIfAny() const {
     if (count_ == 0)
         return;
+    std::string list;
+    for (const auto& [line, problem] : listed_)
+        list += "\n  " + problem;
     std::string more;
     if (count_ > kListed)
         more = "\n  and " + std::to_string(count_ - kListed) + " more problems";
     throw Failure(
         "Nothing was imported; the CSV has " +
-        (count_ == 1 ? std::string("a problem:") : std::to_string(count_) + " problems:") + list_ +
+        (count_ == 1 ? std::string("a problem:") : std::to_string(count_) + " problems:") + list +
         more);
 }
 

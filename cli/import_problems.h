@@ -4,6 +4,7 @@
 #include "csv.h"
 
 #include <initializer_list>
+#include <map>
 #include <span>
 #include <string>
 #include <string_view>
@@ -11,7 +12,8 @@
 namespace kavrell::data {
 
 // The problems an import finds in a CSV, each with its place, so that all are reported at once
-// and nothing is written while there is any. The report lists the first hundred and counts the
+// and nothing is written while there is any. The report lists them in line order, those of the
+// whole CSV first, whatever order they were found in; it lists the first hundred and counts the
 // rest: a CSV of a million bad rows gives a page, not a hundred megabytes.
 class ImportProblems {
   public:
@@ -35,10 +37,10 @@ class ImportProblems {
                      std::initializer_list<std::string_view> required);
 
   private:
-    void add(const std::string& problem);
+    void add(int line, const std::string& problem);
 
     std::string source_;
-    std::string list_;
+    std::multimap<int, std::string> listed_; // by line, the CSV's own at 0; the first hundred
     std::size_t count_ = 0;
 };
 

@@ -56,14 +56,19 @@ struct MergedFile {
     std::optional<std::string> output;
 };
 
+// "1 file", "2 merged files"
+std::string filesText(std::size_t count, const std::string& what) {
+    return std::to_string(count) + " " + what + (count == 1 ? "" : "s");
+}
+
 // The new files named by -o, one per merged file, each of which must not exist yet.
 std::vector<std::optional<std::string>> outputsOf(const MergeOptions& options) {
     const std::size_t files = (options.equipment ? 1 : 0) + (options.game ? 1 : 0);
     if (!options.outputs.empty() && options.outputs.size() != files)
-        throw Failure("-o names " + std::to_string(options.outputs.size()) + " files for " +
-                      std::to_string(files) +
-                      " merged files: give one new file per merged file, the equipment file's "
-                      "first, or none to merge into OURS.");
+        throw Failure("-o names " + filesText(options.outputs.size(), "file") + " for " +
+                      filesText(files, "merged file") +
+                      ": give one new file per merged file, the equipment file's first, or none "
+                      "to merge into OURS.");
     std::vector<std::optional<std::string>> outputs(files);
     for (std::size_t at = 0; at < options.outputs.size(); ++at) {
         std::error_code error;

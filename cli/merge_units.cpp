@@ -21,10 +21,10 @@ std::string quoted(const std::string& text) {
 // The units of a version, which must hold every record its count names.
 UnitRecords unitsOf(const Version& version) {
     const UnitRecords units = readUnitRecords(version.bytes, version.described);
-    if (version.bytes.size() < static_cast<std::size_t>(recordOffset(units.count)))
-        throw Failure(version.described + " is shorter than its count of " +
-                      std::to_string(units.count) +
-                      " units says (`kavrell-data check` says more); nothing was merged.");
+    BytesView bytes(version.bytes);
+    if (const std::optional<std::string> why =
+            whyNotAnEquipmentFile(bytes, static_cast<long long>(version.bytes.size())))
+        throw Failure(version.described + " " + *why + "; nothing was merged.");
     return units;
 }
 

@@ -38,7 +38,7 @@ std::string namesText(const std::vector<Slot>& slots, const UnitNames& names) {
             text += "; ";
         text += names.of(slotValue(slot)).value_or("?");
     }
-    return text;
+    return guardedCell(text);
 }
 
 } // namespace

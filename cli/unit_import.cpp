@@ -117,7 +117,7 @@ void blend(Record& record, const Record& bytes, const Record& mask) {
 void applyRow(Record& record, UnitRow& row, const RowShape& shape, ImportProblems& problems) {
     if (shape.name) {
         try {
-            applyName(record, row.name);
+            applyName(record, unguardedCell(row.name));
         } catch (const Failure& failure) {
             problems.inCell(row.line, "Name", row.name, failure.what());
         }
@@ -135,7 +135,7 @@ void applyRow(Record& record, UnitRow& row, const RowShape& shape, ImportProblem
     blend(record, row.bytes, shape.given);
     if (shape.classText) {
         try {
-            checkClassText(row.classText, record);
+            checkClassText(unguardedCell(row.classText), record);
         } catch (const Failure& failure) {
             problems.inCell(row.line, "Class Text", failure.what());
         }
@@ -163,20 +163,18 @@ std::optional<int> unitOf(const UnitRow& row, ImportProblems& problems) {
 }
 
 // A file shorter than its count says is damaged: an import would pad it with zero records.
-void refuseDamaged(ByteSpan equipment, int count, const std::string& described) {
-    const auto needed = static_cast<std::size_t>(recordOffset(count));
-    if (equipment.size() < needed)
-        throw Failure(described + " is damaged: its count says " + std::to_string(count) +
-                      " units, which need " + std::to_string(needed) + " bytes, but it has " +
-                      std::to_string(equipment.size()) +
-                      " (`kavrell-data check` says more); nothing was imported.");
+void refuseDamaged(ByteSpan equipment, const std::string& described) {
+    BytesView bytes(equipment);
+    if (const std::optional<std::string> why =
+            whyNotAnEquipmentFile(bytes, static_cast<long long>(equipment.size())))
+        throw Failure(described + " " + *why + "; nothing was imported.");
 }
 
 } // namespace
 
 std::optional<Bytes> importUnits(CsvInput& csv, ByteSpan equipment, const std::string& described) {
     const UnitRecords units = readUnitRecords(equipment, described);
-    refuseDamaged(equipment, units.count, described);
+    refuseDamaged(equipment, described);
     ImportProblems problems(csv.source());
     const std::vector<const UnitColumn*> columns = columnsOf(csv, problems);
     problems.throwIfAny();

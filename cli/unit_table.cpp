@@ -133,7 +133,8 @@ void put(char*& at, std::string_view text) {
     at += text.size();
 }
 
-// A name as CSV, quoted where it needs to be, each byte as its character in UTF-8.
+// A name as CSV, quoted where it needs to be and guarded where it begins as a formula does, each
+// byte as its character in UTF-8.
 void putName(char*& at, const Record& record, char separator, const ByteTexts& texts) {
     std::size_t length = 0;
     bool quoted = false;
@@ -144,6 +145,9 @@ void putName(char*& at, const Record& record, char separator, const ByteTexts& t
     }
     if (quoted)
         *at++ = '"';
+    if (needsFormulaGuard(
+            std::string_view(reinterpret_cast<const char*>(&record[field::kName]), length)))
+        *at++ = kFormulaGuard;
     for (std::size_t r = 0; r < length; ++r) {
         const std::uint8_t byte = record[field::kName + r];
         if (byte == '"')
@@ -168,7 +172,7 @@ void putRow(char*& at, int unit, const Record& record, const std::vector<UnitCol
         case UnitColumn::Kind::Name:
             putName(at, record, separator, texts);
             break;
-        case UnitColumn::Kind::ClassText:
+        case UnitColumn::Kind::ClassText: // none begins as a formula does
             put(at, classText(record[field::kClassCode]));
             break;
         case UnitColumn::Kind::ClassCode:

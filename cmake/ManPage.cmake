@@ -24,11 +24,17 @@ function(kavrell_man_page target summary)
   install(FILES ${man}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endfunction()
 
-# A manual page written by hand as its own source: the version put in, gzipped and installed.
+# A manual page written by hand, read as it stands in docs/ as well as installed: it names the
+# project's version itself, and the build stops when it names another. Gzipped and installed.
 function(kavrell_written_man_page source)
   get_filename_component(name ${source} NAME)
+  get_filename_component(program ${source} NAME_WE)
+  file(STRINGS ${source} title REGEX "^\\.TH ")
+  if(NOT title MATCHES "\"${program} ${PROJECT_VERSION}\"")
+    message(FATAL_ERROR "${source} names another version than ${PROJECT_VERSION}: ${title}")
+  endif()
   set(man ${CMAKE_CURRENT_BINARY_DIR}/${name})
-  configure_file(${source} ${man} @ONLY)
+  configure_file(${source} ${man} COPYONLY)
   if(NOT GZIP OR CMAKE_CROSSCOMPILING)
     return()
   endif()

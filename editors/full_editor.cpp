@@ -202,6 +202,7 @@ void FullEditor::readFiles() {
     window_.setEnabled(saveChangesButton, false);
     openGameExecutable(channels_, kSplitGameChannel, window_.text(KAVREXE));
     channels_.open(kSplitEquipmentChannel, window_.text(filepath), kEquipmentFile);
+    checkIsEquipmentFileOn(channels_, kSplitEquipmentChannel);
     window_.clear(UNITkavr);
     const std::vector<Slot> table = splitIntoListFiles(channels_, kSplitGameChannel, lists_);
     rememberTable(lists_, table);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "game_executable.h"
 
+#include "formats/byte_source.h"
+#include "formats/equipment_file.h"
 #include "formats/purchase_table.h"
 #include "platform/channels.h"
 #include "platform/failure.h"
@@ -11,6 +13,8 @@ namespace kavrell {
 
 void openGameExecutable(ChannelTable& channels, int channel, std::string_view path) {
     channels.openExisting(channel, path, kGameFile);
+    ChannelBytes bytes(channels, channel);
+    checkIsGameExecutable(bytes, channels.size(channel), channels.nameOf(channel));
     checkHoldsTheTable(channels, channel);
 }
 
@@ -21,6 +25,11 @@ void checkHoldsTheTable(const ChannelTable& channels, int channel) {
                       std::to_string(length) + " bytes long, shorter than the " +
                       std::to_string(kTableEnd) +
                       " bytes that reach the end of the purchase-list table.");
+}
+
+void checkIsEquipmentFileOn(ChannelTable& channels, int channel) {
+    ChannelBytes bytes(channels, channel);
+    checkIsEquipmentFile(bytes, channels.size(channel), channels.nameOf(channel));
 }
 
 } // namespace kavrell

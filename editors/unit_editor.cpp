@@ -3,6 +3,7 @@
 
 #include "fast_editor.h"
 #include "formats/byte_source.h"
+#include "game_executable.h"
 #include "platform/channels.h"
 #include "platform/convert.h"
 #include "platform/failure.h"
@@ -82,6 +83,7 @@ void UnitEditor::openFile() {
     shown_.forget();
     channels_.openExisting(kEquipmentChannel, window_.text(filepath), kEquipmentFile);
     gate_.settle(kEquipmentChannel);
+    checkIsEquipmentFileOn(channels_, kEquipmentChannel);
     std::optional<std::string> highest;
     if (window_.value(MAXCHK) == 1) {
         ChannelBytes file(channels_, kEquipmentChannel);

@@ -64,6 +64,53 @@ std::string hexBytes(std::uint8_t first, std::uint8_t second) {
             kDigits[second & 15]};
 }
 
+constexpr int kExecutableHeaderAt = 60; // where an executable's header says its PE signature lies
+constexpr std::uint8_t kExecutableMark[] = {'M', 'Z'};
+constexpr std::uint8_t kPortableMark[] = {'P', 'E', 0, 0};
+
+bool holdsAt(ByteSource& file, long long size, long long offset,
+             std::span<const std::uint8_t> expected) {
+    if (offset < 0 || offset + static_cast<long long>(expected.size()) > size)
+        return false;
+    for (std::size_t at = 0; at < expected.size(); ++at)
+        if (file.readByte(offset + static_cast<long long>(at)) != expected[at])
+            return false;
+    return true;
+}
+
+// Where an executable's header places its PE signature, or nothing for a file without one.
+std::optional<long long> executableSignature(ByteSource& file, long long size) {
+    if (!holdsAt(file, size, 0, kExecutableMark) || size < kExecutableHeaderAt + 4)
+        return std::nullopt;
+    long long signatureAt = 0;
+    for (int at = 3; at >= 0; --at)
+        signatureAt = signatureAt * kByteValues + file.readByte(kExecutableHeaderAt + at);
+    if (!holdsAt(file, size, signatureAt, kPortableMark))
+        return std::nullopt;
+    return signatureAt;
+}
+
+// The count as its two bytes say it, without the 16-bit limit that reading it for the
+// editors adds.
+long long countBytes(ByteSource& file) {
+    return file.readByte(kCountOffset + 1) * kByteValues + file.readByte(kCountOffset);
+}
+
+std::string bytesText(long long count) {
+    return std::to_string(count) + (count == 1 ? " byte" : " bytes");
+}
+
+std::string unitsText(long long count) {
+    return std::to_string(count) + (count == 1 ? " unit" : " units");
+}
+
+void throwRefused(std::string_view described, const std::string& why) {
+    std::string message = std::string(described) + " " + why + ".";
+    if (!message.empty() && message[0] >= 'a' && message[0] <= 'z')
+        message[0] = static_cast<char>(message[0] - 'a' + 'A');
+    throw Failure(message);
+}
+
 } // namespace
 
 std::span<const RecordField> recordFields() {
@@ -114,6 +161,42 @@ int readCount(ByteSource& file) {
                       "equipment file");
     }
     return high * kByteValues + low;
+}
+
+std::optional<std::string> whyNotAnEquipmentFile(ByteSource& file, long long size) {
+    if (const std::optional<long long> signatureAt = executableSignature(file, size))
+        return "is a program, not an equipment file: it begins with an executable's header "
+               "(\"MZ\", and \"PE\" at byte " +
+               std::to_string(*signatureAt) + ")";
+    if (size < kFirstRecordOffset)
+        return "is damaged: it has " + bytesText(size) + ", too few to hold its count of units";
+    const long long count = countBytes(file);
+    if (count > kMaxCount)
+        return std::nullopt; // no count at all: reading it says so, in the words of readCount
+    if (size < recordOffset(count))
+        return "is damaged: its count says " + unitsText(count) + ", which need " +
+               bytesText(recordOffset(count)) + ", but it has " + std::to_string(size);
+    return std::nullopt;
+}
+
+std::optional<std::string> whyNotAGameExecutable(ByteSource& file, long long size) {
+    if (size < kFirstRecordOffset || executableSignature(file, size))
+        return std::nullopt;
+    const long long count = countBytes(file);
+    if (size != recordOffset(count))
+        return std::nullopt;
+    return "is an equipment file, not the game executable: its count of " + unitsText(count) +
+           " fills its " + bytesText(size) + " exactly";
+}
+
+void checkIsEquipmentFile(ByteSource& file, long long size, std::string_view described) {
+    if (const std::optional<std::string> why = whyNotAnEquipmentFile(file, size))
+        throwRefused(described, *why);
+}
+
+void checkIsGameExecutable(ByteSource& file, long long size, std::string_view described) {
+    if (const std::optional<std::string> why = whyNotAGameExecutable(file, size))
+        throwRefused(described, *why);
 }
 
 void writeCount(ByteSource& file, int count) {

@@ -114,6 +114,21 @@ struct RecordField {
 
 // The count from the header, formed in 16-bit arithmetic: a high byte of 128 or more fails.
 [[nodiscard]] int readCount(ByteSource& file);
+// What a file given as the equipment file must be, and what a file given as the game
+// executable must not be: one rule for the editor and every command. Each says why the file
+// is not what it is given as, in words that follow its name ("is a program, ..."), or nothing
+// when it may be. An equipment file holds at least the records its count says; records after
+// them are allowed (Save writes past the last unit). A count of 32768 or more is left to
+// readCount, which refuses it. A program begins with an executable's
+// header: "MZ", and "PE" and two zeros where the 32-bit value at byte 60 points.
+[[nodiscard]] std::optional<std::string> whyNotAnEquipmentFile(ByteSource& file, long long size);
+// An equipment file whose count says exactly the records it holds is no game executable; no
+// header is asked of the executable, as tools and tests build tables without one.
+[[nodiscard]] std::optional<std::string> whyNotAGameExecutable(ByteSource& file, long long size);
+// Throw Failure, naming the file as `described` does, when the rule above refuses it.
+void checkIsEquipmentFile(ByteSource& file, long long size, std::string_view described);
+void checkIsGameExecutable(ByteSource& file, long long size, std::string_view described);
+
 // Writes a count of 0 to 32767: the low value as a 16-bit integer at the count's offset (so
 // the high byte becomes 0 for a moment), then the high byte.
 void writeCount(ByteSource& file, int count);

@@ -4,6 +4,8 @@
 #include "formats/byte_source.h"
 #include "formats/equipment_file.h"
 
+#include <algorithm>
+
 namespace kavrell::test {
 
 Bytes unitRecord(const std::string& name, FieldBytes fields) {
@@ -21,6 +23,9 @@ Bytes equipmentFile(int count, const std::vector<Bytes>& records) {
     Bytes bytes = file.bytes();
     for (const Bytes& record : records)
         bytes.insert(bytes.end(), record.begin(), record.end());
+    // The programs refuse a file shorter than its count says, so the records not given are zeros.
+    if (bytes.size() < static_cast<std::size_t>(recordOffset(count)))
+        bytes.resize(static_cast<std::size_t>(recordOffset(count)), 0);
     return bytes;
 }
 
@@ -55,6 +60,18 @@ Bytes gameWithLists(const std::vector<std::vector<int>>& lists) {
         slots.push_back(T);
     }
     return gameWithSlots(slots);
+}
+
+Bytes withExecutableHeader(Bytes bytes) {
+    constexpr std::size_t kSignatureAt = 128;
+    bytes.resize(std::max(bytes.size(), kSignatureAt + 4));
+    bytes[0] = 'M';
+    bytes[1] = 'Z';
+    bytes[60] = kSignatureAt;
+    bytes[61] = bytes[62] = bytes[63] = 0;
+    for (std::size_t at = 0; at < 4; ++at)
+        bytes[kSignatureAt + at] = static_cast<std::uint8_t>("PE\0\0"[at]);
+    return bytes;
 }
 
 std::vector<std::vector<int>> fullTableLists() {

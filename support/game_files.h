@@ -20,7 +20,8 @@ using FieldBytes = std::initializer_list<std::pair<int, std::uint8_t>>;
 // record offsets.
 [[nodiscard]] Bytes unitRecord(const std::string& name, FieldBytes fields = {});
 
-// An equipment file: the 16-bit count, then the records one after another.
+// An equipment file: the 16-bit count, then the records one after another, and zero records
+// up to the count.
 [[nodiscard]] Bytes equipmentFile(int count, const std::vector<Bytes>& records);
 // An equipment file whose count matches its records, each unit named "U<number>".
 [[nodiscard]] Bytes namedUnits(int count);
@@ -32,6 +33,9 @@ inline constexpr Slot T = kTerminator;
 [[nodiscard]] Bytes gameWithSlots(const std::vector<Slot>& slots);
 // A game executable whose table holds these lists of unit numbers, each ended by 255, 255.
 [[nodiscard]] Bytes gameWithLists(const std::vector<std::vector<int>>& lists);
+// The bytes with an executable's header at their start: "MZ", and at byte 60 the place of the
+// "PE" signature, byte 128.
+[[nodiscard]] Bytes withExecutableHeader(Bytes bytes);
 // 168 lists: list k holds the units k and k + 1000 (so every slot is distinct).
 [[nodiscard]] std::vector<std::vector<int>> fullTableLists();
 

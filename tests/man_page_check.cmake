@@ -2,8 +2,18 @@
 # Reads a manual page as man shows it, with every warning of groff on: it must give none, and
 # must document each command and the sections a reader looks for, and every subcommand and long
 # option that the program's --help lists.
-# Arguments: MAN (the program), PAGE (the page's source, as the build configured it), PROGRAM
-# (kavrell-data).
+# The page in docs/ reads as the installed one does: its footer names the version.
+# Arguments: MAN (the program), PAGE (the page as the build installs it), SOURCE (the page in
+# docs/), VERSION (the project's), PROGRAM (kavrell-data).
+foreach(page ${PAGE} ${SOURCE})
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 MANROFFSEQ= MANWIDTH=80
+                          ${MAN} -E UTF-8 -l ${page}
+                  OUTPUT_VARIABLE shown COMMAND_ERROR_IS_FATAL ANY)
+  string(REGEX MATCH "[^\n]*\n*$" footer "${shown}")
+  if(NOT footer MATCHES "kavrell-data ${VERSION} " OR shown MATCHES "@[A-Z_]+@")
+    message(FATAL_ERROR "${page} does not show the version ${VERSION} in its footer: ${footer}")
+  endif()
+endforeach()
 execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 MANROFFSEQ= MANWIDTH=80
                         ${MAN} --warnings -E UTF-8 -l ${PAGE}
                 RESULT_VARIABLE shown OUTPUT_VARIABLE text ERROR_VARIABLE warnings)

@@ -52,7 +52,14 @@ TEST(Check, FindsEachPlantedProblem) {
     } cases[] = {
         {"count high byte", highCount, gameWithLists(fullLists()), "a count of 32768 or more"},
         {"short file", shortUnits, gameWithLists(fullLists()),
-         "the count says 3 units, which need 152 bytes"},
+         "the file is damaged: its count says 3 units, which need 152 bytes, but it has 151"},
+        {"a program as the equipment file", withExecutableHeader(gameWithLists(fullLists())),
+         gameWithLists(fullLists()),
+         "the file is a program, not an equipment file: it begins with an executable's header "
+         "(\"MZ\", and \"PE\" at byte 128)"},
+        {"an equipment file as the game", namedUnits(3), namedUnits(3),
+         "the file is an equipment file, not the game executable: its count of 3 units fills "
+         "its 152 bytes exactly"},
         {"end not 255, 255", namedUnits(3), gameWithSlots(oddEnd),
          "slot 2: the end of list 1 (Norway / Infantry) is 7, 255"},
         {"long list", namedUnits(3), gameWithLists(longList),

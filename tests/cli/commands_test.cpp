@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/commands.h"
+#include "error_of.h"
 #include "support/game_files.h"
 
 #include <gtest/gtest.h>
@@ -146,6 +147,86 @@ TEST_F(Commands, DiffOfTwoExecutablesNamesTheUnitsOfOneEquipmentFile) {
               }),
               1);
     EXPECT_NE(output.find(": +U2\n"), std::string::npos) << output;
+}
+
+// A file given as the equipment file must be one, and one given as the game executable must not
+// be an equipment file: every command refuses it with one message and writes nothing.
+TEST_F(Commands, EveryCommandRefusesAFileThatIsNotWhatItIsGivenAs) {
+    writeFile("kavrell.exe", withExecutableHeader(readFile("game.exe")));
+    Bytes shortUnits = namedUnits(5);
+    shortUnits.pop_back();
+    writeFile("short.eqp", shortUnits);
+    writeFile("one.csv", Bytes{'U', 'n', 'i', 't', ',', 'M', 'o', 'v', 'e', '\n', '1', ',', '3'});
+    writeFile("lists.csv",
+              Bytes{'L', 'i', 's', 't', ',', 'U', 'n', 'i', 't', 's', '\n', '1', ',', '2'});
+    const std::string program = "is a program, not an equipment file: it begins with an "
+                                "executable's header (\"MZ\", and \"PE\" at byte 128).";
+    const std::string equipment = "is an equipment file, not the game executable: its count of "
+                                  "5 units fills its 252 bytes exactly.";
+    const std::string damaged = "is damaged: its count says 5 units, which need 252 bytes, but it "
+                                "has 251.";
+    const struct {
+        const char* name;
+        std::function<int()> command;
+        std::string file; // as the message begins
+        std::string why;  // as it ends
+    } cases[] = {
+        {"import-units into the game",
+         [] { return data::importUnitsCommand({.csv = "one.csv", .equipment = "kavrell.exe"}); },
+         "The equipment file \"kavrell.exe\"", program},
+        {"a dry run too",
+         [] {
+             return data::importUnitsCommand(
+                 {.csv = "one.csv", .equipment = "kavrell.exe", .dryRun = true});
+         },
+         "The equipment file \"kavrell.exe\"", program},
+        {"units of the game", [] { return data::listUnits({.equipment = "kavrell.exe"}); },
+         "The equipment file \"kavrell.exe\"", program},
+        {"units of a short file", [] { return data::listUnits({.equipment = "short.eqp"}); },
+         "The equipment file \"short.eqp\"", damaged},
+        {"import-lists into the units",
+         [] { return data::importListsCommand({.csv = "lists.csv", .game = "units.eqp"}); },
+         "The game executable \"units.eqp\"", equipment},
+        {"lists of the units", [] { return data::listLists({.game = "units.eqp"}); },
+         "The game executable \"units.eqp\"", equipment},
+        {"diff of the game as units",
+         [] {
+             return data::diffData({.equipment = {{"units.eqp", "kavrell.exe"}}});
+         },
+         "The equipment file \"kavrell.exe\"", program},
+        {"merge into the game",
+         [] {
+             return data::mergeCommand(
+                 {.equipment = data::FileTriple{"units.eqp", "kavrell.exe", "units.eqp"}});
+         },
+         "The equipment file \"kavrell.exe\"", program},
+    };
+    const Bytes units = readFile("units.eqp");
+    const Bytes game = readFile("kavrell.exe");
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        const std::string error = data::errorOf([&] { (void)each.command(); });
+        EXPECT_TRUE(error.starts_with(each.file)) << error;
+        EXPECT_TRUE(error.ends_with(each.why)) << error;
+        EXPECT_EQ(readFile("units.eqp"), units);
+        EXPECT_EQ(readFile("kavrell.exe"), game);
+        EXPECT_FALSE(fs::exists("kavrell.exe.orig"));
+        EXPECT_FALSE(fs::exists("units.eqp.orig"));
+    }
+    // check reports the same, and an equipment file with records after its count is one.
+    EXPECT_EQ(run([] { return data::checkData({"kavrell.exe", "units.eqp"}); }), 1);
+    EXPECT_NE(output.find("problem: equipment file: the file " + program.substr(0, 40)),
+              std::string::npos)
+        << output;
+    EXPECT_NE(output.find("problem: game executable: the file " + equipment.substr(0, 40)),
+              std::string::npos)
+        << output;
+    Bytes longer = namedUnits(5);
+    longer.resize(longer.size() + kRecordSize);
+    writeFile("longer.eqp", longer);
+    EXPECT_EQ(run([] { return data::listUnits({.equipment = "longer.eqp"}); }), 0);
+    EXPECT_EQ(run([] { return data::listLists({.game = "kavrell.exe"}); }), 0)
+        << "the game executable may carry an executable's header";
 }
 
 } // namespace

@@ -49,6 +49,10 @@ TEST(Csv, RejectsWhatIsNotCsvNamingTheLine) {
         {"Unit,Name\n1,\"open\n", "line 2"},
         {"Unit,Name\n1,2\n1,2,3\n", "line 3: 3 fields, but the header has 2 fields"},
         {"Unit,Name\n1\n", "line 2: 1 field, but the header has 2 fields"},
+        {"Unit,Name,Soft Attack,,,\n1,a,4,x,y,z\n",
+         "line 2: 6 fields, but the header has 6 fields, the last 3 of them without a name"},
+        {"Unit,Name,,\n1,a,b,c,d\n",
+         "line 2: 5 fields, but the header has 4 fields, the last 2 of them without a name"},
         {"Unit,Name\n1,x\"y\n", "line 2: a quote inside a field"},
         {"Unit,Name\n1,\"x\"y\n", "line 2: text after the closing quote"},
         {"", "the header line is missing"},
@@ -120,6 +124,55 @@ TEST(Csv, ReadsEveryEncodingThatSpreadsheetsSave) {
     (void)assumed.readHeader(kKnown);
     EXPECT_EQ(assumed.dialect(),
               "\"t.csv\" was read as Windows-1252 (it is not UTF-8), separated by commas");
+}
+
+// A UTF-8 file with a few bytes of another encoding pasted in is refused, naming the lines with
+// the stray bytes and the first line that is plainly UTF-8: read whole as Windows-1252, "Café"
+// would be stored as "CafÃ©".
+TEST(Csv, RefusesUtf8WithStrayBytesNamingTheLines) {
+    const struct {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"Unit,Name\n1,Caf\xC3\xA9\n2,Panzer \xC4\n",
+         "\"t.csv\" is UTF-8 with stray bytes of another encoding on line 3 (line 2 is plainly "
+         "UTF-8)"},
+        {"Unit,Name\n1,\xE9\n2,x\n3,Caf\xC3\xA9\n4,\xE8t\xE9\n",
+         "on lines 2 and 5 (line 4 is plainly UTF-8)"},
+    };
+    for (const auto& each : cases) {
+        const std::string error = errorOf([&] {
+            CsvInput csv(std::string_view(each.text), "t.csv");
+            (void)csv.readHeader(kKnown);
+        });
+        EXPECT_NE(error.find(each.expected), std::string::npos) << error;
+    }
+    // Without a UTF-8 character beyond ASCII, it is Windows-1252 throughout.
+    CsvInput western("Unit,Name\n1,Panzer \xC4\n2,\xE9t\xE9\n", "t.csv");
+    (void)western.readHeader(kKnown);
+    EXPECT_EQ(rowsOf(western),
+              (std::vector<CsvRow>{{"1", "Panzer \xC3\x84"}, {"2", "\xC3\xA9t\xC3\xA9"}}));
+}
+
+// Windows PowerShell 5.1's Export-Csv writes "#TYPE ..." before the header: it is skipped, said,
+// and the lines keep their numbers.
+TEST(Csv, SkipsPowerShellsTypeLineAndSaysSo) {
+    for (const char* end : {"\r\n", "\n"}) {
+        CsvInput csv(std::string("#TYPE System.Management.Automation.PSCustomObject") + end +
+                         "\"Unit\",\"Name\"" + end + "\"1\",\"Tiger\"" + end + "\"2\"" + end,
+                     "ps.csv");
+        EXPECT_EQ(csv.readHeader(kKnown), (CsvRow{"Unit", "Name"}));
+        CsvRecord row;
+        ASSERT_TRUE(csv.nextRow(row));
+        EXPECT_EQ(row.line, 3);
+        EXPECT_EQ(std::string(row.fields[1]), "Tiger");
+        EXPECT_NE(errorOf([&] { (void)csv.nextRow(row); }).find("ps.csv, line 4: 1 field"),
+                  std::string::npos);
+        EXPECT_TRUE(csv.dialect().starts_with(
+            "\"ps.csv\": its first line, Windows PowerShell's \"#TYPE System.Management."))
+            << csv.dialect();
+        EXPECT_TRUE(csv.dialect().ends_with(", was skipped")) << csv.dialect();
+    }
 }
 
 TEST(Csv, WritesWhatItReadsWithEachSeparator) {

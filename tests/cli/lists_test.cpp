@@ -76,6 +76,29 @@ TEST_F(ListsTest, ExportThenImportChangesNoByteAndAnEmptyListStaysVisible) {
     EXPECT_EQ(importListsFrom(exported, full, std::nullopt), full);
 }
 
+// The names of a list, when the first begins as a formula does, are written as text, with an
+// apostrophe before them; the import reads the lists' units alike.
+TEST_F(ListsTest, NamesThatASpreadsheetWouldRunAreExportedAsText) {
+    std::vector<std::vector<int>> lists{{1, 2}, {2}};
+    lists.resize(kListCount);
+    const Bytes full = gameWithLists(lists);
+    const Bytes units =
+        equipmentFile(3, {unitRecord(""), unitRecord("@SUM(A1)"), unitRecord("Tank")});
+    const data::UnitNames names = data::unitNames(units, "units");
+    for (const data::CsvStyle& style : {data::CsvStyle{}, data::CsvStyle{';', true}}) {
+        const std::string exported = data::listsAsCsv(readTableLists(full), &names, style);
+        const char s = style.separator;
+        const std::string namesCell = s == ';' ? "\"'@SUM(A1); Tank\"" : "'@SUM(A1); Tank";
+        EXPECT_NE(exported.find(std::string("\n1") + s + "Norway" + s + "Infantry" + s + "1 2" + s +
+                                namesCell + "\r\n"),
+                  std::string::npos)
+            << exported;
+        EXPECT_NE(exported.find(std::string("Tank") + s + "2" + s + "Tank\r\n"), std::string::npos)
+            << exported;
+        EXPECT_EQ(importListsFrom(exported, full, 3), full);
+    }
+}
+
 TEST_F(ListsTest, EveryProblemIsReportedAndNothingIsImported) {
     std::vector<std::vector<int>> lists(kListCount);
     const Bytes game = gameWithLists(lists);

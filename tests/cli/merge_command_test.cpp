@@ -81,7 +81,12 @@ TEST_F(MergeCommand, WritesANewFileAndLeavesOursAlone) {
     EXPECT_EQ(errorOf([&] {
                   (void)merge(units({"a.eqp", "b.exe"}));
               }),
-              "-o names 2 files for 1 merged files: give one new file per merged file, the "
+              "-o names 2 files for 1 merged file: give one new file per merged file, the "
+              "equipment file's first, or none to merge into OURS.");
+    MergeOptions both = units({"a.eqp"});
+    both.game = FileTriple{"base.exe", "ours.exe", "theirs.exe"};
+    EXPECT_EQ(errorOf([&] { (void)merge(both); }),
+              "-o names 1 file for 2 merged files: give one new file per merged file, the "
               "equipment file's first, or none to merge into OURS.");
 }
 

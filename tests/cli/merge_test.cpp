@@ -234,7 +234,7 @@ TEST(MergeUnits, RefusesDamagedVersionsAndTooManyUnits) {
     Bytes shortFile = kBase;
     shortFile.pop_back();
     EXPECT_EQ(errorOf([&] { (void)mergeEquipment(versions(kBase, shortFile, kBase), kNoChoice); }),
-              "OURS is shorter than its count of 2 units says (`kavrell-data check` says more); "
+              "OURS is damaged: its count says 2 units, which need 102 bytes, but it has 101; "
               "nothing was merged.");
     EXPECT_EQ(errorOf([&] {
                   (void)mergeEquipment(versions(kBase, kBase, {0, 200}), kNoChoice);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace kavrell::data {
 namespace {
 
@@ -137,6 +139,61 @@ TEST(Units, EveryBadCellIsNamedAndNothingIsImported) {
         EXPECT_NE(message.find(expected), std::string::npos) << message;
 }
 
+// Problems are listed in line order, whatever order the import finds them in: a gap after the
+// last unit is found only after every row was read.
+TEST(Units, ProblemsAreListedInLineOrder) {
+    const std::string message = errorOf(
+        [&] { (void)importUnitsFrom("Unit,Soft Attack\n5,1\n1,abc\n2,x\n", smallFixture()); });
+    const std::size_t gap = message.find("line 2, column \"Unit\": unit 5 would leave a gap");
+    const std::size_t abc = message.find("line 3, column \"Soft Attack\"");
+    const std::size_t x = message.find("line 4, column \"Soft Attack\"");
+    ASSERT_NE(gap, std::string::npos) << message;
+    EXPECT_LT(gap, abc) << message;
+    EXPECT_LT(abc, x) << message;
+    EXPECT_NE(x, std::string::npos) << message;
+}
+
+// A spreadsheet would run a name that begins with =, +, -, @, a tab or a CR as a formula: the
+// export writes an apostrophe before it, the import reads that apostrophe as no part of the
+// name, so that the round trip changes no byte. Numbers stay as they are.
+TEST(Units, ANameThatASpreadsheetWouldRunIsExportedAsTextAndComesBack) {
+    const struct {
+        const char* name;
+        const char* cell; // in the export's row, after "<unit>,"
+    } cases[] = {
+        {"=cmd|' /C calc'!A0", "'=cmd|' /C calc'!A0,"},
+        {"+SUM(1+1)*cmd|x", "'+SUM(1+1)*cmd|x,"},
+        {"-3 Brigade", "'-3 Brigade,"},
+        {"@SUM(A1)", "'@SUM(A1),"},
+        {"\tTab", "'\tTab,"},
+        {"\rReturn", "\"'\rReturn\","},
+        {"'=already", "''=already,"},
+        {"'plain", "'plain,"},
+        {"Tiger=1", "Tiger=1,"},
+    };
+    std::vector<Bytes> records;
+    for (const auto& each : cases)
+        records.push_back(unitRecord(each.name, {{field::kClassCode, 1}}));
+    const Bytes file = equipmentFile(static_cast<int>(records.size()), records);
+    for (const CsvStyle& style : {CsvStyle{}, CsvStyle{';', true}}) {
+        const std::string exported = unitsAsCsv(readUnitRecords(file, "units"), style);
+        for (std::size_t unit = 0; unit < std::size(cases); ++unit) {
+            std::string cell = cases[unit].cell;
+            std::replace(cell.begin(), cell.end(), ',', style.separator);
+            EXPECT_NE(exported.find("\n" + std::to_string(unit) + style.separator + cell + "1" +
+                                    style.separator + "Tank"),
+                      std::string::npos)
+                << cases[unit].name << "\n"
+                << exported;
+        }
+        CsvInput csv(exported, "mod.csv");
+        EXPECT_EQ(importUnits(csv, file, "units"), std::nullopt) << "no byte changes";
+    }
+    const Bytes typed = importUnitsFrom("Unit,Name\n0,'=1+1\n1,'x\n", file);
+    EXPECT_EQ(decodeName(readUnitRecords(typed, "units").record(0)), "=1+1");
+    EXPECT_EQ(decodeName(readUnitRecords(typed, "units").record(1)), "'x");
+}
+
 TEST(Units, ColumnsMustBeKnownAndTheUnitGiven) {
     const Bytes file = smallFixture();
     const std::pair<const char*, const char*> cases[] = {
@@ -190,7 +247,7 @@ TEST(Units, RefusesAnEquipmentFileShorterThanItsCount) {
     file.resize(file.size() - 1);
     const std::string error = errorOf([&] { (void)importUnitsFrom("Unit,Move\n1,4\n", file); });
     EXPECT_NE(error.find("units is damaged: its count says 3 units, which need 152 bytes, but it "
-                         "has 151"),
+                         "has 151; nothing was imported."),
               std::string::npos)
         << error;
     EXPECT_NE(

@@ -54,6 +54,23 @@ void restoreTheGame(Program&) {
 }
 constexpr const char* kCutShort = "it is 772000 bytes long, shorter than the 774176 bytes";
 
+// A file that is not what its box claims: the game executable in the equipment file's box, an
+// equipment file large enough to pass for the game in the game executable's.
+void giveTheGameAsUnits(Program& p) {
+    writeFile("kavrell.exe", withExecutableHeader(gameWithLists(fullTableLists())));
+    type(p, "filepath", "kavrell.exe");
+}
+void giveUnitsAsTheGame(Program& p) {
+    writeFile("big.eqp", namedUnits(16000));
+    type(p, "KAVREXE", "big.eqp");
+}
+constexpr const char* kAProgram =
+    "is a program, not an equipment file: it begins with an executable's header (\"MZ\", and "
+    "\"PE\" at byte 128).";
+constexpr const char* kUnitsAsTheGame =
+    "is an equipment file, not the game executable: its count of 16000 units fills its 800002 "
+    "bytes exactly.";
+
 struct Mistake {
     const char* name;
     void (*reach)(Program&);        // the state in which the user makes the mistake
@@ -232,6 +249,60 @@ const Mistake kMistakes[] = {
              EXPECT_TRUE(p.window.enabled({"Command11"}));
              EXPECT_EQ(readFile("50"), listFile({unitSlot(50), unitSlot(1050), T}));
          }},
+    {.name = "the game executable as the equipment file, then Open File",
+     .reach = [](Program&) {},
+     .make = giveTheGameAsUnits,
+     .click = [](Program& p) { press(p, "openfile"); },
+     .message = kAProgram,
+     .writesNothing = true,
+     .afterFailure =
+         [](Program& p) {
+             EXPECT_TRUE(p.window.enabled({"openfile"}));
+             EXPECT_FALSE(p.window.enabled({"SAVEUN"})) << "no Save can write into the game";
+         },
+     .correct = [](Program& p) { type(p, "filepath", "units.eqp"); },
+     .afterRetry = [](Program& p) { EXPECT_EQ(textOf(p, "UNAME"), "U1"); }},
+    {.name = "an equipment file shorter than its count, then Open File",
+     .reach =
+         [](Program&) {
+             Bytes units = namedUnits(3);
+             units.pop_back();
+             writeFile("units.eqp", units);
+         },
+     .make = [](Program&) {},
+     .click = [](Program& p) { press(p, "openfile"); },
+     .message = "is damaged: its count says 3 units, which need 152 bytes, but it has 151.",
+     .writesNothing = true,
+     .afterFailure = [](Program& p) { EXPECT_EQ(textOf(p, "MAXUN"), ""); },
+     .correct = [](Program&) { writeFile("units.eqp", namedUnits(3)); },
+     .afterRetry = [](Program& p) { EXPECT_EQ(textOf(p, "MAXUN"), "2"); }},
+    {.name = "an equipment file as the game executable, then Open EXE file",
+     .reach = [](Program&) {},
+     .make = giveUnitsAsTheGame,
+     .click = [](Program& p) { press(p, "Openkavr"); },
+     .message = kUnitsAsTheGame,
+     .writesNothing = true,
+     .afterFailure = [](Program& p) { EXPECT_EQ(textOf(p, "Openkavr"), "Open EXE file"); },
+     .correct = [](Program& p) { type(p, "KAVREXE", "game.exe"); },
+     .afterRetry = [](Program& p) { EXPECT_EQ(textOf(p, "Openkavr"), "Close EXE file"); }},
+    {.name = "the game executable as the equipment file, then Read Files",
+     .reach = [](Program& p) { press(p, "Command8"); },
+     .make = giveTheGameAsUnits,
+     .click = [](Program& p) { press(p, "Command10"); },
+     .message = kAProgram,
+     .writesNothing = true,
+     .afterFailure = [](Program& p) { EXPECT_FALSE(p.window.enabled({"Command11"})); },
+     .correct = [](Program& p) { type(p, "filepath", "units.eqp"); },
+     .afterRetry = [](Program&) { EXPECT_TRUE(fs::exists("169")); }},
+    {.name = "an equipment file as the game executable, then Read Files",
+     .reach = [](Program& p) { press(p, "Command8"); },
+     .make = giveUnitsAsTheGame,
+     .click = [](Program& p) { press(p, "Command10"); },
+     .message = kUnitsAsTheGame,
+     .writesNothing = true,
+     .afterFailure = [](Program& p) { EXPECT_FALSE(p.window.enabled({"Command11"})); },
+     .correct = [](Program& p) { type(p, "KAVREXE", "game.exe"); },
+     .afterRetry = [](Program&) { EXPECT_TRUE(fs::exists("169")); }},
     {.name = "a game executable cut short, then Open EXE file",
      .reach = [](Program&) {},
      .make = cutTheGameShort,

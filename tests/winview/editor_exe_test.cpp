@@ -86,6 +86,7 @@ TEST_F(EditorExe, VersionAndHelpAnswerOnTheConsoleAndAMistakeIsStatusTwo) {
         {L"--version", 0, "kavrell-editor 1.0.0"},
         {L"--help", 0, "--list-folder"},
         {L"--no-such-option", 1, "no-such-option"},
+        {L"units.eqp", 1, "units.eqp"}, // an argument that is no option is refused too
     };
     for (const auto& each : cases) {
         SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
