@@ -164,6 +164,10 @@ int checkData(const CheckOptions& options) {
     for (const Finding& finding : findings)
         if (finding.problem)
             return 1;
+    // A file that may be half written is a problem, whatever its bytes look like.
+    for (const std::optional<GameFile>* file : {&units, &executable})
+        if (*file && (*file)->mayBeHalfWritten)
+            return 1;
     return 0;
 }
 

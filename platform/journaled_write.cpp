@@ -453,7 +453,8 @@ void warnOfUnfinishedWrite(const fs::path& file, const std::string& what,
     }
     report(cutShort(what) + ": " + halfWritten(file, what) + readAsItIs +
            " The next writing command of kavrell-data on the file (import-units, import-lists, "
-           "merge into it) or the editor's Open File puts it back from " +
+           "merge into it) or a writing click of the editor (for the equipment file, already Open "
+           "File) puts it back from " +
            journalName(file) + ".");
 }
 

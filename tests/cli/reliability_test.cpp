@@ -11,6 +11,7 @@
 #include "platform/writer_lock.h"
 #include "support/child_process.h"
 #include "support/game_files.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,10 @@
 #include <iostream>
 #include <random>
 #include <thread>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace kavrell::test {
 namespace {
@@ -92,11 +97,21 @@ class MaximalImport : public ::testing::Test {
     }
     ~MaximalImport() override { disarmWriteFault(); }
 
-    // The next command, as a player would run it: what it said on its standard error.
-    static std::string nextCommand() {
+    // The next commands, as a player would run them, and what they said on their standard
+    // error: a check, which only reads, changes nothing and tells of a write cut short by its
+    // exit status too; then a writer (the tests' own, which writes nothing of its own), which
+    // puts such a write back.
+    static std::string nextCommands() {
+        const Bytes left = readFile("units.eqp");
         ChildProcess check(dataProgram(), {"check", "--equipment", "units.eqp"}, "check.out");
-        EXPECT_EQ(check.wait().status, 0) << textOf("check.out");
-        return textOf("check.out");
+        const int status = check.wait().status;
+        const std::string checkSaid = textOf("check.out");
+        EXPECT_EQ(readFile("units.eqp"), left) << "check reads only";
+        EXPECT_EQ(status, says(checkSaid, "warning: ") ? 1 : 0) << checkSaid;
+        ChildProcess writer(programBesideTests(KAVRELL_WRITE_CHILD),
+                            {"1000000000000", "apply", "units.eqp", "units.eqp"}, "writer.out");
+        EXPECT_EQ(writer.wait().status, 0) << textOf("writer.out");
+        return checkSaid + textOf("writer.out");
     }
 
     static const Bytes& old() { return *old_; }
@@ -130,7 +145,7 @@ TEST_F(MaximalImport, KilledAfterTheKthByteTheNextCommandFindsTheFileOldOrNew) {
     ASSERT_TRUE(importInChild(total - 1, &said).killed) << said;
     const auto journal = static_cast<long long>(fs::file_size(journalOf("units.eqp")));
     ASSERT_LT(journal, total);
-    (void)nextCommand();
+    (void)nextCommands();
 
     std::vector<long long> marks;
     for (int k = 0; k < kJournalMarks; ++k)
@@ -143,13 +158,13 @@ TEST_F(MaximalImport, KilledAfterTheKthByteTheNextCommandFindsTheFileOldOrNew) {
         writeFile("units.eqp", old());
         ASSERT_TRUE(importInChild(mark, &said).killed) << mark << ": " << said;
         const bool journalLeft = fs::exists(journalOf("units.eqp"));
-        const std::string warning = nextCommand();
+        const std::string warning = nextCommands();
         EXPECT_EQ(readFile("units.eqp"), old()) << "killed after byte " << mark;
         EXPECT_FALSE(fs::exists(journalOf("units.eqp")));
         EXPECT_EQ(journalLeft, says(warning, "warning: A write into the equipment file"))
             << warning;
         putBack += says(warning, "the file was put back as it was before that write");
-        neverBegun += says(warning, "was cut short before it began");
+        neverBegun += !journalLeft && !says(warning, "A write into");
     }
     EXPECT_EQ(putBack, kRecordMarks) << "every kill in the records was put back";
     EXPECT_EQ(neverBegun, kJournalMarks) << "every kill in the journal left the file untouched";
@@ -180,7 +195,7 @@ TEST_F(MaximalImport, KilledAtRandomMomentsTheNextCommandFindsTheFileOldOrNew) {
             whole * std::uniform_real_distribution<>(0.1, 1.1)(random)));
         import.kill();
         import.wait();
-        const std::string warning = nextCommand();
+        const std::string warning = nextCommands();
         const Bytes now = readFile("units.eqp");
         ASSERT_TRUE(now == old() || now == wanted(0))
             << "kill " << k << " left the file half written";
@@ -286,6 +301,100 @@ TEST(MergeIntoOurs, AFullDiskOrASecondWriterLeavesOursAsItWas) {
     EXPECT_TRUE(says(errorOf(merge), "another program is writing it now"));
     EXPECT_EQ(readFile("ours.eqp"), ours);
 }
+
+// What each command that only reads gives: its exit status and what it said.
+struct Ran {
+    int status;
+    std::string said;
+};
+Ran runData(const std::vector<std::string>& arguments) {
+    ChildProcess command(dataProgram(), arguments, "command.out");
+    const int status = command.wait().status;
+    return {status, textOf("command.out")};
+}
+
+// Every reading command and every dry run, given files with a journal of a write cut short
+// beside each: each says so, names the commands that put the file back, reads the file as it
+// is, and changes no byte of it or of its journal. `check` tells it by its exit status.
+TEST(ReadingCommands, ReadAFileWithAJournalAsItIsAndChangeNothing) {
+    const TempFolder folder;
+    const Bytes units = namedUnits(4);
+    Bytes unitsLeft = units;
+    unitsLeft[2 + 5] ^= 0xFF; // a byte of the first unit's record
+    const Bytes game = gameWithLists(fullTableLists());
+    Bytes gameLeft = game;
+    gameLeft[100] ^= 0xFF;
+    writeFile("units.eqp", unitsLeft);
+    writeFile("base.eqp", units);
+    writeFile("game.exe", gameLeft);
+    writeFile("mod.csv",
+              Bytes{'U', 'n', 'i', 't', ',', 'N', 'a', 'm', 'e', '\n', '1', ',', 'A', '\n'});
+    const Bytes unitsJournal = encodeJournal(journalOfWrite(units, unitsLeft, {{2, 50}}));
+    const Bytes gameJournal = encodeJournal(journalOfWrite(game, gameLeft, {{100, 1}}));
+    writeFile("units.eqp.journal", unitsJournal);
+    writeFile("game.exe.journal", gameJournal);
+    const struct {
+        std::vector<std::string> arguments;
+        int status;
+    } commands[] = {
+        {{"units", "units.eqp"}, 0},
+        {{"lists", "game.exe", "--equipment", "units.eqp"}, 0},
+        {{"check", "--equipment", "units.eqp"}, 1},
+        {{"check", "--exe", "game.exe"}, 1},
+        {{"diff", "--equipment", "base.eqp", "units.eqp"}, 1}, // they differ
+        {{"picture", "game.exe", "-o", "table.svg"}, 0},
+        {{"import-units", "--dry-run", "mod.csv", "units.eqp"}, 0},
+        {{"merge", "--dry-run", "--equipment", "base.eqp", "units.eqp", "base.eqp"}, 0},
+    };
+    for (const auto& command : commands) {
+        const Ran ran = runData(command.arguments);
+        SCOPED_TRACE(command.arguments[0] + " " + command.arguments[1] + ": " + ran.said);
+        EXPECT_EQ(readFile("units.eqp"), unitsLeft) << "no byte changed";
+        EXPECT_EQ(readFile("game.exe"), gameLeft) << "no byte changed";
+        EXPECT_EQ(readFile("units.eqp.journal"), unitsJournal);
+        EXPECT_EQ(readFile("game.exe.journal"), gameJournal);
+        EXPECT_TRUE(says(ran.said, "warning: A write into the "));
+        EXPECT_TRUE(says(ran.said, "was cut short: the "));
+        EXPECT_TRUE(says(ran.said, " may be half written; \""));
+        EXPECT_TRUE(says(ran.said, "It is read as it is"));
+        EXPECT_TRUE(says(ran.said, "The next writing command of kavrell-data on the file"));
+        EXPECT_EQ(ran.status, command.status);
+    }
+}
+
+#ifndef _WIN32
+// Every command given a pipe (FIFO) for a game file refuses it at once with the same words:
+// none waits for a writer that never comes.
+TEST(EveryCommand, RefusesAPipeAtOnceWithTheSameWords) {
+    const TempFolder folder;
+    ASSERT_EQ(::mkfifo("pipe", 0600), 0);
+    writeFile("units.eqp", namedUnits(4));
+    writeFile("game.exe", gameWithLists(fullTableLists()));
+    writeFile("mod.csv",
+              Bytes{'U', 'n', 'i', 't', ',', 'N', 'a', 'm', 'e', '\n', '1', ',', 'A', '\n'});
+    const std::vector<std::vector<std::string>> commands = {
+        {"units", "pipe"},
+        {"lists", "pipe"},
+        {"check", "--equipment", "pipe"},
+        {"check", "--exe", "pipe"},
+        {"diff", "--equipment", "units.eqp", "pipe"},
+        {"picture", "pipe", "-o", "table.svg"},
+        {"import-units", "mod.csv", "pipe"},
+        {"import-units", "--dry-run", "mod.csv", "pipe"},
+        {"import-units", "pipe", "units.eqp"},
+        {"import-lists", "mod.csv", "pipe"},
+        {"merge", "--equipment", "units.eqp", "pipe", "units.eqp"},
+    };
+    for (const auto& arguments : commands) {
+        const Ran ran = runData(arguments);
+        EXPECT_EQ(readFile("units.eqp"), namedUnits(4));
+        SCOPED_TRACE(arguments[0] + " " + arguments[1]);
+        EXPECT_TRUE(says(ran.said, "\"pipe\"")) << ran.said;
+        EXPECT_TRUE(says(ran.said, ": it is a pipe (FIFO), not a file.")) << ran.said;
+        EXPECT_EQ(ran.status, 2) << ran.said;
+    }
+}
+#endif
 
 } // namespace
 } // namespace kavrell::test

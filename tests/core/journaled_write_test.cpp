@@ -426,6 +426,7 @@ TEST_F(JournaledWrite, ALeftoverJournalIsPutBackOnlyWhenItMatchesTheFile) {
     }
 }
 
+#ifndef _WIN32 // links need an administrator there
 // A link at the journal's name, or under its unfinished name, is never followed: nothing is
 // written, and nothing is made where the link leads.
 TEST_F(JournaledWrite, ALinkAtTheJournalsNameIsRefused) {
@@ -440,6 +441,7 @@ TEST_F(JournaledWrite, ALinkAtTheJournalsNameIsRefused) {
     }
     EXPECT_EQ(apply(kNew), 5u + 30u) << "once the links are gone";
 }
+#endif
 
 // What a writer stopped while writing its journal leaves under the unfinished name never named
 // a journal: the file was untouched, and the next writer removes it.
