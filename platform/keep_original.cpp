@@ -13,7 +13,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string cannotCopy(const fs::path& file, const fs::path& copy, const std::string& reason) {
+// A reason taken from another message may end in its own full stop.
+std::string cannotCopy(const fs::path& file, const fs::path& copy, std::string reason) {
+    if (reason.ends_with('.'))
+        reason.pop_back();
     return "Cannot copy \"" + file.string() + "\" to \"" + copy.string() +
            "\" to keep the original: " + reason + ".";
 }
