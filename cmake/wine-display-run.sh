@@ -5,7 +5,8 @@
 # virtual desktop (so that Wine draws the title bar and its close box), and stops Xvfb and the
 # prefix's Wine processes at the end. The prefix is KAVRELL_WINEPREFIX (else
 # /tmp/kavrell-wine-<user id>) with "-desktop" added, kept apart from the prefix of the
-# programs without windows. KAVRELL_WINE_DESKTOP sets the screen's size (1280x1024);
+# programs without windows; a shard of GoogleTest's (GTEST_SHARD_INDEX) adds its number, so
+# that shards running side by side never share a desktop. KAVRELL_WINE_DESKTOP sets the screen's size (1280x1024);
 # KAVRELL_WINE_DISPLAY_FILE names a file to write the display to, for whoever takes a picture.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -13,7 +14,7 @@ command -v Xvfb >/dev/null || { echo "wine-display-run.sh: Xvfb is not installed
 
 size=${KAVRELL_WINE_DESKTOP:-1280x1024}
 export KAVRELL_WINE_DESKTOP=$size
-export KAVRELL_WINEPREFIX=${KAVRELL_WINEPREFIX:-/tmp/kavrell-wine-$(id -u)}-desktop
+export KAVRELL_WINEPREFIX=${KAVRELL_WINEPREFIX:-/tmp/kavrell-wine-$(id -u)}-desktop${GTEST_SHARD_INDEX:+-$GTEST_SHARD_INDEX}
 
 displays=$(mktemp)
 Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$displays" 2>/dev/null &

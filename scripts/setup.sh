@@ -12,8 +12,9 @@ set -euo pipefail
 compiler=(build-essential)
 build_tools=(cmake ninja-build)
 qt=(qt6-base-dev libgl-dev fonts-liberation2)
-# The command lines of kavrell-data and the demo drive generator, and kavrell-data's JSON.
-header_libraries=(libcli11-dev nlohmann-json3-dev)
+# The command lines of kavrell-data and the demo drive generator; kavrell-data's JSON.
+command_lines=(libcli11-dev)
+json=(nlohmann-json3-dev)
 table_picture=(qt6-svg-dev)
 debian_package=(help2man dpkg-dev file lintian)
 # man to check kavrell-data's manual page and to write it as text for the Windows download.
@@ -28,11 +29,12 @@ windows_window=(xvfb icoutils)
 # GoogleTest, the freedesktop validators, and clang with libFuzzer.
 checks=(libgtest-dev desktop-file-utils appstream clang libclang-rt-dev)
 
-editor=("${compiler[@]}" "${build_tools[@]}" "${qt[@]}" "${header_libraries[@]}")
-package=("${editor[@]}" "${table_picture[@]}" "${debian_package[@]}" "${manual[@]}")
-bench=("${editor[@]}" "${benchmarks[@]}")
-windows=("${build_tools[@]}" "${header_libraries[@]}" "${windows_cross[@]}" "${windows_window[@]}"
-         "${manual[@]}")
+# The editor needs no JSON: its profile is what scripts/start.sh builds, and no more.
+editor=("${compiler[@]}" "${build_tools[@]}" "${qt[@]}" "${command_lines[@]}")
+package=("${editor[@]}" "${json[@]}" "${table_picture[@]}" "${debian_package[@]}" "${manual[@]}")
+bench=("${editor[@]}" "${json[@]}" "${benchmarks[@]}")
+windows=("${build_tools[@]}" "${command_lines[@]}" "${json[@]}" "${windows_cross[@]}"
+         "${windows_window[@]}" "${manual[@]}")
 tests=("${package[@]}" "${checks[@]}" "${windows_cross[@]}" "${windows_window[@]}")
 
 case "${1:-tests}" in

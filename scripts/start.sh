@@ -8,7 +8,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh editor
-scripts/build.sh -DBUILD_TESTING=OFF
+# Only the editor and the demo drive generator: the tests, kavrell-data and the picture and
+# timing tools are for other jobs and would double the time to a window.
+cmake --preset linux -DBUILD_TESTING=OFF >/dev/null
+cmake --build --preset linux --target kavrell-editor kavrell-demo-drive
 if [ -z "${WINEPREFIX:-}" ]; then
     export WINEPREFIX="$PWD/demo/wine"
     [ -f "$WINEPREFIX/dosdevices/c:/kv/exe/kavrell.exe" ] ||

@@ -25,9 +25,11 @@ took "Windows configure and build" "$start"
 
 KAVRELL_WINEPREFIX=$(mktemp -d /tmp/kavrell-wine.XXXXXX)
 export KAVRELL_WINEPREFIX
-# The Windows window's tests use a prefix of their own beside it (cmake/wine-display-run.sh).
+# The Windows window's tests use prefixes of their own beside it, one per shard
+# (cmake/wine-display-run.sh).
 finish() {
-    for prefix in "$KAVRELL_WINEPREFIX" "$KAVRELL_WINEPREFIX-desktop"; do
+    for prefix in "$KAVRELL_WINEPREFIX" "$KAVRELL_WINEPREFIX"-desktop*; do
+        [ -d "$prefix" ] || continue
         WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
         rm -rf "$prefix"
     done
@@ -39,5 +41,7 @@ cmake/wine-run.sh cmd /c exit 0
 took "A fresh Wine prefix, made and started" "$start"
 
 start=$(now)
-ctest --preset windows-cross
+# Side by side: each test runs in a folder of its own, and the window's shards on displays and
+# in prefixes of their own. Most of their time is waiting for Wine, so more run than cores.
+ctest --preset windows-cross -j "$(($(nproc) + 2))"
 took "The tests under Wine" "$start"

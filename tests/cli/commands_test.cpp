@@ -44,7 +44,10 @@ TEST_F(Commands, AnImportOfAnUnchangedExportTouchesNoFileInEveryStyle) {
         {{.separator = ';', .byteOrderMark = true}, "\xEF\xBB\xBFUnit;Name;"},
         {{.separator = '\t'}, "Unit\tName\t"},
     };
-    for (const auto& [style, start] : cases) {
+    for (const auto& example : cases) {
+        // A name of its own, not a structured binding: clang 14 lets no lambda capture those.
+        const data::CsvStyle& style = example.style;
+        const std::string_view start = example.start;
         SCOPED_TRACE(start);
         ASSERT_EQ(run([&] { return data::listUnits({.equipment = "units.eqp", .csv = style}); }),
                   0);

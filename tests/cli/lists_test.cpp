@@ -156,7 +156,9 @@ TEST_F(ListsTest, CountryAndTypeMustAgreeWithTheListOrStandInsteadOfIt) {
         {"Country,Units\nGermany,2\n", "the column \"List\" is missing"},
     };
     for (const auto& [csv, expected] : refused) {
-        const std::string error = errorOf([&] { (void)importListsFrom(csv, game, std::nullopt); });
+        // Captured by an initialiser: clang 14 lets no lambda capture a structured binding.
+        const std::string error =
+            errorOf([&, &csv = csv] { (void)importListsFrom(csv, game, std::nullopt); });
         EXPECT_NE(error.find(expected), std::string::npos) << csv << "\n" << error;
     }
     const Bytes byNumber = importListsFrom("List,Units\n50,2 14\n", game, std::nullopt);

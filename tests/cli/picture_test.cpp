@@ -52,9 +52,10 @@ TEST(Picture, ThePngIsDrawnWithoutAWordFromQt) {
     ASSERT_TRUE(data::canDrawPng());
     TempFolder folder;
     writeFile("game.exe", gameWithLists(std::vector<std::vector<int>>(kListCount, {1})));
-    const std::string command = std::string("env -u XDG_RUNTIME_DIR -u QT_QPA_PLATFORM '") +
-                                KAVRELL_DATA_PROGRAM +
-                                "' picture game.exe -o table.png 2> said.txt";
+    // Appended piece by piece: gcc 12 warns, wrongly, of bounds on a chain of + here.
+    std::string command = "env -u XDG_RUNTIME_DIR -u QT_QPA_PLATFORM '";
+    command += KAVRELL_DATA_PROGRAM;
+    command += "' picture game.exe -o table.png 2> said.txt";
     ASSERT_EQ(std::system(command.c_str()), 0) << textOf(readFile("said.txt"));
     EXPECT_EQ(textOf(readFile("said.txt")), "Picture written to table.png\n");
     EXPECT_TRUE(textOf(readFile("table.png")).starts_with("\x89PNG\r\n"));

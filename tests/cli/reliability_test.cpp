@@ -51,14 +51,13 @@ bool says(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
-// How many kills and races each test makes. Under Wine a process takes seconds to start, so the
-// Windows build makes about a third of them, unless KAVRELL_FULL_TRIALS is set in the
-// environment (the README's figures under Wine come from such a run).
+// How many kills and races each test makes. Each one starts a program anew (seconds under Wine,
+// and slow under the sanitizers), so every test run makes about a third of them, spread over
+// the same range; KAVRELL_FULL_TRIALS set in the environment makes them all (the README's
+// figures come from such runs).
 int trials(int full) {
-#ifdef _WIN32
     if (std::getenv("KAVRELL_FULL_TRIALS") == nullptr)
         return (full + 2) / 3;
-#endif
     return full;
 }
 

@@ -203,8 +203,9 @@ TEST(Units, ColumnsMustBeKnownAndTheUnitGiven) {
         {"Unit,Name\n1,\xE4\xB8\xAD\n", "a character the game's names cannot hold"},
         {"Unit,Class Code\n1,256\n", "out of the range 0 to 255"},
     };
+    // Captured by an initialiser: clang 14 lets no lambda capture a structured binding.
     for (const auto& [text, expected] : cases)
-        EXPECT_NE(errorOf([&] { (void)importUnitsFrom(text, file); }).find(expected),
+        EXPECT_NE(errorOf([&, &text = text] { (void)importUnitsFrom(text, file); }).find(expected),
                   std::string::npos)
             << text;
 }
@@ -223,7 +224,7 @@ TEST(Units, RefusesWhatTheGameWouldNotReadAsWritten) {
         {"Unit,Class Text\n0,Tank\n", "class code 14, which has none"},
     };
     for (const auto& [text, expected] : cases) {
-        const std::string error = errorOf([&] { (void)importUnitsFrom(text, file); });
+        const std::string error = errorOf([&, &text = text] { (void)importUnitsFrom(text, file); });
         EXPECT_NE(error.find(expected), std::string::npos) << text << "\n" << error;
     }
     // A name the file already holds is written by no import, whatever it holds; a Class Text that
