@@ -1,4 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "formats/byte_source.h"
+#include "formats/equipment_file.h"
+#include "platform/failure.h"
 #include "program_test.h"
 #include "tools/demo/demo_drive.h"
 
@@ -16,6 +19,19 @@ TEST(DemoDrive, PassesItsOwnCheckAndCarries168Lists) {
     EXPECT_TRUE(demo::checkDrive(folder.path() / "full").empty());
     const Bytes game = readFile(demo::executablePath(folder.path() / "full"));
     EXPECT_EQ(tableSlot(game, kSlotCount), T) << "a full table ends its last list in slot 620";
+}
+
+TEST(DemoDrive, ItsExecutableIsNoEquipmentFileAndItsEquipmentFileNoExecutable) {
+    TempFolder folder;
+    demo::writeDrive(folder.path());
+    MemoryBytes game(readFile(demo::executablePath(folder.path())));
+    const auto gameSize = static_cast<long long>(game.bytes().size());
+    EXPECT_THROW(checkIsEquipmentFile(game, gameSize, "the demo's executable"), Failure);
+    EXPECT_NO_THROW(checkIsGameExecutable(game, gameSize, "the demo's executable"));
+    MemoryBytes units(readFile(demo::equipmentPath(folder.path())));
+    const auto unitsSize = static_cast<long long>(units.bytes().size());
+    EXPECT_NO_THROW(checkIsEquipmentFile(units, unitsSize, "the demo's equipment file"));
+    EXPECT_THROW(checkIsGameExecutable(units, unitsSize, "the demo's equipment file"), Failure);
 }
 
 TEST(DemoDrive, ACheckFindsAWrongCountAndAMissingTerminator) {

@@ -163,8 +163,16 @@ Bytes gameExecutable(const DriveOptions& options) {
     std::minstd_rand filler(options.seed);
     for (std::uint8_t& byte : game)
         byte = static_cast<std::uint8_t>(filler() >> 8);
+    // A Windows program's header: "MZ", and at byte 60 where its "PE" signature lies. The
+    // editor and kavrell-data refuse such a file given as the equipment file.
     game[0] = 'M';
     game[1] = 'Z';
+    constexpr std::uint8_t kSignatureAt = 0x80;
+    game[60] = kSignatureAt;
+    game[61] = game[62] = game[63] = 0;
+    game[kSignatureAt] = 'P';
+    game[kSignatureAt + 1] = 'E';
+    game[kSignatureAt + 2] = game[kSignatureAt + 3] = 0;
     const int used = options.fillTable ? kSlotCount : kSlotCount - 24;
     MemoryBytes table(std::move(game));
     int slot = 1;
