@@ -12,21 +12,28 @@ export QT_QPA_PLATFORM=offscreen
 # The tests are independent (each in a folder of its own), and many wait for a child process.
 jobs=$(($(nproc) + 1))
 
-# The processor time, user and system, of every process this script has waited for, in seconds.
+# The processor time, user and system, of every process this script has waited for, in seconds,
+# into $cpu. (times itself must run in this shell, not in the subshell of a pipe or of $(...).)
+times_file=$(mktemp)
+trap 'rm -f "$times_file"' EXIT
+cpu=0
 cpu_seconds() {
-    times | awk 'NR == 2 { n = split($0, t, /[ms ]+/); s = 0
-                           for (i = 1; i < n; i += 2) s += t[i] * 60 + t[i + 1]
-                           printf "%d", s }'
+    times >"$times_file"
+    cpu=$(awk 'NR == 2 { n = split($0, t, /[ms ]+/); s = 0
+                         for (i = 1; i < n; i += 2) s += t[i] * 60 + t[i + 1]
+                         printf "%d", s }' "$times_file")
 }
 # Runs a step and says how long it took, the processor time it used (which other work on the
 # machine hardly changes), and how busy the machine was (the load average of the last minute),
 # so that the next person sees where the time goes.
 step() {
     local name=$1 start=$SECONDS cpu_start
-    cpu_start=$(cpu_seconds)
+    cpu_seconds
+    cpu_start=$cpu
     shift
     "$@"
-    echo "-- $name: $((SECONDS - start)) s, $(($(cpu_seconds) - cpu_start)) s of processor time" \
+    cpu_seconds
+    echo "-- $name: $((SECONDS - start)) s, $((cpu - cpu_start)) s of processor time" \
         "(load average $(cut -d' ' -f1 /proc/loadavg))"
 }
 build_asan() { cmake --preset asan >/dev/null && cmake --build --preset asan; }
@@ -49,4 +56,5 @@ if [ "${FUZZ_SECONDS:-30}" != "0" ]; then
     echo "== Fuzzing"
     step "Fuzzing" scripts/fuzz.sh "${FUZZ_SECONDS:-30}"
 fi
-echo "-- Every test: $((SECONDS - start)) s, $(cpu_seconds) s of processor time"
+cpu_seconds
+echo "-- Every test: $((SECONDS - start)) s, $cpu s of processor time"
