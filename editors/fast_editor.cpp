@@ -46,7 +46,7 @@ void FastEditor::bindTo(Dispatcher& dispatcher) {
 void FastEditor::openOrCloseExe() {
     const std::string caption = window_.text(Openkavr);
     if (caption == kOpenExeCaption) {
-        openGameExecutable(channels_, kGameChannel, window_.text(KAVREXE));
+        openGameExecutable(channels_, gate_, kGameChannel, window_.text(KAVREXE));
         window_.setText(Openkavr, std::string(kCloseExeCaption));
         if (units_.fileOpen())
             window_.setEnabled(listUnitsInGameButton, true);

@@ -200,7 +200,7 @@ void FullEditor::readFiles() {
     if (!mayDropListEdits())
         return;
     window_.setEnabled(saveChangesButton, false);
-    openGameExecutable(channels_, kSplitGameChannel, window_.text(KAVREXE));
+    openGameExecutable(channels_, gate_, kSplitGameChannel, window_.text(KAVREXE));
     channels_.open(kSplitEquipmentChannel, window_.text(filepath), kEquipmentFile);
     checkIsEquipmentFileOn(channels_, kSplitEquipmentChannel);
     window_.clear(UNITkavr);
@@ -265,7 +265,7 @@ void FullEditor::saveChanges() {
         return;
     }
     // A failure on the way closes the channel with the click.
-    openGameExecutable(channels_, kJoinGameChannel, window_.text(KAVREXE));
+    openGameExecutable(channels_, gate_, kJoinGameChannel, window_.text(KAVREXE));
     const bool joined = joinUnlessRefused(join);
     channels_.close(kJoinGameChannel);
     if (!joined)

@@ -6,13 +6,16 @@
 #include "formats/purchase_table.h"
 #include "platform/channels.h"
 #include "platform/failure.h"
+#include "write_gate.h"
 
 #include <string>
 
 namespace kavrell {
 
-void openGameExecutable(ChannelTable& channels, int channel, std::string_view path) {
+void openGameExecutable(ChannelTable& channels, WriteGate& gate, int channel,
+                        std::string_view path) {
     channels.openExisting(channel, path, kGameFile);
+    gate.settle(channel);
     ChannelBytes bytes(channels, channel);
     checkIsGameExecutable(bytes, channels.size(channel), channels.nameOf(channel));
     checkHoldsTheTable(channels, channel);

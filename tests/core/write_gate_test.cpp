@@ -3,8 +3,10 @@
 #include "platform/rollback_journal.h"
 #include "platform/writer_lock.h"
 #include "program_test.h"
+#include "window/controls.h"
 
 #include <filesystem>
+#include <functional>
 #include <tuple>
 
 namespace kavrell::test {
@@ -214,6 +216,48 @@ TEST_F(OpenFileWithAJournal, PutsTheFileBackBeforeTheBoxesShowIt) {
     EXPECT_EQ(text("UNAME"), "") << "no half-written name shown";
     EXPECT_EQ(readFile("units.eqp"), halfWritten);
     EXPECT_EQ(readFile("units.eqp.journal"), damaged);
+}
+
+// Open EXE file and Read Files do the same for the game executable, so that neither "Game's
+// Unit List" nor the list files ever show a table half written.
+TEST_F(OpenFileWithAJournal, TheGameExecutableIsPutBackBeforeItIsListedOrSplit) {
+    const Bytes before = gameWithSlots({unitSlot(1), T});
+    Bytes after = before;
+    const auto slot = static_cast<std::size_t>(tableSlotOffset(1));
+    after[slot] = 7;
+    after[slot + 1] = 1;
+    Bytes halfWritten = before;
+    halfWritten[slot] = 7; // cut short between the slot's two bytes
+    const Bytes journal = encodeJournal(journalOfWrite(before, after, {{tableSlotOffset(1), 2}}));
+    writeFile("units.eqp", equipmentFile(2, {unitRecord("Zero"), unitRecord("Lancer")}));
+    type("KAVREXE", "game.exe");
+    struct Opening {
+        const char* name;
+        std::function<void()> clicks;
+    };
+    const Opening openings[] = {
+        {"Open EXE file", [this] { click(controls::Openkavr.name); }},
+        {"Read Files",
+         [this] {
+             click(controls::Openkavr.name); // closes it again
+             click(controls::fullEditorButton.name);
+             click(controls::readFilesButton.name);
+         }},
+    };
+    for (const Opening& opening : openings) {
+        SCOPED_TRACE(opening.name);
+        writeFile("game.exe", halfWritten);
+        writeFile("game.exe.journal", journal);
+        reporter.notices.clear();
+        opening.clicks();
+        ASSERT_FALSE(failed()) << reporter.failures.back();
+        EXPECT_EQ(readFile("game.exe"), before);
+        EXPECT_FALSE(fs::exists("game.exe.journal"));
+        ASSERT_FALSE(reporter.notices.empty());
+        EXPECT_NE(reporter.notices[0].find("was cut short; the file was put back"),
+                  std::string::npos)
+            << reporter.notices[0];
+    }
 }
 
 std::string writeName(const ::testing::TestParamInfo<GameWrite>& info) {
