@@ -158,9 +158,11 @@ TEST(Csv, RefusesUtf8WithStrayBytesNamingTheLines) {
 // and the lines keep their numbers.
 TEST(Csv, SkipsPowerShellsTypeLineAndSaysSo) {
     for (const char* end : {"\r\n", "\n"}) {
-        CsvInput csv(std::string("#TYPE System.Management.Automation.PSCustomObject") + end +
-                         "\"Unit\",\"Name\"" + end + "\"1\",\"Tiger\"" + end + "\"2\"" + end,
-                     "ps.csv");
+        // The reader reads the text in place: it must outlive the reader.
+        const std::string text = std::string("#TYPE System.Management.Automation.PSCustomObject") +
+                                 end + "\"Unit\",\"Name\"" + end + "\"1\",\"Tiger\"" + end +
+                                 "\"2\"" + end;
+        CsvInput csv(text, "ps.csv");
         EXPECT_EQ(csv.readHeader(kKnown), (CsvRow{"Unit", "Name"}));
         CsvRecord row;
         ASSERT_TRUE(csv.nextRow(row));
