@@ -465,9 +465,13 @@ TEST_F(UnitEditorTest, OpenFileOfAMissingFileIsRefusedAndCreatesNothing) {
     click("openfile");
     ASSERT_TRUE(failed());
     const std::string& message = reporter.failures[0];
-    EXPECT_NE(message.find("the equipment file \"dat\\kavrequp.epq\" (on disk \""),
-              std::string::npos)
-        << message;
+    // On Windows a path is used as it stands, so the message has no path on disk beside it.
+#ifdef _WIN32
+    const std::string named = "the equipment file \"dat\\kavrequp.epq\"";
+#else
+    const std::string named = "the equipment file \"dat\\kavrequp.epq\" (on disk \"";
+#endif
+    EXPECT_NE(message.find(named), std::string::npos) << message;
     EXPECT_FALSE(std::filesystem::exists("dat/kavrequp.epq"));
     EXPECT_TRUE(window().enabled({"openfile"}));
     EXPECT_FALSE(window().enabled({"SAVEUN"}));
