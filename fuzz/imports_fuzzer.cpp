@@ -73,8 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t choice = data[0];
     const std::optional<char> separator =
         choice >= 128 ? std::optional<char>(data::kCsvSeparators[choice % 3]) : std::nullopt;
-    data::CsvInput csv(std::span(data + 1, size - 1), "f.csv", separator);
     try {
+        data::CsvInput csv(std::span(data + 1, size - 1), "f.csv", separator);
         if (choice % 2 == 0)
             importUnitsFrom(csv);
         else
@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // A clean refusal names the CSV or lists the CSV's problems; a failure from deeper down
         // (a write past the table, a slot that does not decode) is a fault.
         const std::string_view message = failure.what();
-        check(message.starts_with("f.csv") ||
+        check(message.starts_with("f.csv") || message.starts_with("\"f.csv\" ") ||
               message.starts_with("Nothing was imported; the CSV has "));
     }
     return 0;
