@@ -1,22 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "commands.h"
 
-#include "check.h"
-#include "csv.h"
-#include "diff.h"
 #include "formats/equipment_file.h"
 #include "formats/purchase_table.h"
-#include "game_file.h"
-#include "list_import.h"
-#include "picture.h"
+#include "gamedata/check.h"
+#include "gamedata/csv.h"
+#include "gamedata/diff.h"
+#include "gamedata/game_file.h"
+#include "gamedata/list_import.h"
+#include "gamedata/picture.h"
+#include "gamedata/purchase_lists.h"
+#include "gamedata/unit_import.h"
+#include "gamedata/unit_table.h"
 #include "picture_png.h"
 #include "platform/failure.h"
 #include "platform/paths.h"
 #include "platform/whole_file.h"
-#include "purchase_lists.h"
 #include "standard_output.h"
-#include "unit_import.h"
-#include "unit_table.h"
 
 #include <algorithm>
 #include <cctype>

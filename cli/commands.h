@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "csv.h"
-#include "merge_choices.h"
+#include "gamedata/csv.h"
+#include "gamedata/merge_choices.h"
 
 #include <optional>
 #include <string>

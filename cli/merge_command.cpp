@@ -2,11 +2,11 @@
 // kavrell-data merge: two mods of the same game combined against the files they began from.
 
 #include "commands.h"
-#include "diff.h"
 #include "formats/purchase_table.h"
-#include "game_file.h"
-#include "merge.h"
-#include "merge_pieces.h"
+#include "gamedata/diff.h"
+#include "gamedata/game_file.h"
+#include "gamedata/merge.h"
+#include "gamedata/merge_pieces.h"
 #include "platform/failure.h"
 #include "platform/paths.h"
 #include "platform/writable_file.h"

@@ -4,8 +4,8 @@
 // that no other command loads Qt: starting Qt's libraries alone takes longer than any of them.
 
 #include "formats/table_lists.h"
-#include "game_file.h"
-#include "picture.h"
+#include "gamedata/game_file.h"
+#include "gamedata/picture.h"
 #include "platform/failure.h"
 
 #include <CLI/CLI.hpp>

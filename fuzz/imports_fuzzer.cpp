@@ -6,11 +6,11 @@
 // (units), or the purchase-list table (lists). A crash, a hang or any other exception is found by
 // the fuzzer.
 
-#include "cli/csv.h"
-#include "cli/list_import.h"
-#include "cli/purchase_lists.h"
-#include "cli/unit_import.h"
 #include "formats/byte_source.h"
+#include "gamedata/csv.h"
+#include "gamedata/list_import.h"
+#include "gamedata/purchase_lists.h"
+#include "gamedata/unit_import.h"
 #include "platform/failure.h"
 #include "support/game_files.h"
 

@@ -11,11 +11,11 @@
 //     list), but for the conflicts that the preferred side resolved, where it holds that side's.
 // A crash, a hang or any other exception is found by the fuzzer.
 
-#include "cli/diff.h"
-#include "cli/merge.h"
-#include "cli/unit_table.h"
 #include "formats/byte_source.h"
 #include "formats/table_lists.h"
+#include "gamedata/diff.h"
+#include "gamedata/merge.h"
+#include "gamedata/unit_table.h"
 #include "platform/failure.h"
 #include "support/game_files.h"
 

@@ -6,14 +6,16 @@
 # The layers, each using only those above it.
 set(uses_platform platform)
 set(uses_formats ${uses_platform} formats)
+# The operations on game data that print nothing, below both programs.
+set(uses_gamedata ${uses_formats} gamedata)
 set(uses_window ${uses_formats} window)
-set(uses_editors ${uses_window} editors)
+set(uses_editors ${uses_window} gamedata editors)
 # The two views of the window model: Qt, and native Win32 for Windows.
 set(uses_qtview ${uses_window} qtview)
 set(uses_winview ${uses_window} winview)
 set(uses_app ${uses_editors} qtview winview app)
-# kavrell-data stands on the formats and the platform alone.
-set(uses_cli ${uses_formats} cli)
+# kavrell-data prints what the game data library does.
+set(uses_cli ${uses_gamedata} cli)
 # What the checks share: files built byte by byte, and a reporter that keeps its messages.
 set(uses_support ${uses_window} support)
 # The demo drive generator and the window's picture; the fuzz targets and the benchmarks drive
@@ -23,7 +25,7 @@ set(uses_fuzz ${uses_editors} cli support fuzz)
 set(uses_bench ${uses_editors} qtview support tools bench)
 set(uses_tests ${uses_editors} qtview winview app cli support tools tests)
 
-set(layers platform formats window editors qtview winview app cli support tools fuzz bench tests)
+set(layers platform formats gamedata window editors qtview winview app cli support tools fuzz bench tests)
 
 # Qt only where the window is drawn, in the tools and tests of the Qt window, and in the picture
 # of kavrell-data.

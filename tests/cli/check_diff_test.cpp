@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cli/check.h"
-#include "cli/diff.h"
+#include "gamedata/check.h"
+#include "gamedata/diff.h"
 #include "program_test.h"
 #include "tools/demo/demo_drive.h"
 

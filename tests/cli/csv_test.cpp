@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cli/csv.h"
 #include "csv_bytes.h"
 #include "error_of.h"
+#include "gamedata/csv.h"
 #include "platform/failure.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "cli/csv.h"
-#include "cli/list_import.h"
-#include "cli/unit_import.h"
+#include "gamedata/csv.h"
+#include "gamedata/list_import.h"
+#include "gamedata/unit_import.h"
 
 #include <optional>
 #include <string_view>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cli/purchase_lists.h"
 #include "error_of.h"
+#include "gamedata/purchase_lists.h"
 #include "import_from.h"
 #include "program_test.h"
 
@@ -87,14 +87,18 @@ TEST_F(ListsTest, NamesThatASpreadsheetWouldRunAreExportedAsText) {
     const data::UnitNames names = data::unitNames(units, "units");
     for (const data::CsvStyle& style : {data::CsvStyle{}, data::CsvStyle{';', true}}) {
         const std::string exported = data::listsAsCsv(readTableLists(full), &names, style);
-        const char s = style.separator;
-        const std::string namesCell = s == ';' ? "\"'@SUM(A1); Tank\"" : "'@SUM(A1); Tank";
-        EXPECT_NE(exported.find(std::string("\n1") + s + "Norway" + s + "Infantry" + s + "1 2" + s +
-                                namesCell + "\r\n"),
+        const std::string namesCell =
+            style.separator == ';' ? "\"'@SUM(A1); Tank\"" : "'@SUM(A1); Tank";
+        const auto row = [&](std::initializer_list<std::string_view> cells) {
+            std::string joined;
+            for (std::string_view cell : cells)
+                joined.append(joined.empty() ? "" : std::string(1, style.separator)).append(cell);
+            return joined + "\r\n";
+        };
+        EXPECT_NE(exported.find("\n" + row({"1", "Norway", "Infantry", "1 2", namesCell})),
                   std::string::npos)
             << exported;
-        EXPECT_NE(exported.find(std::string("Tank") + s + "2" + s + "Tank\r\n"), std::string::npos)
-            << exported;
+        EXPECT_NE(exported.find(row({"Tank", "2", "Tank"})), std::string::npos) << exported;
         EXPECT_EQ(importListsFrom(exported, full, 3), full);
     }
 }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cli/merge.h"
 #include "error_of.h"
+#include "gamedata/merge.h"
 #include "support/game_files.h"
 
 #include <gtest/gtest.h>

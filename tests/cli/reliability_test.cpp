@@ -3,9 +3,9 @@
 // k-th byte, and at random moments by a real kill), a full disk at every byte, two imports at
 // once. Each leaves the file old or new, byte for byte.
 #include "cli/commands.h"
-#include "cli/csv.h"
-#include "cli/unit_import.h"
 #include "error_of.h"
+#include "gamedata/csv.h"
+#include "gamedata/unit_import.h"
 #include "platform/rollback_journal.h"
 #include "platform/write_faults.h"
 #include "platform/writer_lock.h"

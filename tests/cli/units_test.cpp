@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cli/unit_table.h"
 #include "error_of.h"
+#include "gamedata/unit_table.h"
 #include "import_from.h"
 #include "support/game_files.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "csv.h"
+#include "gamedata/csv.h"
 #include "platform/whole_file.h"
 
 #include <optional>

@@ -2,8 +2,8 @@
 // The differences of two game executables: the purchase lists list by list, their ends, the
 // slots after them, and every byte outside the table.
 
-#include "byte_runs.h"
-#include "diff.h"
+#include "gamedata/byte_runs.h"
+#include "gamedata/diff.h"
 
 #include <map>
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "merge_choices.h"
+#include "gamedata/merge_choices.h"
+#include "gamedata/unit_table.h"
 #include "platform/whole_file.h"
-#include "unit_table.h"
 
 #include <nlohmann/json.hpp>
 

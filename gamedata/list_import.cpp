@@ -2,8 +2,8 @@
 #include "list_import.h"
 
 #include "formats/byte_source.h"
-#include "import_problems.h"
-#include "purchase_lists.h"
+#include "gamedata/import_problems.h"
+#include "gamedata/purchase_lists.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "purchase_lists.h"
+#include "gamedata/purchase_lists.h"
 
 #include <string>
 

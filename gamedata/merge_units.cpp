@@ -2,7 +2,7 @@
 // The merge of three versions of the equipment file: unit by unit, field by field.
 
 #include "formats/byte_source.h"
-#include "merge_pieces.h"
+#include "gamedata/merge_pieces.h"
 #include "platform/failure.h"
 
 #include <algorithm>

@@ -3,12 +3,12 @@
 
 #include "formats/byte_source.h"
 #include "formats/equipment_file.h"
-#include "import_problems.h"
+#include "gamedata/import_problems.h"
+#include "gamedata/unit_rows.h"
+#include "gamedata/unit_table.h"
 #include "platform/charset.h"
 #include "platform/convert.h"
 #include "platform/failure.h"
-#include "unit_rows.h"
-#include "unit_table.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "merge.h"
+#include "gamedata/merge.h"
 
 #include <algorithm>
 #include <functional>

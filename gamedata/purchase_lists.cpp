@@ -2,7 +2,7 @@
 #include "purchase_lists.h"
 
 #include "formats/byte_source.h"
-#include "unit_table.h"
+#include "gamedata/unit_table.h"
 
 #include <nlohmann/json.hpp>
 

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "formats/equipment_file.h"
+#include "gamedata/purchase_lists.h"
 #include "platform/whole_file.h"
-#include "purchase_lists.h"
 
 #include <nlohmann/json.hpp>
 

@@ -3,9 +3,9 @@
 // of units in order, and the bytes outside the table byte by byte.
 
 #include "formats/byte_source.h"
-#include "merge_pieces.h"
+#include "gamedata/merge_pieces.h"
+#include "gamedata/purchase_lists.h"
 #include "platform/failure.h"
-#include "purchase_lists.h"
 
 #include <algorithm>
 #include <map>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "byte_runs.h"
 
-#include "diff.h"
+#include "gamedata/diff.h"
 
 #include <algorithm>
 #include <cstring>

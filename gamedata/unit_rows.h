@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "csv.h"
 #include "formats/equipment_file.h"
-#include "unit_table.h"
+#include "gamedata/csv.h"
+#include "gamedata/unit_table.h"
 
 #include <array>
 #include <optional>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The bytes of a file that no unit or list holds, merged byte by byte.
 
-#include "byte_runs.h"
-#include "merge_pieces.h"
+#include "gamedata/byte_runs.h"
+#include "gamedata/merge_pieces.h"
 
 #include <algorithm>
 #include <cstring>

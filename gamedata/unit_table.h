@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "csv.h"
 #include "formats/equipment_file.h"
+#include "gamedata/csv.h"
 #include "platform/whole_file.h"
 
 #include <functional>

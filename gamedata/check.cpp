@@ -3,8 +3,8 @@
 
 #include "formats/byte_source.h"
 #include "formats/equipment_file.h"
+#include "gamedata/purchase_lists.h"
 #include "platform/failure.h"
-#include "purchase_lists.h"
 
 #include <nlohmann/json.hpp>
 

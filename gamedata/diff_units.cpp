@@ -2,9 +2,9 @@
 // The differences of two equipment files: the units the game reads, field by field, then every
 // byte it does not read.
 
-#include "byte_runs.h"
-#include "diff.h"
-#include "unit_table.h"
+#include "gamedata/byte_runs.h"
+#include "gamedata/diff.h"
+#include "gamedata/unit_table.h"
 
 #include <algorithm>
 

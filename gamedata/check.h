@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "game_file.h"
+#include "gamedata/game_file.h"
 
 #include <optional>
 #include <string>
