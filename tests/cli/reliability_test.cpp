@@ -12,6 +12,7 @@
 #include "support/child_process.h"
 #include "support/game_files.h"
 #include "support/temp_folder.h"
+#include "support/trials.h"
 
 #include <gtest/gtest.h>
 
@@ -56,9 +57,7 @@ bool says(const std::string& text, const std::string& part) {
 // the same range; KAVRELL_FULL_TRIALS set in the environment makes them all (the README's
 // figures come from such runs).
 int trials(int full) {
-    if (std::getenv("KAVRELL_FULL_TRIALS") == nullptr)
-        return (full + 2) / 3;
-    return full;
+    return fullTrials() ? full : (full + 2) / 3;
 }
 
 const int kJournalMarks = trials(22);

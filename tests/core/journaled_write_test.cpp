@@ -7,6 +7,7 @@
 #include "platform/write_faults.h"
 #include "support/child_process.h"
 #include "support/temp_folder.h"
+#include "support/trials.h"
 
 #include <gtest/gtest.h>
 
@@ -243,12 +244,14 @@ ChildProcess::Ending writeInChild(long long mark, const std::string& mode, const
     return ending;
 }
 
-// A kill after every byte: the next reader says so and changes nothing, the next writer finds
-// the file old, and only a write that ran to its end leaves it new.
+// A kill after every byte (every fifth in the suite, every one with KAVRELL_FULL_TRIALS): the
+// next reader says so and changes nothing, the next writer finds the file old, and only a
+// write that ran to its end leaves it new.
 TEST_F(JournaledWrite, AKillAfterEveryByteLeavesAFileThatTheNextReaderFindsOldOrNew) {
     writeFile("wanted", kNew);
+    const long long step = test::markStep(5);
     long long mark = 0;
-    for (;; ++mark) {
+    for (;; mark += step) {
         ASSERT_LT(mark, 10000) << "the write never ends";
         writeFile("f", kOld);
         reports.clear();
@@ -266,7 +269,7 @@ TEST_F(JournaledWrite, AKillAfterEveryByteLeavesAFileThatTheNextReaderFindsOldOr
     EXPECT_EQ(readFile("f"), kNew);
     EXPECT_FALSE(journalLeft());
     EXPECT_GT(mark, 100) << "the journal and the file's bytes were all killed at";
-    std::cout << "killed after each of the " << mark
+    std::cout << "killed after every " << step << " of the " << mark
               << " bytes of a write: the file old each time\n";
 }
 
