@@ -12,6 +12,8 @@
 #include "platform/writable_file.h"
 #include "standard_output.h"
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <iostream>
 #include <system_error>
@@ -123,6 +125,16 @@ std::string writeNewFile(const std::string& typed, const std::string& what, cons
 std::string writeIntoOurs(const GameFile& ours, const Bytes& merged, bool keepOriginals) {
     const std::size_t written = writeChangedBytes(ours, merged, keepOriginals);
     return bytesText(written) + " changed in " + ours.describe();
+}
+
+// Both files into OURS as one write: a merge stopped anywhere leaves both as they were, or both
+// merged, never one of each.
+std::vector<std::string> writeBothIntoOurs(const MergedFile& first, const MergedFile& second,
+                                           bool keepOriginals) {
+    const std::array<std::size_t, 2> written = writeChangedBytesTogether(
+        *first.ours, first.merge->merged, *second.ours, second.merge->merged, keepOriginals);
+    return {bytesText(written[0]) + " changed in " + first.ours->describe(),
+            bytesText(written[1]) + " changed in " + second.ours->describe()};
 }
 
 std::vector<const Conflict*> conflictsOf(const std::vector<MergedFile>& files) {
@@ -266,13 +278,17 @@ int mergeCommand(const MergeOptions& options) {
             std::cerr << "the merge changes nothing in OURS\n";
         return 0;
     }
-    for (const MergedFile& file : files) {
-        const std::string written =
-            file.output ? writeNewFile(*file.output, file.ours->what, file.merge->merged)
-                        : writeIntoOurs(*file.ours, file.merge->merged, options.keepOriginals);
+    const auto said = [&report](const std::string& written) {
         std::cerr << written << "\n";
         report.json["written"].push_back(written);
-    }
+    };
+    if (files.size() == 2 && !files[0].output && !files[1].output)
+        std::ranges::for_each(writeBothIntoOurs(files[0], files[1], options.keepOriginals), said);
+    else
+        for (const MergedFile& file : files)
+            said(file.output
+                     ? writeNewFile(*file.output, file.ours->what, file.merge->merged)
+                     : writeIntoOurs(*file.ours, file.merge->merged, options.keepOriginals));
     if (options.json)
         writeOut(report.json.dump(2) + "\n");
     return 0;

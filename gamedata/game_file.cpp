@@ -97,11 +97,15 @@ GameFile gameFileInMemory(std::string what, Bytes bytes) {
     return GameFile{std::move(what), "", "", *held, held, nullptr, false};
 }
 
-std::size_t writeChangedBytes(const GameFile& file, ByteSpan changed, bool keepOriginals) {
+namespace {
+
+// Whether the file takes a change at all; when it does, checks that it can be written and keeps
+// its original first, or raises Failure, writing nothing.
+bool readyToChange(const GameFile& file, ByteSpan changed, bool keepOriginals) {
     if (!file.lock)
         throw std::logic_error("a game file is written without its writer's lock");
     if (std::equal(changed.begin(), changed.end(), file.bytes.begin(), file.bytes.end()))
-        return 0;
+        return false;
     // The original is kept only for a file that will take the change.
     if (const std::optional<std::string> why = whyNotWritable(systemPath(file.onDisk)))
         throw Failure("Nothing was written to " + file.describe() +
@@ -110,7 +114,32 @@ std::size_t writeChangedBytes(const GameFile& file, ByteSpan changed, bool keepO
         if (const std::optional<std::string> why =
                 keepOriginal(systemPath(file.onDisk), file.bytes))
             throw Failure("Nothing was written to " + file.describe() + ": " + *why);
+    return true;
+}
+
+} // namespace
+
+std::size_t writeChangedBytes(const GameFile& file, ByteSpan changed, bool keepOriginals) {
+    if (!readyToChange(file, changed, keepOriginals))
+        return 0;
     return applyChangedBytes(*file.lock, file.describe(), file.bytes, changed);
+}
+
+std::array<std::size_t, 2> writeChangedBytesTogether(const GameFile& first, ByteSpan firstChanged,
+                                                     const GameFile& second, ByteSpan secondChanged,
+                                                     bool keepOriginals) {
+    const bool firstChanges = readyToChange(first, firstChanged, keepOriginals);
+    const bool secondChanges = readyToChange(second, secondChanged, keepOriginals);
+    if (!firstChanges || !secondChanges)
+        return {firstChanges
+                    ? applyChangedBytes(*first.lock, first.describe(), first.bytes, firstChanged)
+                    : 0,
+                secondChanges ? applyChangedBytes(*second.lock, second.describe(), second.bytes,
+                                                  secondChanged)
+                              : 0};
+    return applyChangedBytesTogether(
+        {*first.lock, first.describe(), first.bytes, firstChanged},
+        {*second.lock, second.describe(), second.bytes, secondChanged});
 }
 
 } // namespace kavrell::data

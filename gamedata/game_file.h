@@ -4,6 +4,7 @@
 #include "platform/whole_file.h"
 #include "platform/writer_lock.h"
 
+#include <array>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -53,6 +54,13 @@ struct GameFile {
 // bytes were written; throws Failure, saying what the file holds now, when it cannot write.
 // Every command that writes a game file (the imports, merge) writes through here.
 std::size_t writeChangedBytes(const GameFile& file, ByteSpan changed, bool keepOriginals);
+
+// Makes two files read by readGameFileToWrite hold their changes as writeChangedBytes does, as
+// one write: both files end old, or both new, whatever stops it. Returns how many bytes were
+// written into each.
+std::array<std::size_t, 2> writeChangedBytesTogether(const GameFile& first, ByteSpan firstChanged,
+                                                     const GameFile& second, ByteSpan secondChanged,
+                                                     bool keepOriginals);
 
 // A file that holds these bytes, for tests and tools that build their data in memory.
 [[nodiscard]] GameFile gameFileInMemory(std::string what, Bytes bytes);

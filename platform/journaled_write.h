@@ -6,6 +6,7 @@
 #include "writable_file.h"
 #include "writer_lock.h"
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -34,7 +35,9 @@ namespace kavrell {
 // it, takes the lock and puts the old bytes back, but only when the file holds what a write cut
 // short leaves; a journal that does not match the file as it is now is renamed
 // "<file>.journal.stale" and the file is left alone; a damaged journal stays where it is, and
-// nothing is written until the player has looked. A command that only reads never writes: it
+// nothing is written until the player has looked. A write into two files together (a merge into
+// both) journals each with its partner, and settles them together: see
+// applyChangedBytesTogether. A command that only reads never writes: it
 // says what it found and reads the file as it is. A "<file>.journal.new" left by step 2 never
 // named a journal, so the file was not touched: the next writer removes it.
 
@@ -54,6 +57,22 @@ void writeOldOrNew(const WriterLock& lock, const std::string& what,
 // a view of the file that would follow its changes. Returns how many bytes differed.
 std::size_t applyChangedBytes(const WriterLock& lock, const std::string& what, ByteSpan asRead,
                               ByteSpan wanted);
+
+// One of two files written together: its lock, how the player knows it, its bytes as its
+// writer read them (its own copy) and as they should become.
+struct FileChange {
+    const WriterLock& lock;
+    std::string what;
+    ByteSpan asRead;
+    ByteSpan wanted;
+};
+
+// Changes two locked files as applyChangedBytes changes one, as one change: both end old, or
+// both new, whatever stops the write. Each file's journal names the other; both journals stand
+// before the first byte of either file changes, and the next writer of either file puts both
+// back while both stand. Returns how many bytes differed in each.
+std::array<std::size_t, 2> applyChangedBytesTogether(const FileChange& first,
+                                                     const FileChange& second);
 
 // Settles a journal left beside the locked file by a write cut short, for a writer about to
 // read it: puts the file back when the journal matches it, renames a journal that does not to

@@ -9,6 +9,8 @@ namespace kavrell {
 namespace {
 
 constexpr std::array<std::uint8_t, 8> kMagic = {'K', 'V', 'J', 'R', 'N', 'L', '0', '2'};
+// A journal of one of two files written together: the same, and its partner after the places.
+constexpr std::array<std::uint8_t, 8> kPartneredMagic = {'K', 'V', 'J', 'R', 'N', 'L', '0', '3'};
 // The first journals had no tie to their file; what they hold cannot be checked against it.
 constexpr std::array<std::uint8_t, 8> kFirstMagic = {'K', 'V', 'J', 'R', 'N', 'L', '0', '1'};
 constexpr std::size_t kNumberSize = 8;
@@ -125,7 +127,8 @@ JournalContents journalOfWrite(ByteSpan before, ByteSpan after,
     JournalContents journal{static_cast<long long>(before.size()),
                             static_cast<long long>(after.size()),
                             checksumOf(before),
-                            {}};
+                            {},
+                            std::nullopt};
     for (const ByteRange& range : places) {
         if (range.length <= 0)
             continue;
@@ -141,11 +144,12 @@ JournalContents journalOfWrite(ByteSpan before, ByteSpan after,
 
 Bytes encodeJournal(const JournalContents& journal) {
     // Room for it all at once: a journal may hold a whole file's bytes.
-    std::size_t size = kMagic.size() + 5 * kNumberSize;
+    std::size_t size = kMagic.size() + 8 * kNumberSize;
     for (const JournalPlace& place : journal.places)
         size += (2 + place.news.size()) * kNumberSize + place.old.size();
-    Bytes out(kMagic.begin(), kMagic.end());
-    out.reserve(size);
+    const auto& magic = journal.partner ? kPartneredMagic : kMagic;
+    Bytes out(magic.begin(), magic.end());
+    out.reserve(size + (journal.partner ? journal.partner->path.size() : 0));
     putNumber(out, static_cast<std::uint64_t>(journal.oldSize));
     putNumber(out, static_cast<std::uint64_t>(journal.newSize));
     putNumber(out, journal.oldChecksum);
@@ -157,6 +161,12 @@ Bytes encodeJournal(const JournalContents& journal) {
         for (std::uint64_t sum : place.news)
             putNumber(out, sum);
     }
+    if (const std::optional<JournalPartner>& partner = journal.partner) {
+        putNumber(out, partner->token);
+        putNumber(out, partner->newChecksum);
+        putNumber(out, partner->path.size());
+        out.insert(out.end(), partner->path.begin(), partner->path.end());
+    }
     putNumber(out, checksumOf(out));
     return out;
 }
@@ -166,8 +176,11 @@ std::variant<JournalContents, JournalDamage> decodeJournal(ByteSpan bytes) {
         std::equal(kFirstMagic.begin(), kFirstMagic.end(), bytes.begin()))
         return JournalDamage{"it was left by an older version of the program, which did not tie "
                              "its journals to their files"};
-    if (bytes.size() < kMagic.size() + kNumberSize ||
-        !std::equal(kMagic.begin(), kMagic.end(), bytes.begin()))
+    if (bytes.size() < kMagic.size() + kNumberSize)
+        return JournalDamage{"it is not a journal of this program"};
+    const bool partnered =
+        std::equal(kPartneredMagic.begin(), kPartneredMagic.end(), bytes.begin());
+    if (!partnered && !std::equal(kMagic.begin(), kMagic.end(), bytes.begin()))
         return JournalDamage{"it is not a journal of this program"};
     const ByteSpan body = bytes.first(bytes.size() - kNumberSize);
     Reader sum(bytes.last(kNumberSize));
@@ -182,8 +195,11 @@ std::variant<JournalContents, JournalDamage> decodeJournal(ByteSpan bytes) {
     const auto largest = static_cast<std::uint64_t>(kLargestFileRead);
     if (!count || *oldSize > largest || *newSize > largest || *count > in.left())
         return outOfBounds;
-    JournalContents journal{
-        static_cast<long long>(*oldSize), static_cast<long long>(*newSize), *oldChecksum, {}};
+    JournalContents journal{static_cast<long long>(*oldSize),
+                            static_cast<long long>(*newSize),
+                            *oldChecksum,
+                            {},
+                            std::nullopt};
     const long long fileEnd = std::max(journal.oldSize, journal.newSize);
     long long previousEnd = 0;
     for (std::uint64_t k = 0; k < *count; ++k) {
@@ -208,6 +224,18 @@ std::variant<JournalContents, JournalDamage> decodeJournal(ByteSpan bytes) {
             place.news.push_back(*news);
         }
         journal.places.push_back(std::move(place));
+    }
+    if (partnered) {
+        const std::optional<std::uint64_t> token = in.number();
+        const std::optional<std::uint64_t> newChecksum = in.number();
+        const std::optional<std::uint64_t> length = in.number();
+        if (!length || *length == 0 || *length > kLongestPartnerPath)
+            return outOfBounds;
+        const std::optional<ByteSpan> path = in.take(*length);
+        if (!path)
+            return outOfBounds;
+        journal.partner =
+            JournalPartner{*token, *newChecksum, std::string(path->begin(), path->end())};
     }
     if (in.left() != 0 || !coversSizeChange(journal))
         return outOfBounds;
@@ -245,6 +273,11 @@ std::optional<Bytes> rolledBack(const JournalContents& journal, ByteSpan now) {
     if (checksumOf(old) != journal.oldChecksum)
         return std::nullopt;
     return old;
+}
+
+bool holdsWhatTheWriteMade(const JournalContents& journal, ByteSpan now) {
+    return journal.partner && static_cast<long long>(now.size()) == journal.newSize &&
+           checksumOf(now) == journal.partner->newChecksum;
 }
 
 } // namespace kavrell

@@ -25,6 +25,12 @@ namespace kavrell {
 // checksum (8 bytes) of the new bytes in each block of the place (the place cut at every
 // multiple of kJournalBlock of the file, the new bytes being those below the new size); last, a
 // checksum of everything before it. Every checksum is a 64-bit FNV-1a.
+//
+// A write into two files at once (a merge into both OURS files) journals each of them with a
+// partner: its magic is "KVJRNL03", and after the places come the pair's token (8 bytes, the
+// same in both journals), the checksum of the whole new file (8 bytes), the length of the
+// partner file's path (8 bytes) and that path in UTF-8, relative to the file's folder where it
+// can be.
 
 // The blocks in which the new bytes are checked: small enough that a write stopped inside one
 // leaves little unchecked, large enough that the journal grows by less than 2%.
@@ -38,11 +44,23 @@ struct JournalPlace {
     friend bool operator==(const JournalPlace&, const JournalPlace&) = default;
 };
 
+// The other file of a write into two files, which ends old or new together with this one.
+struct JournalPartner {
+    std::uint64_t token = 0;       // the same in both files' journals, and in no other pair's
+    std::uint64_t newChecksum = 0; // of this file as the write makes it
+    std::string path;              // UTF-8; relative to this file's folder where it can be
+    friend bool operator==(const JournalPartner&, const JournalPartner&) = default;
+};
+
+// The longest partner path a journal may name.
+constexpr std::size_t kLongestPartnerPath = 4096;
+
 struct JournalContents {
     long long oldSize = 0;
     long long newSize = 0;
     std::uint64_t oldChecksum = 0;
     std::vector<JournalPlace> places; // in order of offset, none overlapping
+    std::optional<JournalPartner> partner;
     friend bool operator==(const JournalContents&, const JournalContents&) = default;
 };
 
@@ -77,5 +95,9 @@ struct JournalDamage {
 // and the old bytes put back giving a file whose checksum is the old file's. Nothing otherwise:
 // the file changed since, and the journal does not belong to it as it is.
 [[nodiscard]] std::optional<Bytes> rolledBack(const JournalContents& journal, ByteSpan now);
+
+// Whether `now` is the whole file as the journal's write makes it (known for a partnered
+// journal only, which keeps the new file's checksum).
+[[nodiscard]] bool holdsWhatTheWriteMade(const JournalContents& journal, ByteSpan now);
 
 } // namespace kavrell

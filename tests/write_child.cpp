@@ -2,8 +2,13 @@
 // The writer that the kill tests run as a child process and kill: it arms a write fault that
 // ends the process after the given number of bytes, then makes one write:
 //   kavrell_write_child BYTES apply FILE WANTED        the file changed to the bytes of WANTED
+//   kavrell_write_child BYTES apply-together FILE WANTED FILE2 WANTED2
+//                                                      both files changed as one write
 //   kavrell_write_child BYTES save-changes GAME FOLDER the editor's Save Changes, lists in FOLDER
 //   kavrell_write_child BYTES import-units CSV FILE    kavrell-data's import-units
+//   kavrell_write_child BYTES merge-into-ours EQP EXE  kavrell-data's merge of both files into
+//                                                      OURS (EQP and EXE), BASE and THEIRS
+//                                                      beside each as NAME.base, NAME.theirs
 // When the write ends before the fault strikes, it prints "wrote N" (the bytes it wrote) and
 // the exit status of the write.
 
@@ -20,6 +25,7 @@
 
 #include <iostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -37,6 +43,21 @@ int apply(const std::string& file, const std::string& wanted) {
     return 0;
 }
 
+int applyTogether(const std::string& file, const std::string& wanted, const std::string& file2,
+                  const std::string& wanted2) {
+    const std::string what = "the file \"" + file + "\"";
+    const std::string what2 = "the file \"" + file2 + "\"";
+    const WriterLock lock = lockForWriting(file, what, report);
+    const WriterLock lock2 = lockForWriting(file2, what2, report);
+    const Bytes asRead = test::readFile(file);
+    const Bytes asRead2 = test::readFile(file2);
+    const Bytes wantedBytes = test::readFile(wanted);
+    const Bytes wantedBytes2 = test::readFile(wanted2);
+    (void)applyChangedBytesTogether({lock, what, asRead, wantedBytes},
+                                    {lock2, what2, asRead2, wantedBytes2});
+    return 0;
+}
+
 int saveChanges(const std::string& game, const std::string& folder) {
     test::RecordingReporter reporter;
     reporter.answer = true; // the tests put the old table back first: "Save anyway"
@@ -48,7 +69,15 @@ int saveChanges(const std::string& game, const std::string& folder) {
     return reporter.notices.empty() ? 0 : 2;
 }
 
-int run(const std::string& mode, const std::string& first, const std::string& second) {
+int run(const std::string& mode, const std::vector<std::string>& files) {
+    const std::string& first = files[0];
+    const std::string& second = files[1];
+    if (mode == "apply-together" && files.size() == 4)
+        return applyTogether(first, second, files[2], files[3]);
+    if (files.size() != 2) {
+        report("kavrell_write_child: mode " + mode + " takes two paths");
+        return 2;
+    }
     if (mode == "apply")
         return apply(first, second);
     if (mode == "save-changes")
@@ -57,6 +86,11 @@ int run(const std::string& mode, const std::string& first, const std::string& se
     if (mode == "import-units")
         return data::importUnitsCommand(
             {.csv = first, .equipment = second, .keepOriginals = false});
+    if (mode == "merge-into-ours")
+        return data::mergeCommand(
+            {.equipment = data::FileTriple{first + ".base", first, first + ".theirs"},
+             .game = data::FileTriple{second + ".base", second, second + ".theirs"},
+             .keepOriginals = false});
 #endif
     report("kavrell_write_child: no mode " + mode);
     return 2;
@@ -65,15 +99,15 @@ int run(const std::string& mode, const std::string& first, const std::string& se
 } // namespace
 
 int main(int argc, char* argv[]) {
-    if (argc != 5) {
-        report("usage: kavrell_write_child BYTES MODE FIRST SECOND");
+    if (argc != 5 && argc != 7) {
+        report("usage: kavrell_write_child BYTES MODE FIRST SECOND [THIRD FOURTH]");
         return 2;
     }
     armWriteFault(std::stoll(argv[1]), WriteFault::Kill);
     const long long budget = bytesLeftBeforeWriteFault();
     int status = 2;
     try {
-        status = run(argv[2], argv[3], argv[4]);
+        status = run(argv[2], std::vector<std::string>(argv + 3, argv + argc));
     } catch (const Failure& failure) {
         report(failure.what());
     }
