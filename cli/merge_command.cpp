@@ -8,8 +8,8 @@
 #include "gamedata/merge.h"
 #include "gamedata/merge_pieces.h"
 #include "platform/failure.h"
+#include "platform/new_file.h"
 #include "platform/paths.h"
-#include "platform/writable_file.h"
 #include "standard_output.h"
 
 #include <algorithm>
@@ -95,28 +95,11 @@ std::string bytesText(std::size_t bytes) {
     return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
 }
 
-// The file written whole under a temporary name and then renamed, so that a write cut short
-// never leaves a file under the name asked for.
+// The file written whole under a temporary name, flushed and then renamed, so that a write cut
+// short never leaves a file under the name asked for.
 std::string writeNewFile(const std::string& typed, const std::string& what, const Bytes& bytes) {
-    const fs::path path = systemPath(resolvePath(typed));
-    fs::path partial = path;
-    partial += ".tmp";
     const std::string named = what + " \"" + typed + "\"";
-    try {
-        WritableFile file(partial, named, WritableFile::Mode::New);
-        file.writeAt(0, bytes);
-        file.flush();
-        file.close();
-    } catch (const Failure&) {
-        std::error_code ignored;
-        fs::remove(partial, ignored);
-        throw;
-    }
-    std::error_code error;
-    fs::rename(partial, path, error);
-    if (error)
-        throw Failure("Cannot name the merged file \"" + typed + "\": " + error.message() + ".");
-    flushFolderOf(path);
+    writeNewFileDurably(systemPath(resolvePath(typed)), named, bytes);
     return mergedName(what) + " written to \"" + typed + "\" (" + bytesText(bytes.size()) + ")";
 }
 

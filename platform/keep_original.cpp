@@ -2,8 +2,8 @@
 #include "keep_original.h"
 
 #include "failure.h"
+#include "new_file.h"
 #include "whole_file.h"
-#include "writable_file.h"
 
 #include <system_error>
 
@@ -33,50 +33,35 @@ std::optional<std::string> inTheWay(const fs::path& name) {
     return "\"" + name.string() + "\" is in the way, and it is " + what;
 }
 
-bool flushed(const fs::path& partial, std::string* reason) {
-    try {
-        WritableFile(partial, "the copy", WritableFile::Mode::Existing).flush();
-        return true;
-    } catch (const Failure& failure) {
-        *reason = failure.what();
-        return false;
-    }
-}
-
-// A half-made copy of an earlier attempt under the temporary name is overwritten. The file's
-// bytes are those in hand, or else read now.
+// The copy is written by writeNewFileDurably: under a temporary name in the same folder,
+// flushed, and only then renamed, so that a copy cut short (or a power cut) never leaves a
+// copy, an empty one least of all, that would never be made again. A half-made copy of an
+// earlier attempt under the temporary name is replaced. The file's bytes are those in hand, or
+// else read now.
 std::optional<std::string> copyThenRename(const fs::path& file, const fs::path& copy,
                                           std::optional<ByteSpan> inHand) {
-    fs::path partial = copy;
-    partial += ".tmp";
+    const fs::path partial = temporaryNameOf(copy);
     if (std::optional<std::string> reason = inTheWay(partial))
         return cannotCopy(file, copy, *reason);
     // Copied by our own reads and writes, which keep the system's reason for a failure: the
     // standard library's copy says "Input/output error" for a full disk.
-    std::error_code ignored;
-    fs::remove(partial, ignored); // a left-over copy may be read-only
-    std::string reason;
     std::optional<Bytes> read;
     if (!inHand) {
+        std::string reason;
         read = readWholeFile(file, &reason);
-        if (read)
-            inHand = *read;
+        if (!read)
+            return cannotCopy(file, copy, reason);
+        inHand = *read;
     }
-    if (inHand && writeWholeFile(partial, *inHand, &reason) && flushed(partial, &reason)) {
-        std::error_code error;
-        fs::permissions(partial, fs::status(file, error).permissions(), error);
-        // The copy's bytes are on the disk before it takes its name, and the name after: a
-        // power cut then leaves no empty copy that would never be made again.
-        flushFolderOf(copy);
-        fs::rename(partial, copy, error);
-        if (!error) {
-            flushFolderOf(copy);
-            return std::nullopt;
-        }
-        reason = error.message();
+    std::error_code error;
+    const fs::perms permissions = fs::status(file, error).permissions();
+    try {
+        writeNewFileDurably(copy, "\"" + partial.string() + "\"", *inHand,
+                            error ? std::nullopt : std::optional<fs::perms>(permissions));
+    } catch (const Failure& failure) {
+        return cannotCopy(file, copy, failure.what());
     }
-    fs::remove(partial, ignored);
-    return cannotCopy(file, copy, reason);
+    return std::nullopt;
 }
 
 std::optional<std::string> keepCopy(const fs::path& file, std::optional<ByteSpan> inHand) {
@@ -89,8 +74,7 @@ std::optional<std::string> keepCopy(const fs::path& file, std::optional<ByteSpan
         return std::nullopt;
     if (fs::is_regular_file(fs::status(copy, error))) {
         // A copy cut short by a kill after an earlier one was made: nothing will rename it.
-        fs::path partial = copy;
-        partial += ".tmp";
+        const fs::path partial = temporaryNameOf(copy);
         if (fs::is_regular_file(fs::symlink_status(partial, error)))
             fs::remove(partial, error);
         return std::nullopt;
