@@ -19,7 +19,7 @@ class EditorsViewTest : public ViewTest {
 
 TEST_F(EditorsViewTest, PickingAUnitInTheUnitListShowsIt) {
     clickOn("openfile");
-    clickOn("Command1");
+    clickOn(controls::listEquipmentUnitsButton);
     ASSERT_TRUE(widget("LISTU")->isVisible());
     ASSERT_EQ(list("ULISTER")->count(), 399);
     clickRow("ULISTER", 41);
@@ -32,9 +32,9 @@ TEST_F(EditorsViewTest, PickingAUnitInTheUnitListShowsIt) {
 }
 
 TEST_F(EditorsViewTest, TheFullEditorRoundTripByClicks) {
-    clickOn("Command8");
-    ASSERT_TRUE(widget("Frame6")->isVisible());
-    clickOn("Command10");
+    clickOn(controls::fullEditorButton);
+    ASSERT_TRUE(widget(controls::fullEditorPanel)->isVisible());
+    clickOn(controls::readFilesButton);
     ASSERT_EQ(list("UNITlist")->count(), 399);
     clickOn("Upan", 4); // Germany
     clickOn("Uopc", 1); // Tank: list 50
@@ -49,19 +49,19 @@ TEST_F(EditorsViewTest, TheFullEditorRoundTripByClicks) {
     clickRow("UNITlist", 6);
     EXPECT_EQ(list("UNITkavr")->item(1)->text(), "U7");
     EXPECT_EQ(widget<QLabel>("ESLOTS")->text(), "0");
-    clickOn("Command11");
+    clickOn(controls::saveChangesButton);
     const Bytes game = readFile("game.exe");
     EXPECT_EQ(tableSlot(game, 3 * 49 + 1), unitSlot(1050));
     EXPECT_EQ(tableSlot(game, 3 * 49 + 2), unitSlot(7));
-    clickOn("Command9");
-    EXPECT_FALSE(widget("Frame6")->isVisible());
+    clickOn(controls::quitFullEditorButton);
+    EXPECT_FALSE(widget(controls::fullEditorPanel)->isVisible());
     EXPECT_FALSE(failed());
 }
 
 // After a write the list is filled again from the file; the keyboard's mark stays on the entry
 // written, without selecting it, so that Down writes the slot below.
 TEST_F(EditorsViewTest, TheFastEditorWritesTheClickedSlotAndDownTheSlotBelow) {
-    clickOn("Command7");
+    clickOn(controls::openAllButton);
     ASSERT_TRUE(widget("GMULIST")->isVisible());
     ASSERT_EQ(list("GMLIST")->count(), 619);
     program.window.setText({"COUNTER1"}, "300");
@@ -80,7 +80,7 @@ TEST_F(EditorsViewTest, TheFastEditorWritesTheClickedSlotAndDownTheSlotBelow) {
 }
 
 TEST_F(EditorsViewTest, AWriteInTheMiddleOfTheGameListKeepsItsScrollPosition) {
-    clickOn("Command7");
+    clickOn(controls::openAllButton);
     program.window.setText({"COUNTER1"}, "300");
     auto* box = list("GMLIST");
     box->scrollToItem(box->item(310), QAbstractItemView::PositionAtCenter);
@@ -97,8 +97,8 @@ TEST_F(EditorsViewTest, AWriteInTheMiddleOfTheGameListKeepsItsScrollPosition) {
 // Removing a unit fills "Available Units" again; Down then removes the unit below, not the first.
 TEST_F(EditorsViewTest, DownAfterARemoveActsOnTheUnitBelow) {
     writeFile("game.exe", gameWithLists({{10, 11, 12, 13, 14}}));
-    clickOn("Command8");
-    clickOn("Command10");
+    clickOn(controls::fullEditorButton);
+    clickOn(controls::readFilesButton);
     ASSERT_EQ(list("UNITkavr")->count(), 5);
     clickRow("UNITkavr", 1);
     key(Qt::Key_Down);
@@ -107,11 +107,13 @@ TEST_F(EditorsViewTest, DownAfterARemoveActsOnTheUnitBelow) {
 }
 
 TEST_F(EditorsViewTest, ThePanelCoversTheUnitEditorButNotTheNotes) {
-    clickOn("Command8");
+    clickOn(controls::fullEditorButton);
     const QRect underPanel = widget("USTATS")->geometry().united(widget("nextun")->geometry());
     const QImage seen = view.clientArea()->grab(underPanel).toImage();
     const QImage panel =
-        widget("Frame6")->grab(underPanel.translated(-widget("Frame6")->pos())).toImage();
+        widget(controls::fullEditorPanel)
+            ->grab(underPanel.translated(-widget(controls::fullEditorPanel)->pos()))
+            .toImage();
     EXPECT_EQ(seen.convertToFormat(QImage::Format_RGB32),
               panel.convertToFormat(QImage::Format_RGB32))
         << "nothing of the unit editor shows through the panel";
@@ -119,7 +121,8 @@ TEST_F(EditorsViewTest, ThePanelCoversTheUnitEditorButNotTheNotes) {
     const QPoint overNotes = widget("UNOTES")->mapTo(view.clientArea(), QPoint(5, 5));
     QWidget* atNextUnit = view.clientArea()->childAt(overNextUnit);
     QWidget* atNotes = view.clientArea()->childAt(overNotes);
-    EXPECT_TRUE(widget("Frame6")->isAncestorOf(atNextUnit) || atNextUnit == widget("Frame6"));
+    EXPECT_TRUE(widget(controls::fullEditorPanel)->isAncestorOf(atNextUnit) ||
+                atNextUnit == widget(controls::fullEditorPanel));
     ASSERT_NE(atNotes, nullptr);
     EXPECT_TRUE(atNotes == widget("UNOTES") || widget("UNOTES")->isAncestorOf(atNotes))
         << atNotes->objectName().toStdString() << " " << atNotes->metaObject()->className();

@@ -37,18 +37,18 @@ class KeyboardTest : public ViewTest {
     }
 
     void openAllAndListGame() {
-        clickOn("Command7");
-        clickOn("Command3");
+        clickOn(controls::openAllButton);
+        clickOn(controls::listUnitsInGameButton);
     }
     void showGermanTanksInThePanel() {
-        clickOn("Command8");
-        clickOn("Command10");
+        clickOn(controls::fullEditorButton);
+        clickOn(controls::readFilesButton);
         clickOn("Upan", 4);
         clickOn("Uopc", 1);
     }
     void enterSeparatorMode() {
-        clickOn("Command7");
-        clickOn("Command6");
+        clickOn(controls::openAllButton);
+        clickOn(controls::separateButton);
     }
 
     [[nodiscard]] Snapshot snapshot() const { return snapshotOf(program.window, folder.path()); }
@@ -132,7 +132,7 @@ TEST_F(KeyboardTest, MovingTheFocusAroundRunsNoHandler) {
 TEST_F(KeyboardTest, TabIntoTheGameListWritesNoSlot) {
     openAllAndListGame();
     const Bytes game = readFile("game.exe");
-    widget("Command3")->setFocus();
+    widget(controls::listUnitsInGameButton)->setFocus();
     while (QApplication::focusWidget() != widget("GMLIST"))
         key(Qt::Key_Tab);
     EXPECT_EQ(readFile("game.exe"), game);

@@ -60,8 +60,8 @@ class RandomInput : public ::testing::Test {
         (void)QTest::qWaitForWindowExposed(view.get());
     }
 
-    void clickButton(std::string_view name, int index = -1) {
-        QWidget* target = view->widget({name, index});
+    void clickButton(ControlId id) {
+        QWidget* target = view->widget(id);
         QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
         QCoreApplication::processEvents();
     }
@@ -69,16 +69,16 @@ class RandomInput : public ::testing::Test {
     void reach(const std::string& state) {
         start();
         if (state == "game list" || state == "separator mode") {
-            clickButton("Command7");
-            clickButton("Command3");
+            clickButton(controls::openAllButton);
+            clickButton(controls::listUnitsInGameButton);
         }
         if (state == "separator mode")
-            clickButton("Command6");
+            clickButton(controls::separateButton);
         if (state == "panel") {
-            clickButton("Command8");
-            clickButton("Command10");
-            clickButton("Upan", 4);
-            clickButton("Uopc", 1);
+            clickButton(controls::fullEditorButton);
+            clickButton(controls::readFilesButton);
+            clickButton(controls::Upan(4));
+            clickButton(controls::Uopc(1));
         }
         ASSERT_TRUE(reporter.failures.empty()) << state;
     }

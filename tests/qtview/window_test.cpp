@@ -11,12 +11,15 @@ class WindowTest : public ViewTest {};
 
 TEST_F(WindowTest, StartsWithEveryControlInItsStartState) {
     EXPECT_EQ(view.windowTitle(), "Velkari's Kavrell I Editor");
-    for (const char* usable : {"openfile", "Command8", "Openkavr", "Command7", "Command5"})
+    for (ControlId usable : {controls::openfile, controls::fullEditorButton, controls::Openkavr,
+                             controls::openAllButton, controls::toggleButton})
         EXPECT_TRUE(widget(usable)->isEnabled() && widget(usable)->isVisible()) << usable;
-    for (const char* disabled : {"Readfile", "SAVEUN", "CREATEUN", "Closefile", "nextun", "prevun",
-                                 "REPUN", "Command1", "Command3"})
+    for (ControlId disabled :
+         {controls::Readfile, controls::SAVEUN, controls::CREATEUN, controls::Closefile,
+          controls::nextun, controls::prevun, controls::REPUN, controls::listEquipmentUnitsButton,
+          controls::listUnitsInGameButton})
         EXPECT_FALSE(widget(disabled)->isEnabled()) << disabled;
-    for (const char* hidden : {"LISTU", "GMULIST", "Frame6"})
+    for (ControlId hidden : {controls::LISTU, controls::GMULIST, controls::fullEditorPanel})
         EXPECT_FALSE(widget(hidden)->isVisible()) << hidden;
     EXPECT_EQ(widget<QLineEdit>("COUNTER1")->text(), "1");
     EXPECT_TRUE(widget<QLineEdit>("filepath")->alignment() & Qt::AlignRight);

@@ -16,11 +16,11 @@ class EditorsTest : public WinViewTest {
 };
 
 TEST_F(EditorsTest, OpenAllListUnitsInGameAndASlotWrite) {
-    clickOn("Command7");
+    clickOn(controls::openAllButton);
     ASSERT_TRUE(IsWindowVisible(native("GMULIST")));
     ASSERT_EQ(count("GMLIST"), 619);
     retype("COUNTER1", L"300");
-    clickOn("Command3");
+    clickOn(controls::listUnitsInGameButton);
     clickRow("GMLIST", 5);
     EXPECT_EQ(tableSlot(readFile("game.exe"), 6), unitSlot(300));
     EXPECT_EQ(item("GMLIST", 5), L"U300");
@@ -33,7 +33,7 @@ TEST_F(EditorsTest, OpenAllListUnitsInGameAndASlotWrite) {
 
 // The slot write fills the game's list anew; it stays where the user had scrolled it.
 TEST_F(EditorsTest, AWriteInTheMiddleOfTheGameListKeepsItsScrollPosition) {
-    clickOn("Command7");
+    clickOn(controls::openAllButton);
     retype("COUNTER1", L"300");
     SendMessageW(native("GMLIST"), LB_SETTOPINDEX, 305, 0);
     settle();
@@ -61,9 +61,9 @@ TEST_F(EditorsTest, ReadEditABoxAndSave) {
 }
 
 TEST_F(EditorsTest, TheFullEditorReadsAddsRemovesAndSaves) {
-    clickOn("Command8");
-    ASSERT_TRUE(IsWindowVisible(native("Frame6")));
-    clickOn("Command10");
+    clickOn(controls::fullEditorButton);
+    ASSERT_TRUE(IsWindowVisible(native(controls::fullEditorPanel)));
+    clickOn(controls::readFilesButton);
     ASSERT_EQ(count("UNITlist"), 399);
     clickOn("Upan", 4); // Germany
     clickOn("Uopc", 1); // Tank: list 50
@@ -77,18 +77,18 @@ TEST_F(EditorsTest, TheFullEditorReadsAddsRemovesAndSaves) {
     clickRow("UNITlist", 6);
     EXPECT_EQ(item("UNITkavr", 1), L"U7");
     EXPECT_EQ(shownText("ESLOTS"), L"0");
-    clickOn("Command11");
+    clickOn(controls::saveChangesButton);
     const Bytes game = readFile("game.exe");
     EXPECT_EQ(tableSlot(game, 3 * 49 + 1), unitSlot(1050));
     EXPECT_EQ(tableSlot(game, 3 * 49 + 2), unitSlot(7));
-    clickOn("Command9");
-    EXPECT_FALSE(IsWindowVisible(native("Frame6")));
+    clickOn(controls::quitFullEditorButton);
+    EXPECT_FALSE(IsWindowVisible(native(controls::fullEditorPanel)));
     EXPECT_FALSE(failed());
 }
 
 TEST_F(EditorsTest, PickingAUnitInTheUnitListShowsItAndAnArrowKeyPicksTheNext) {
     clickOn("openfile");
-    clickOn("Command1");
+    clickOn(controls::listEquipmentUnitsButton);
     ASSERT_EQ(count("ULISTER"), 399);
     clickRow("ULISTER", 41);
     EXPECT_EQ(shownText("COUNTER1"), L"42");

@@ -18,18 +18,18 @@ class KeyboardTest : public WinViewTest {
     }
 
     void openAllAndListGame() {
-        clickOn("Command7");
-        clickOn("Command3");
+        clickOn(controls::openAllButton);
+        clickOn(controls::listUnitsInGameButton);
     }
     void showGermanTanksInThePanel() {
-        clickOn("Command8");
-        clickOn("Command10");
+        clickOn(controls::fullEditorButton);
+        clickOn(controls::readFilesButton);
         clickOn("Upan", 4);
         clickOn("Uopc", 1);
     }
     void enterSeparatorMode() {
-        clickOn("Command7");
-        clickOn("Command6");
+        clickOn(controls::openAllButton);
+        clickOn(controls::separateButton);
     }
 };
 
@@ -50,7 +50,7 @@ TEST_F(KeyboardTest, CtrlEEndsFromATextBoxWithBothFilesOpen) {
 }
 
 TEST_F(KeyboardTest, TheCloseBoxEndsWithStatusZero) {
-    clickOn("Command7");
+    clickOn(controls::openAllButton);
     const POINT box = closeBoxOf(view.handle());
     ASSERT_GE(box.x, 0) << "the window has a close box";
     click(box);
@@ -109,7 +109,7 @@ TEST_F(KeyboardTest, TabFollowsTheTabIndexAndSkipsWhatCannotTakeTheFocus) {
 TEST_F(KeyboardTest, TabIntoTheGameListWritesNoSlot) {
     openAllAndListGame();
     const Bytes game = readFile("game.exe");
-    clickOn("Command3");
+    clickOn(controls::listUnitsInGameButton);
     for (int step = 0; step < 5 && focusName() != "GMLIST"; ++step)
         key(VK_TAB);
     ASSERT_EQ(focusName(), "GMLIST");
@@ -130,7 +130,7 @@ TEST_F(KeyboardTest, AnArrowKeyInAListRunsItsHandlerOnce) {
 
 TEST_F(KeyboardTest, AnArrowKeyInAnOptionGroupIsOneClickAndTabIntoItIsNone) {
     showGermanTanksInThePanel();
-    clickOn("Command10");
+    clickOn(controls::readFilesButton);
     const Bytes lists50 = readFile("50");
     for (int step = 0; step < 40 && focusName() != "Upan(4)"; ++step)
         key(VK_TAB);

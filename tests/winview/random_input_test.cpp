@@ -52,23 +52,23 @@ class RandomInput : public ::testing::Test {
         settle(*view);
     }
 
-    void clickButton(std::string_view name, int index = -1) {
-        clickAt(middleOf(view->control({name, index})), [this] { settle(*view); });
+    void clickButton(ControlId id) {
+        clickAt(middleOf(view->control(id)), [this] { settle(*view); });
     }
 
     void reach(const std::string& state) {
         start();
         if (state == "game list" || state == "separator mode") {
-            clickButton("Command7");
-            clickButton("Command3");
+            clickButton(controls::openAllButton);
+            clickButton(controls::listUnitsInGameButton);
         }
         if (state == "separator mode")
-            clickButton("Command6");
+            clickButton(controls::separateButton);
         if (state == "panel") {
-            clickButton("Command8");
-            clickButton("Command10");
-            clickButton("Upan", 4);
-            clickButton("Uopc", 1);
+            clickButton(controls::fullEditorButton);
+            clickButton(controls::readFilesButton);
+            clickButton(controls::Upan(4));
+            clickButton(controls::Uopc(1));
         }
         ASSERT_TRUE(reporter.failures.empty()) << state;
     }

@@ -105,7 +105,7 @@ TEST_F(WindowTest, CaptionMenuIconAndStartStateAreThoseOfTheWindow) {
     EXPECT_NE(GetClassLongPtrW(view.handle(), GCLP_HICON), 0);
     EXPECT_NE(GetClassLongPtrW(view.handle(), GCLP_HICONSM), 0);
 
-    for (const char* hidden : {"LISTU", "GMULIST", "Frame6"})
+    for (ControlId hidden : {controls::LISTU, controls::GMULIST, controls::fullEditorPanel})
         EXPECT_FALSE(IsWindowVisible(native(hidden))) << hidden;
     for (const char* disabled : {"Readfile", "SAVEUN", "CREATEUN", "Closefile", "nextun"})
         EXPECT_FALSE(IsWindowEnabled(native(disabled))) << disabled;
@@ -133,7 +133,7 @@ TEST_F(WindowTest, EveryByteOfTheCharacterSetShowsAndSavesAsItself) {
     writeFile("units.eqp", equipmentFile(static_cast<int>(records.size()), records));
     const Bytes before = readFile("units.eqp");
     clickOn("openfile");
-    clickOn("Command1");
+    clickOn(controls::listEquipmentUnitsButton);
     for (int unit = 1; unit < static_cast<int>(records.size()); ++unit) {
         const std::wstring shown = item("ULISTER", unit - 1);
         std::wstring expected;
