@@ -14,6 +14,8 @@ namespace kavrell::test {
 // Delivers what is queued for the test's windows, as the program's message loop does, until
 // nothing more comes.
 void settle(win::MainWindow& view);
+// A mouse click on a row of a list, scrolled into view first as the user would.
+void clickRow(win::MainWindow& view, HWND list, int row);
 
 // The real Windows window on the test's display, driven with real input events.
 class WinViewTest : public ProgramTest {
