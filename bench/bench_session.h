@@ -43,7 +43,8 @@ class Session {
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
-    void click(std::string_view button) { program.dispatcher.click({button}); }
+    void click(ControlId button) { program.dispatcher.click(button); }
+    void click(std::string_view button) { click(ControlId{button}); }
     void clickItem(std::string_view list, int row) { program.dispatcher.clickItem({list}, row); }
     void clickOption(std::string_view group, int member) {
         program.dispatcher.clickOption(ControlArray{group}, member);

@@ -35,8 +35,8 @@ struct ClickCase {
 
 // A list of the full editor with units in it on both drives: Germany, Tank.
 void showGermanTanks(Session& s) {
-    s.click("Command8");
-    s.click("Command10");
+    s.click(controls::fullEditorButton);
+    s.click(controls::readFilesButton);
     s.clickOption("Upan", 4);
     s.clickOption("Uopc", 1);
 }
@@ -62,15 +62,16 @@ std::vector<ClickCase> clickCases() {
          [](Session& s) { s.click("REPUN"); }, [](Session& s) { s.type("COUNTER1", "5"); }},
         {"Next Unit", open, [](Session& s) { s.click("nextun"); },
          [](Session& s) { s.type("COUNTER1", "1"); }},
-        {"List Equipment Units", open, [](Session& s) { s.click("Command1"); }},
+        {"List Equipment Units", open,
+         [](Session& s) { s.click(controls::listEquipmentUnitsButton); }},
         {"Unit selection",
          [](Session& s) {
              s.click("openfile");
-             s.click("Command1");
+             s.click(controls::listEquipmentUnitsButton);
          },
          [](Session& s) { s.clickItem("ULISTER", 200); }},
-        {"Read Files", [](Session& s) { s.click("Command8"); },
-         [](Session& s) { s.click("Command10"); }},
+        {"Read Files", [](Session& s) { s.click(controls::fullEditorButton); },
+         [](Session& s) { s.click(controls::readFilesButton); }},
         {"Refresh", showGermanTanks, [](Session& s) { s.click("UNrefresh"); }},
         {"Remove a unit", showGermanTanks, [](Session& s) { s.clickItem("UNITkavr", 0); },
          [](Session& s) { s.clickItem("UNITlist", 99); }, true, true},
@@ -83,17 +84,18 @@ std::vector<ClickCase> clickCases() {
          [](Session& s) { s.clickItem("UNITkavr", s.program.window.itemCount({"UNITkavr"}) - 1); }},
         {"Save Changes",
          [](Session& s) {
-             s.click("Command8");
-             s.click("Command10");
+             s.click(controls::fullEditorButton);
+             s.click(controls::readFilesButton);
          },
-         [](Session& s) { s.click("Command11"); }},
+         [](Session& s) { s.click(controls::saveChangesButton); }},
         {"Open EXE file", [](Session&) {}, [](Session& s) { s.click("Openkavr"); },
          [](Session& s) { s.click("Openkavr"); }},
-        {"List Units in Game", openBoth, [](Session& s) { s.click("Command3"); }},
+        {"List Units in Game", openBoth,
+         [](Session& s) { s.click(controls::listUnitsInGameButton); }},
         {"Slot write",
          [openBoth](Session& s) {
              openBoth(s);
-             s.click("Command3");
+             s.click(controls::listUnitsInGameButton);
              s.type("COUNTER1", "7");
          },
          [](Session& s) { s.clickItem("GMLIST", 5); }},

@@ -336,8 +336,12 @@ void MainWindow::draw(const ControlChange& change) {
 // there. The selection is the one the handler left.
 void MainWindow::drawItems(const Control& control, QListWidget* list, bool itemsChanged) {
     const QSignalBlocker selectionBlocker(list->selectionModel());
-    if (itemsChanged)
+    if (itemsChanged) {
+        const int mark = list->currentRow();
         fillInPlace(list, control.items);
+        if (const int kept = markAfterRefill(mark, list->count()); list->currentRow() != kept)
+            list->setCurrentRow(kept, QItemSelectionModel::NoUpdate);
+    }
     if (control.row->extendedSelection)
         return;
     const int selected = control.selection.empty() ? -1 : *control.selection.begin();

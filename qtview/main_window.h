@@ -2,6 +2,7 @@
 #pragma once
 
 #include "window/dispatcher.h"
+#include "window/drawing_rules.h"
 #include "window/redraw_list.h"
 #include "window/user_input.h"
 #include "window/window_model.h"
@@ -17,9 +18,6 @@ namespace kavrell {
 
 // Twips per logical pixel: the window's layout is given in twips at 96 pixels to the inch.
 inline constexpr int kTwipsPerPixel = 15;
-
-// The client area below the menu bar, and where it opens on the screen, in twips.
-inline constexpr Place kClientArea{510, 870, 10620, 6630};
 
 // The Qt window that draws the window model: one widget per control at its place, in its
 // stacking and tab order. What the user types, ticks or selects goes into the model, clicks go

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 namespace kavrell::test {
 
 // The editor without a display, in a fresh current folder, with its two path boxes naming
@@ -21,7 +24,8 @@ class ProgramTest : public ::testing::Test {
     }
 
     WindowModel& window() { return program.window; }
-    void click(std::string_view name, int index = -1) { program.dispatcher.click({name, index}); }
+    void click(ControlId id) { program.dispatcher.click(id); }
+    void click(std::string_view name, int index = -1) { click({name, index}); }
     void clickItem(std::string_view list, int row) { program.dispatcher.clickItem({list}, row); }
     void type(std::string_view box, std::string text, int index = -1) {
         program.window.setText({box, index}, std::move(text));
@@ -37,4 +41,18 @@ class ProgramTest : public ::testing::Test {
     int exitStatus = -1;
 };
 
+// A control's name as the views and the tab chain show it: "UNAME", or "WART(3)".
+[[nodiscard]] inline std::string shownName(ControlId id) {
+    return std::string(id.name) + (id.index >= 0 ? "(" + std::to_string(id.index) + ")" : "");
+}
+
 } // namespace kavrell::test
+
+namespace kavrell {
+
+// Names a control in a failing expectation.
+inline std::ostream& operator<<(std::ostream& out, const ControlId& id) {
+    return out << test::shownName(id);
+}
+
+} // namespace kavrell

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "list_box.h"
 
+#include "window/drawing_rules.h"
+
 #include <algorithm>
 
 namespace kavrell::win {
@@ -108,7 +110,7 @@ void ListBox::fill(const std::vector<std::wstring>& items) {
     SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
     fillItems(list_, items);
     const int last = static_cast<int>(items.size()) - 1;
-    mark_ = chosen >= 0 && last >= 0 ? std::clamp(chosen, 0, last) : -1;
+    mark_ = markAfterRefill(chosen, last + 1);
     if (last >= 0) {
         SendMessageW(list_, LB_SETTOPINDEX, static_cast<WPARAM>(std::clamp(top, 0, last)), 0);
         SendMessageW(list_, LB_SETCARETINDEX, static_cast<WPARAM>(std::max(mark_, 0)), FALSE);

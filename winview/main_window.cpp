@@ -477,19 +477,16 @@ void MainWindow::drawItems(int position, HWND native, bool itemsChanged) {
         SendMessageW(native, LB_SETSEL, TRUE, row);
 }
 
-// A control is drawn enabled while it and every frame around it are: a disabled frame greys
-// what it holds, as its controls then take no input.
+// A change of a frame's state is drawn on everything it holds.
 void MainWindow::drawEnabled(int position) {
     const std::vector<Control>& controls = model_.controls();
     for (int at = 0; at < static_cast<int>(controls.size()); ++at) {
-        bool inside = at == position;
-        bool enabled = true;
-        for (const Control* c = &controls[at]; c; c = model_.container(*c)) {
-            enabled = enabled && c->enabled;
-            inside = inside || c == &controls[position];
-        }
+        bool inside = false;
+        for (const Control* c = &controls[at]; c && !inside; c = model_.container(*c))
+            inside = c == &controls[position];
         if (!inside)
             continue;
+        const bool enabled = enabledThroughFrames(model_, controls[at]);
         EnableWindow(natives_[at], enabled);
         if (controls[at].row->kind == ControlKind::Frame)
             Frame::enable(natives_[at], enabled);

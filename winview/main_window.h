@@ -4,6 +4,7 @@
 #include "list_box.h"
 
 #include "window/dispatcher.h"
+#include "window/drawing_rules.h"
 #include "window/redraw_list.h"
 #include "window/user_input.h"
 #include "window/window_model.h"
@@ -16,8 +17,6 @@
 
 namespace kavrell::win {
 
-// The client area below the menu bar and where it opens on the screen, in twips.
-inline constexpr Place kClientArea{510, 870, 10620, 6630};
 inline constexpr int kTwipsPerInch = 1440;
 
 // The native Windows window that draws the window model: one native control per control of

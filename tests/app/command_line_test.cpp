@@ -71,7 +71,7 @@ TEST_F(CommandLine, ABareListFolderIsMadeWhenTheListsAreFirstWritten) {
     Program program(reporter, settingsOf({"--list-folder"}));
     program.window.setText({"filepath"}, "units.eqp");
     program.window.setText({"KAVREXE"}, "game.exe");
-    for (const char* button : {"Command8", "Command10"})
+    for (ControlId button : {controls::fullEditorButton, controls::readFilesButton})
         program.dispatcher.click({button});
     ASSERT_TRUE(reporter.failures.empty()) << reporter.failures[0];
     const fs::path own = folder.path() / "data" / "kavrell-editor" / "lists";

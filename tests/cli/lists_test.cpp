@@ -32,8 +32,8 @@ TEST_F(ListsTest, ImportGivesTheSameExecutableAsTheFullEditor) {
         std::vector<int> zeros;
         for (const auto& list : readTableLists(original).lists)
             zeros.push_back(static_cast<int>(std::count(list.begin(), list.end(), Slot{})));
-        click("Command8");
-        click("Command10");
+        click(controls::fullEditorButton);
+        click(controls::readFilesButton);
 
         std::map<int, std::string> edited; // a list edited twice keeps what the editor left last
         int budget = 0;
@@ -56,7 +56,7 @@ TEST_F(ListsTest, ImportGivesTheSameExecutableAsTheFullEditor) {
             }
             edited[list] = units;
         }
-        click("Command11");
+        click(controls::saveChangesButton);
         ASSERT_FALSE(failed());
         ASSERT_TRUE(reporter.notices.empty()) << reporter.notices[0];
         std::string csv = "List,Units\n";

@@ -58,7 +58,8 @@ TEST(DemoDrive, SplitAndJoinInTheEditorKeepItsTable) {
     program.window.setText({"filepath"}, demo::equipmentPath(folder.path()).string());
     program.window.setText({"KAVREXE"}, demo::executablePath(folder.path()).string());
     const Bytes before = readFile(demo::executablePath(folder.path()));
-    for (const char* button : {"Command8", "Command10", "Command11"})
+    for (ControlId button :
+         {controls::fullEditorButton, controls::readFilesButton, controls::saveChangesButton})
         program.dispatcher.click({button});
     EXPECT_TRUE(reporter.failures.empty() && reporter.notices.empty());
     EXPECT_EQ(readFile(demo::executablePath(folder.path())), before);

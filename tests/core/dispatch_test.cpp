@@ -22,14 +22,16 @@ class Dispatch : public ::testing::Test {
 };
 
 TEST_F(Dispatch, TheStartStateHasOnlyTheFiveStartButtonsUsable) {
-    std::vector<std::string> usable;
+    std::vector<std::string_view> usable;
     for (const Control& control : window.controls())
         if (control.row->kind == ControlKind::Button && window.usable({control.row->name}))
-            usable.emplace_back(control.row->name);
-    EXPECT_EQ(usable, (std::vector<std::string>{"openfile", "Command5", "Command7", "Command8",
-                                                "Openkavr"}));
-    for (const char* frame : {"LISTU", "GMULIST", "Frame6"})
-        EXPECT_FALSE(window.visible({frame})) << frame;
+            usable.push_back(control.row->name);
+    EXPECT_EQ(usable, (std::vector<std::string_view>{
+                          controls::openfile.name, controls::toggleButton.name,
+                          controls::openAllButton.name, controls::fullEditorButton.name,
+                          controls::Openkavr.name}));
+    for (ControlId frame : {controls::LISTU, controls::GMULIST, controls::fullEditorPanel})
+        EXPECT_FALSE(window.visible({frame})) << frame.name;
     EXPECT_EQ(window.text({"COUNTER1"}), "1");
     EXPECT_EQ(window.text({"REPnr"}), " ");
     EXPECT_EQ(window.text({"WART", 14}), "");
@@ -40,19 +42,19 @@ TEST_F(Dispatch, TheStartStateHasOnlyTheFiveStartButtonsUsable) {
 }
 
 TEST_F(Dispatch, AClickRunsItsHandlerOnlyWhileTheControlIsUsable) {
-    dispatcher.bind({"Command5"}, [&] { ran.push_back("toggle"); });
+    dispatcher.bind(controls::toggleButton, [&] { ran.push_back("toggle"); });
     dispatcher.bind({"Readfile"}, [&] { ran.push_back("read"); });
-    dispatcher.bind({"Command4"}, [&] { ran.push_back("close"); });
-    dispatcher.click({"Command5"});
-    dispatcher.click({"Readfile"}); // disabled
-    dispatcher.click({"Command4"}); // in a hidden frame
+    dispatcher.bind(controls::closeGameListButton, [&] { ran.push_back("close"); });
+    dispatcher.click(controls::toggleButton);
+    dispatcher.click({"Readfile"});                  // disabled
+    dispatcher.click(controls::closeGameListButton); // in a hidden frame
     window.setVisible({"GMULIST"}, true);
-    dispatcher.click({"Command4"});
+    dispatcher.click(controls::closeGameListButton);
     EXPECT_EQ(ran, (std::vector<std::string>{"toggle", "close"}));
 }
 
 TEST_F(Dispatch, AnOptionClickSelectsWithinItsOwnGroupOnly) {
-    window.setVisible({"Frame6"}, true);
+    window.setVisible(controls::fullEditorPanel, true);
     std::vector<int> members;
     dispatcher.bindOptions(controls::Uopc, [&](int member) { members.push_back(member); });
     dispatcher.clickOption(controls::Uopc, 4);
@@ -93,12 +95,12 @@ TEST_F(Dispatch, AFailureEndsTheClickAndClosesOnlyTheChannelsItOpened) {
         if (fail)
             throw Failure("inner failed");
     };
-    dispatcher.bind({"Command7"}, [&] {
+    dispatcher.bind(controls::openAllButton, [&] {
         ran.push_back("outer");
         inner(); // a direct call
         ran.push_back("after inner");
     });
-    dispatcher.click({"Command7"});
+    dispatcher.click(controls::openAllButton);
     EXPECT_EQ(ran, std::vector<std::string>{"outer"});
     EXPECT_EQ(reporter.failures, std::vector<std::string>{"inner failed"});
     EXPECT_EQ(handled, std::vector<bool>{true});
@@ -111,7 +113,7 @@ TEST_F(Dispatch, AFailureEndsTheClickAndClosesOnlyTheChannelsItOpened) {
     EXPECT_EQ(test::readFile("equipment"), test::Bytes{7});
 
     fail = false;
-    dispatcher.click({"Command7"});
+    dispatcher.click(controls::openAllButton);
     EXPECT_EQ(ran, (std::vector<std::string>{"outer", "outer", "after inner"}))
         << "the next click runs to its end";
     EXPECT_EQ(handled, (std::vector<bool>{true, false}));

@@ -61,8 +61,8 @@ TEST_F(FailureMessages, AListFileIsNamedByItsNumber) {
     writeFile("units.eqp", namedUnits(10));
     writeFile("game.exe", gameWithLists(fullTableLists()));
     fs::create_directory("50");
-    click("Command8");
-    click("Command10");
+    click(controls::fullEditorButton);
+    click(controls::readFilesButton);
     EXPECT_EQ(onlyFailure(),
               "Cannot open list file 50 \"50\": " + reason(EISDIR, "Is a directory") + ".");
 }
@@ -108,8 +108,8 @@ TEST_F(FailureMessages, ADamagedCountNamesTheFileItsPathOnDiskAndTheBytes) {
     click("openfile");
     EXPECT_EQ(onlyFailure(), damaged);
     reporter.failures.clear();
-    click("Command8");
-    click("Command10");
+    click(controls::fullEditorButton);
+    click(controls::readFilesButton);
     EXPECT_EQ(onlyFailure(), damaged) << "Read Files names it alike";
 }
 

@@ -11,7 +11,7 @@ class FastEditorTest : public ProgramTest {
         writeFile("game.exe", game);
         click("openfile");
         click("Openkavr");
-        click("Command3");
+        click(controls::listUnitsInGameButton);
     }
     const std::vector<std::string>& entries() { return window().items({"GMLIST"}); }
     Slot slotOnDisk(int slot) { return tableSlot(readFile("game.exe"), slot); }
@@ -57,7 +57,8 @@ TEST_F(FastEditorTest, TheUnitNumberDecidesWhatTheSlotGets) {
         fresh.window.setText({"KAVREXE"}, "game.exe");
         writeFile("units.eqp", namedUnits(400));
         writeFile("game.exe", gameWithLists(fullTableLists()));
-        for (const char* button : {"openfile", "Openkavr", "Command3"})
+        for (ControlId button :
+             {controls::openfile, controls::Openkavr, controls::listUnitsInGameButton})
             fresh.dispatcher.click({button});
         fresh.window.setText({"COUNTER1"}, counter);
         fresh.dispatcher.clickItem({"GMLIST"}, 2);
@@ -111,7 +112,8 @@ TEST_F(FastEditorTest, AUnitNamedAsTheReservedEntryIsNeverOverwritten) {
         records.push_back(unitRecord(name));
     writeFile("units.eqp", equipmentFile(4, records));
     writeFile("game.exe", gameWithLists({{2, 3, 1}}));
-    for (const char* button : {"openfile", "Openkavr", "Command3"})
+    for (ControlId button :
+         {controls::openfile, controls::Openkavr, controls::listUnitsInGameButton})
         click(button);
     const Bytes before = readFile("game.exe");
     type("COUNTER1", "1");
@@ -127,11 +129,11 @@ TEST_F(FastEditorTest, AUnitNamedAsTheReservedEntryIsNeverOverwritten) {
 TEST_F(FastEditorTest, SeparateSwapsTheUnitNumberForZeroAndBack) {
     openBoth(gameWithLists(fullTableLists()));
     type("COUNTER1", "12");
-    click("Command6");
+    click(controls::separateButton);
     EXPECT_EQ(text("WART", 0), "12");
     EXPECT_EQ(text("COUNTER1"), "0");
     EXPECT_FALSE(window().enabled({"USTATS"}));
-    click("Command6");
+    click(controls::separateButton);
     EXPECT_EQ(text("COUNTER1"), "12");
     EXPECT_TRUE(window().enabled({"USTATS"}));
     EXPECT_EQ(text("UNAME"), "U12");
@@ -141,7 +143,7 @@ TEST_F(FastEditorTest, LeavingSeparatorModeTakesWhateverTheCostBoxHolds) {
     openBoth(gameWithLists(fullTableLists()));
     type("COUNTER1", "0");
     type("WART", "300", 0);
-    click("Command6");
+    click(controls::separateButton);
     EXPECT_EQ(text("COUNTER1"), "300");
     EXPECT_EQ(text("UNAME"), "U300");
 }
@@ -151,37 +153,37 @@ TEST_F(FastEditorTest, ListUnitsInGameNeedsTheUnitFileOpenFirst) {
     writeFile("game.exe", gameWithSlots({T}));
     click("Openkavr");
     click("openfile");
-    EXPECT_FALSE(window().enabled({"Command3"}));
+    EXPECT_FALSE(window().enabled(controls::listUnitsInGameButton));
     click("Openkavr");
     EXPECT_EQ(text("Openkavr"), "Open EXE file");
     click("Openkavr");
-    EXPECT_TRUE(window().enabled({"Command3"}));
+    EXPECT_TRUE(window().enabled(controls::listUnitsInGameButton));
 }
 
 TEST_F(FastEditorTest, ToggleAndCloseChooseTheListInFront) {
-    click("Command5");
+    click(controls::toggleButton);
     EXPECT_TRUE(window().visible({"GMULIST"}));
     EXPECT_FALSE(window().visible({"LISTU"}));
     window().setVisible({"LISTU"}, true);
-    click("Command5");
+    click(controls::toggleButton);
     EXPECT_TRUE(window().visible({"LISTU"}));
     EXPECT_FALSE(window().visible({"GMULIST"}));
-    click("Command5");
-    click("Command4");
+    click(controls::toggleButton);
+    click(controls::closeGameListButton);
     EXPECT_FALSE(window().visible({"GMULIST"}));
 }
 
 TEST_F(FastEditorTest, OpenAllOpensBothFilesAndFillsBothLists) {
     writeFile("units.eqp", namedUnits(5));
     writeFile("game.exe", gameWithLists(fullTableLists()));
-    click("Command7");
+    click(controls::openAllButton);
     EXPECT_EQ(text("Openkavr"), "Close EXE file");
-    EXPECT_TRUE(window().enabled({"Command3"}));
+    EXPECT_TRUE(window().enabled(controls::listUnitsInGameButton));
     EXPECT_TRUE(window().visible({"LISTU"}));
     EXPECT_TRUE(window().visible({"GMULIST"}));
     EXPECT_EQ(window().itemCount({"ULISTER"}), 4);
     EXPECT_EQ(entries().size(), 619u);
-    click("Command7");
+    click(controls::openAllButton);
     EXPECT_FALSE(failed()) << "a second Open All opens nothing twice";
     EXPECT_EQ(text("Openkavr"), "Close EXE file");
 }

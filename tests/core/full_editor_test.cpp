@@ -14,10 +14,10 @@ class FullEditorTest : public ProgramTest {
     void enterWith(const Bytes& game, int units = 400) {
         writeFile("units.eqp", namedUnits(units));
         writeFile("game.exe", game);
-        click("Command8");
+        click(controls::fullEditorButton);
     }
-    void readFiles() { click("Command10"); }
-    void saveChanges() { click("Command11"); }
+    void readFiles() { click(controls::readFilesButton); }
+    void saveChanges() { click(controls::saveChangesButton); }
     void pick(std::string_view group, int member) {
         program.dispatcher.clickOption(ControlArray{group}, member);
     }
@@ -28,7 +28,7 @@ TEST_F(FullEditorTest, TheSplitEndsAListAtAHighByte255AndWritesItAs255_255) {
     enterWith(gameWithSlots({{1, 0}, {2, 0}, {3, 0}, {4, 0}, {7, 255}}));
     readFiles();
     EXPECT_EQ(readFile("1"), listFile({{1, 0}, {2, 0}, {3, 0}, {4, 0}, T}));
-    EXPECT_TRUE(window().enabled({"Command11"}));
+    EXPECT_TRUE(window().enabled(controls::saveChangesButton));
     EXPECT_TRUE(window().enabled({"UNrefresh"}));
     EXPECT_EQ(shown(), (std::vector<std::string>{"U1", "U2", "U3", "U4"}));
 }
@@ -72,7 +72,7 @@ TEST_F(FullEditorTest, CreatedUnitsListsUnitsFromOneWithEmptyNamesInPlace) {
     writeFile("units.eqp", equipmentFile(4, {unitRecord("Z"), unitRecord("A"), unitRecord(""),
                                              unitRecord("C")}));
     writeFile("game.exe", gameWithSlots({T}));
-    click("Command8");
+    click(controls::fullEditorButton);
     readFiles();
     EXPECT_EQ(window().items({"UNITlist"}), (std::vector<std::string>{"A", "", "C"}));
 }
@@ -363,9 +363,10 @@ TEST_F(ReadFilesAsks, NotOnceSaveChangesWroteTheEdits) {
 TEST_F(FullEditorTest, SaveChangesShowsTheWrittenSlotsInTheGamesUnitList) {
     writeFile("units.eqp", namedUnits(400));
     writeFile("game.exe", gameWithLists(fullTableLists()));
-    for (const char* button : {"openfile", "Openkavr", "Command3"})
+    for (ControlId button :
+         {controls::openfile, controls::Openkavr, controls::listUnitsInGameButton})
         click(button);
-    click("Command8");
+    click(controls::fullEditorButton);
     readFiles();
     clickItem("UNITkavr", 0); // unit 1 leaves list 1
     saveChanges();
@@ -378,16 +379,16 @@ TEST_F(FullEditorTest, EnteringThePanelClosesBothFilesAndTheButtonsFollow) {
     writeFile("game.exe", gameWithSlots({T}));
     click("openfile");
     click("Openkavr");
-    ASSERT_TRUE(window().enabled({"Command3"}));
-    click("Command8");
-    EXPECT_TRUE(window().visible({"Frame6"}));
+    ASSERT_TRUE(window().enabled(controls::listUnitsInGameButton));
+    click(controls::fullEditorButton);
+    EXPECT_TRUE(window().visible(controls::fullEditorPanel));
     EXPECT_EQ(program.channels.openCount(), 0u);
     EXPECT_EQ(text("Openkavr"), "Open EXE file");
-    EXPECT_FALSE(window().enabled({"Command3"}));
+    EXPECT_FALSE(window().enabled(controls::listUnitsInGameButton));
     EXPECT_TRUE(window().enabled({"openfile"}));
     EXPECT_FALSE(window().enabled({"Readfile"}));
-    click("Command9");
-    EXPECT_FALSE(window().visible({"Frame6"}));
+    click(controls::quitFullEditorButton);
+    EXPECT_FALSE(window().visible(controls::fullEditorPanel));
 }
 
 TEST_F(FullEditorTest, ReadFilesAfterReopeningTheUnitFileLeavesTheButtonsTruthful) {
@@ -408,9 +409,10 @@ class ListFolderTest : public ::testing::Test {
         program.window.setText({"KAVREXE"}, (folder.path() / "game.exe").string());
         fs::create_directory("current");
         fs::current_path("current");
-        click("Command8");
+        click(controls::fullEditorButton);
     }
-    void click(const char* button) { program.dispatcher.click({button}); }
+    void click(ControlId button) { program.dispatcher.click(button); }
+    void click(const char* button) { click(ControlId{button}); }
     void clickItem(const char* list, int row) { program.dispatcher.clickItem({list}, row); }
 
     TempFolder folder;
@@ -420,7 +422,7 @@ class ListFolderTest : public ::testing::Test {
 };
 
 TEST_F(ListFolderTest, EveryListFileIsReadWrittenAndDeletedInTheListFolder) {
-    click("Command10");
+    click(controls::readFilesButton);
     for (int list = 1; list <= 169; ++list)
         EXPECT_TRUE(fs::exists(lists / std::to_string(list))) << list;
     EXPECT_EQ(program.window.items({"UNITkavr"}), (std::vector<std::string>{"U1", ""}));
@@ -428,7 +430,7 @@ TEST_F(ListFolderTest, EveryListFileIsReadWrittenAndDeletedInTheListFolder) {
     clickItem("UNITlist", 4);
     EXPECT_EQ(readFile(lists / "1"), listFile({unitSlot(1001), unitSlot(5), T}));
     EXPECT_EQ(program.window.items({"UNITkavr"}), (std::vector<std::string>{"", "U5"}));
-    click("Command11");
+    click(controls::saveChangesButton);
     const Bytes game = readFile(folder.path() / "game.exe");
     EXPECT_EQ(tableSlot(game, 1), unitSlot(1001));
     EXPECT_EQ(tableSlot(game, 2), unitSlot(5));
@@ -439,19 +441,19 @@ TEST_F(ListFolderTest, EveryListFileIsReadWrittenAndDeletedInTheListFolder) {
 
 TEST_F(ListFolderTest, AListFolderThatCannotBeMadeFailsTheClickAndTheNextOneMakesIt) {
     writeFile(folder.path() / "data", {});
-    click("Command10");
+    click(controls::readFilesButton);
     ASSERT_EQ(reporter.failures.size(), 1u);
     EXPECT_NE(reporter.failures[0].find("Cannot make the folder for the list files \"" +
                                         lists.string() + "\""),
               std::string::npos)
         << reporter.failures[0];
-    EXPECT_FALSE(program.window.enabled({"Command11"}));
+    EXPECT_FALSE(program.window.enabled(controls::saveChangesButton));
 
     fs::remove(folder.path() / "data");
-    click("Command10");
+    click(controls::readFilesButton);
     EXPECT_EQ(reporter.failures.size(), 1u) << "once the way is free, Read Files works";
     EXPECT_TRUE(fs::exists(lists / "169"));
-    EXPECT_TRUE(program.window.enabled({"Command11"}));
+    EXPECT_TRUE(program.window.enabled(controls::saveChangesButton));
 }
 
 } // namespace

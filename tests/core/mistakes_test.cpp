@@ -13,8 +13,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+void press(Program& p, ControlId button) {
+    p.dispatcher.click(button);
+}
 void press(Program& p, std::string_view button) {
-    p.dispatcher.click({button});
+    press(p, ControlId{button});
 }
 void type(Program& p, std::string_view box, std::string text, int index = -1) {
     p.window.setText({box, index}, std::move(text));
@@ -42,7 +45,7 @@ void openUnits(Program& p) {
 void openBothAndListTheGame(Program& p) {
     press(p, "openfile");
     press(p, "Openkavr");
-    press(p, "Command3");
+    press(p, controls::listUnitsInGameButton);
 }
 
 // A game executable that ends inside the purchase-list table, as if a copy stopped short.
@@ -172,7 +175,7 @@ const Mistake kMistakes[] = {
     {.name = "a unit number that is no number, then Open All",
      .reach = [](Program&) {},
      .make = [](Program& p) { type(p, "COUNTER1", "abc"); },
-     .click = [](Program& p) { press(p, "Command7"); },
+     .click = [](Program& p) { press(p, controls::openAllButton); },
      .message = "\"abc\" in Unit Number is not a number",
      .writesNothing = true,
      .afterFailure =
@@ -233,20 +236,20 @@ const Mistake kMistakes[] = {
              EXPECT_EQ(p.window.items({"GMLIST"})[4], "U12");
          }},
     {.name = "a folder in the way of a list file, then Read Files",
-     .reach = [](Program& p) { press(p, "Command8"); },
+     .reach = [](Program& p) { press(p, controls::fullEditorButton); },
      .make = [](Program&) { fs::create_directory("50"); },
-     .click = [](Program& p) { press(p, "Command10"); },
+     .click = [](Program& p) { press(p, controls::readFilesButton); },
      .message = "Cannot open list file 50 \"50\"",
      .writesNothing = false, // lists 1 to 49 are split before the failure
      .afterFailure =
          [](Program& p) {
-             EXPECT_FALSE(p.window.enabled({"Command11"}))
+             EXPECT_FALSE(p.window.enabled(controls::saveChangesButton))
                  << "no Save Changes from a split that stopped half-way";
          },
      .correct = [](Program&) { fs::remove("50"); },
      .afterRetry =
          [](Program& p) {
-             EXPECT_TRUE(p.window.enabled({"Command11"}));
+             EXPECT_TRUE(p.window.enabled(controls::saveChangesButton));
              EXPECT_EQ(readFile("50"), listFile({unitSlot(50), unitSlot(1050), T}));
          }},
     {.name = "the game executable as the equipment file, then Open File",
@@ -286,21 +289,23 @@ const Mistake kMistakes[] = {
      .correct = [](Program& p) { type(p, "KAVREXE", "game.exe"); },
      .afterRetry = [](Program& p) { EXPECT_EQ(textOf(p, "Openkavr"), "Close EXE file"); }},
     {.name = "the game executable as the equipment file, then Read Files",
-     .reach = [](Program& p) { press(p, "Command8"); },
+     .reach = [](Program& p) { press(p, controls::fullEditorButton); },
      .make = giveTheGameAsUnits,
-     .click = [](Program& p) { press(p, "Command10"); },
+     .click = [](Program& p) { press(p, controls::readFilesButton); },
      .message = kAProgram,
      .writesNothing = true,
-     .afterFailure = [](Program& p) { EXPECT_FALSE(p.window.enabled({"Command11"})); },
+     .afterFailure =
+         [](Program& p) { EXPECT_FALSE(p.window.enabled(controls::saveChangesButton)); },
      .correct = [](Program& p) { type(p, "filepath", "units.eqp"); },
      .afterRetry = [](Program&) { EXPECT_TRUE(fs::exists("169")); }},
     {.name = "an equipment file as the game executable, then Read Files",
-     .reach = [](Program& p) { press(p, "Command8"); },
+     .reach = [](Program& p) { press(p, controls::fullEditorButton); },
      .make = giveUnitsAsTheGame,
-     .click = [](Program& p) { press(p, "Command10"); },
+     .click = [](Program& p) { press(p, controls::readFilesButton); },
      .message = kUnitsAsTheGame,
      .writesNothing = true,
-     .afterFailure = [](Program& p) { EXPECT_FALSE(p.window.enabled({"Command11"})); },
+     .afterFailure =
+         [](Program& p) { EXPECT_FALSE(p.window.enabled(controls::saveChangesButton)); },
      .correct = [](Program& p) { type(p, "KAVREXE", "game.exe"); },
      .afterRetry = [](Program&) { EXPECT_TRUE(fs::exists("169")); }},
     {.name = "a game executable cut short, then Open EXE file",
@@ -324,7 +329,7 @@ const Mistake kMistakes[] = {
     {.name = "a game executable cut short, then Open All",
      .reach = [](Program&) {},
      .make = cutTheGameShort,
-     .click = [](Program& p) { press(p, "Command7"); },
+     .click = [](Program& p) { press(p, controls::openAllButton); },
      .message = kCutShort,
      .writesNothing = true,
      .afterFailure =
@@ -335,12 +340,13 @@ const Mistake kMistakes[] = {
      .correct = restoreTheGame,
      .afterRetry = [](Program& p) { EXPECT_EQ(p.window.itemCount({"GMLIST"}), 619); }},
     {.name = "a game executable cut short, then Read Files",
-     .reach = [](Program& p) { press(p, "Command8"); },
+     .reach = [](Program& p) { press(p, controls::fullEditorButton); },
      .make = cutTheGameShort,
-     .click = [](Program& p) { press(p, "Command10"); },
+     .click = [](Program& p) { press(p, controls::readFilesButton); },
      .message = kCutShort,
      .writesNothing = true,
-     .afterFailure = [](Program& p) { EXPECT_FALSE(p.window.enabled({"Command11"})); },
+     .afterFailure =
+         [](Program& p) { EXPECT_FALSE(p.window.enabled(controls::saveChangesButton)); },
      .correct = restoreTheGame,
      .afterRetry = [](Program&) { EXPECT_TRUE(fs::exists("169")); }},
     {.name = "a game executable cut short while open, then a slot write",
@@ -355,11 +361,11 @@ const Mistake kMistakes[] = {
     {.name = "a game executable cut short after Read Files, then Save Changes",
      .reach =
          [](Program& p) {
-             press(p, "Command8");
-             press(p, "Command10");
+             press(p, controls::fullEditorButton);
+             press(p, controls::readFilesButton);
          },
      .make = cutTheGameShort,
-     .click = [](Program& p) { press(p, "Command11"); },
+     .click = [](Program& p) { press(p, controls::saveChangesButton); },
      .message = kCutShort,
      .writesNothing = true,
      .afterFailure = [](Program&) {},

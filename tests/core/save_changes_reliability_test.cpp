@@ -28,8 +28,8 @@ class SaveChangesStopped : public ProgramTest {
         writeFile("units.eqp", namedUnits(400));
         writeFile("game.exe", gameWithLists(fullTableLists()));
         old = readFile("game.exe");
-        click("Command8");
-        click("Command10");
+        click(controls::fullEditorButton);
+        click(controls::readFilesButton);
         for (int list = 1; list < kListCount; ++list)
             writeFile(std::to_string(list), listFile({unitSlot(300 + list % 90), T}));
         saveChanges();
@@ -40,7 +40,7 @@ class SaveChangesStopped : public ProgramTest {
     }
     ~SaveChangesStopped() override { disarmWriteFault(); }
 
-    void saveChanges() { click("Command11"); }
+    void saveChanges() { click(controls::saveChangesButton); }
     // How many bytes a whole Save Changes writes, its journal's included.
     long long bytesOfAWholeSave() {
         armWriteFault(1LL << 40, WriteFault::DiskFull);

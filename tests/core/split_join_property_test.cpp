@@ -19,7 +19,8 @@ TEST(SplitAndJoin, LeaveEveryRandomValidTableAsItWasButForTerminatorLowBytes) {
         const Bytes before = gameWithSlots(slots);
         writeFile("game.exe", before);
         writeFile("units.eqp", namedUnits(3));
-        for (const char* button : {"Command8", "Command10", "Command11"})
+        for (ControlId button :
+             {controls::fullEditorButton, controls::readFilesButton, controls::saveChangesButton})
             program.dispatcher.click({button});
         ASSERT_TRUE(reporter.failures.empty() && reporter.notices.empty());
         Bytes expected = before;

@@ -10,8 +10,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+void press(Program& p, ControlId button) {
+    p.dispatcher.click(button);
+}
 void press(Program& p, std::string_view button) {
-    p.dispatcher.click({button});
+    press(p, ControlId{button});
 }
 void pick(Program& p, std::string_view list, int row) {
     p.dispatcher.clickItem({list}, row);
@@ -22,11 +25,11 @@ void type(Program& p, std::string_view box, std::string text) {
 void openBothAndListTheGame(Program& p) {
     press(p, "openfile");
     press(p, "Openkavr");
-    press(p, "Command3");
+    press(p, controls::listUnitsInGameButton);
 }
 void splitAndShowGermanTanks(Program& p) {
-    press(p, "Command8");
-    press(p, "Command10");
+    press(p, controls::fullEditorButton);
+    press(p, controls::readFilesButton);
     p.dispatcher.clickOption(controls::Upan, 4);
     p.dispatcher.clickOption(controls::Uopc, 1);
 }
@@ -74,7 +77,7 @@ const Said kSaid[] = {
     {"a slot write in separator mode",
      [](Program& p) {
          openBothAndListTheGame(p);
-         press(p, "Command6");
+         press(p, controls::separateButton);
      },
      [](Program& p) { pick(p, "GMLIST", 39); },
      "Slot 40 now holds a list end, in separator mode (it held unit 14 of England / Tank): the "
@@ -86,8 +89,8 @@ const Said kSaid[] = {
      },
      [](Program& p) { pick(p, "GMLIST", 599); },
      "Slot 600 now holds unit 5 (it held unit 0 after the 168 lists)"},
-    {"Read Files", [](Program& p) { press(p, "Command8"); },
-     [](Program& p) { press(p, "Command10"); },
+    {"Read Files", [](Program& p) { press(p, controls::fullEditorButton); },
+     [](Program& p) { press(p, controls::readFilesButton); },
      "Read Files split the table of game.exe into list files 1 to 169 in the current folder"},
     {"removing a unit", splitAndShowGermanTanks, [](Program& p) { pick(p, "UNITkavr", 0); },
      "Removed unit 50 \"U50\" from Germany / Tank (list file 50); Empty Slots 1"},
@@ -102,18 +105,18 @@ const Said kSaid[] = {
      [](Program& p) { pick(p, "UNITlist", 6); }, "No empty slot left: remove a unit first"},
     {"Save Changes",
      [](Program& p) {
-         press(p, "Command8");
-         press(p, "Command10");
+         press(p, controls::fullEditorButton);
+         press(p, controls::readFilesButton);
      },
-     [](Program& p) { press(p, "Command11"); },
+     [](Program& p) { press(p, controls::saveChangesButton); },
      "Save Changes wrote 168 lists into game.exe; 116 slots are free after the last list"},
     {"Save Changes with a list without end",
      [](Program& p) {
-         press(p, "Command8");
-         press(p, "Command10");
+         press(p, controls::fullEditorButton);
+         press(p, controls::readFilesButton);
          writeFile("77", listFile({unitSlot(1), unitSlot(2)}));
      },
-     [](Program& p) { press(p, "Command11"); },
+     [](Program& p) { press(p, controls::saveChangesButton); },
      "List file \"77\" has no end within its first 200 slots: nothing was saved."},
 };
 
@@ -168,9 +171,9 @@ TEST_F(StatusLineTest, StandsASeparatorModeNoticeWhileTheUnitNumberIs0) {
     const std::string notice = "Separator mode: Save, Create and Replace act on unit 0";
     openBothAndListTheGame(program);
     EXPECT_EQ(reporter.standing, "");
-    click("Command6");
+    click(controls::separateButton);
     EXPECT_EQ(reporter.standing, notice);
-    click("Command6");
+    click(controls::separateButton);
     EXPECT_EQ(reporter.standing, "");
     program.dispatcher.type({"COUNTER1"}, "0");
     EXPECT_EQ(reporter.standing, notice) << "typing 0 is separator mode too";

@@ -77,8 +77,9 @@ TEST_F(UnitEditorTest, OpenFileTakesTheHighestUnitAndShowsTheCurrentUnit) {
     EXPECT_EQ(text("UNAME"), "Lancer");
     for (const BoxValue& shown : kShownDistinct)
         EXPECT_EQ(window().text(shown.box), shown.text) << shown.box.name << shown.box.index;
-    for (const char* button :
-         {"Closefile", "Readfile", "SAVEUN", "CREATEUN", "REPUN", "nextun", "prevun", "Command1"})
+    for (ControlId button :
+         {controls::Closefile, controls::Readfile, controls::SAVEUN, controls::CREATEUN,
+          controls::REPUN, controls::nextun, controls::prevun, controls::listEquipmentUnitsButton})
         EXPECT_TRUE(window().enabled({button})) << button;
     EXPECT_FALSE(window().enabled({"openfile"}));
 }
@@ -154,20 +155,20 @@ TEST_F(UnitEditorTest, NextAndPreviousUnitMoveTheUnitNumber) {
 
 TEST_F(UnitEditorTest, TheUnitListNamesUnitsFromOneAndAPickShowsTheUnit) {
     openWith(equipmentFile(4, {unitRecord("Z"), unitRecord("A"), unitRecord(""), unitRecord("C")}));
-    click("Command1");
+    click(controls::listEquipmentUnitsButton);
     EXPECT_TRUE(window().visible({"LISTU"}));
     EXPECT_EQ(window().items({"ULISTER"}), (std::vector<std::string>{"A", "", "C"}));
     clickItem("ULISTER", 2);
     EXPECT_EQ(text("COUNTER1"), "3");
     EXPECT_EQ(text("UNAME"), "C");
-    click("Command2");
+    click(controls::closeUnitListButton);
     EXPECT_FALSE(window().visible({"LISTU"}));
     EXPECT_EQ(window().itemCount({"ULISTER"}), 3);
 }
 
 TEST_F(UnitEditorTest, APickWhileTheFileIsClosedOnlySetsTheUnitNumber) {
     openWith(namedUnits(4));
-    click("Command1");
+    click(controls::listEquipmentUnitsButton);
     click("Closefile");
     clickItem("ULISTER", 1);
     EXPECT_EQ(text("COUNTER1"), "2");
@@ -348,10 +349,12 @@ TEST_F(UnitEditorTest, UnitNumbersAbove654AreReadSavedAndReplaced) {
 
 TEST_F(UnitEditorTest, CloseFileDisablesTheFileButtonsAndListUnitsInGame) {
     openWith(namedUnits(2));
-    window().setEnabled({"Command3"}, true);
+    window().setEnabled(controls::listUnitsInGameButton, true);
     click("Closefile");
-    for (const char* button : {"Closefile", "Readfile", "SAVEUN", "CREATEUN", "REPUN", "nextun",
-                               "prevun", "Command1", "Command3"})
+    for (ControlId button :
+         {controls::Closefile, controls::Readfile, controls::SAVEUN, controls::CREATEUN,
+          controls::REPUN, controls::nextun, controls::prevun, controls::listEquipmentUnitsButton,
+          controls::listUnitsInGameButton})
         EXPECT_FALSE(window().enabled({button})) << button;
     EXPECT_TRUE(window().enabled({"openfile"}));
     EXPECT_FALSE(program.channels.isOpen(1));
@@ -521,7 +524,7 @@ TEST_F(UnitEditorTest, WritesAfterTheLastUnitSayTheGameDoesNotReadThem) {
 
 TEST_F(UnitEditorTest, TheUnitListShowsTheNameAWriteGaveAndSaysWhyAPickDoesNothing) {
     openWith(namedUnits(5));
-    click("Command1");
+    click(controls::listEquipmentUnitsButton);
     type("COUNTER1", "2");
     click("Readfile");
     type("UNAME", "Renamed");

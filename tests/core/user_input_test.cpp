@@ -11,7 +11,8 @@ namespace {
 
 class UserInputTest : public ProgramTest {
   protected:
-    int at(std::string_view name, int index = -1) { return program.window.position({name, index}); }
+    int at(ControlId id) { return program.window.position(id); }
+    int at(std::string_view name, int index = -1) { return at({name, index}); }
     std::string nameAt(int position) {
         const ControlRow& row = *program.window.controls()[position].row;
         return std::string(row.name) +
@@ -51,10 +52,10 @@ TEST_F(UserInputTest, TabSkipsDisabledHiddenAndUnselectedControlsAndWraps) {
         order.push_back(nameAt(focus = input.focusAfterTab(focus, true)));
     EXPECT_EQ(order, (std::vector<std::string>{"openfile", "COUNTER1", "MAXCHK"}));
     EXPECT_EQ(nameAt(input.focusAfterTab(-1, true)), "WART(0)");
-    EXPECT_EQ(nameAt(input.focusAfterTab(-1, false)), "Command5");
-    EXPECT_EQ(nameAt(input.focusAfterTab(at("Command5"), true)), "WART(0)");
-    program.window.setVisible({"Frame6"}, true);
-    int focus = at("Command11");
+    EXPECT_EQ(nameAt(input.focusAfterTab(-1, false)), shownName(controls::toggleButton));
+    EXPECT_EQ(nameAt(input.focusAfterTab(at(controls::toggleButton), true)), "WART(0)");
+    program.window.setVisible(controls::fullEditorPanel, true);
+    int focus = at(controls::saveChangesButton);
     std::vector<std::string> panel;
     for (int step = 0; step < 4; ++step)
         panel.push_back(nameAt(focus = input.focusAfterTab(focus, true)));
@@ -80,7 +81,7 @@ TEST_F(UserInputTest, OnlyAnItemPressedOrASelectionMovedIsAListClick) {
 }
 
 TEST_F(UserInputTest, AnArrowInAnOptionGroupStopsAtItsEnds) {
-    program.window.setVisible({"Frame6"}, true);
+    program.window.setVisible(controls::fullEditorPanel, true);
     int refreshes = 0;
     program.dispatcher.bindOptions(controls::Upan, [&](int) { ++refreshes; });
     EXPECT_EQ(input.stepOption(at("Upan", 0), KeyMeaning::PreviousOption), -1);

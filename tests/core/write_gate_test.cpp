@@ -14,8 +14,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void click(Program& program, const char* button) {
-    program.dispatcher.click({button});
+void click(Program& program, ControlId button) {
+    program.dispatcher.click(button);
 }
 
 // One of the writes into a game file: what leads up to it, the write, and the file it changes.
@@ -33,32 +33,33 @@ void PrintTo(const GameWrite& write, std::ostream* out) {
 const GameWrite kWrites[] = {
     {"Save", "units.eqp",
      [](Program& p) {
-         click(p, "openfile");
+         click(p, controls::openfile);
          p.window.setText({"UNAME"}, "Renamed");
      },
-     [](Program& p) { click(p, "SAVEUN"); }},
-    {"Create", "units.eqp", [](Program& p) { click(p, "openfile"); },
-     [](Program& p) { click(p, "CREATEUN"); }},
+     [](Program& p) { click(p, controls::SAVEUN); }},
+    {"Create", "units.eqp", [](Program& p) { click(p, controls::openfile); },
+     [](Program& p) { click(p, controls::CREATEUN); }},
     {"Replace", "units.eqp",
      [](Program& p) {
-         click(p, "openfile");
+         click(p, controls::openfile);
          p.window.setText({"REPnr"}, "2");
      },
-     [](Program& p) { click(p, "REPUN"); }},
+     [](Program& p) { click(p, controls::REPUN); }},
     {"SlotWrite", "game.exe",
      [](Program& p) {
-         for (const char* button : {"openfile", "Openkavr", "Command3"})
+         for (ControlId button :
+              {controls::openfile, controls::Openkavr, controls::listUnitsInGameButton})
              click(p, button);
          p.window.setText({"COUNTER1"}, "300");
      },
      [](Program& p) { p.dispatcher.clickItem({"GMLIST"}, 5); }},
     {"SaveChanges", "game.exe",
      [](Program& p) {
-         click(p, "Command8");
-         click(p, "Command10");
+         click(p, controls::fullEditorButton);
+         click(p, controls::readFilesButton);
          writeFile("1", listFile({unitSlot(12), T}));
      },
-     [](Program& p) { click(p, "Command11"); }},
+     [](Program& p) { click(p, controls::saveChangesButton); }},
 };
 
 // Every control's values, to see that a write that was refused changed nothing in the window.

@@ -21,7 +21,7 @@ class DemoDriveViewTest : public ViewTest {
 
 TEST_F(DemoDriveViewTest, OpenAllFromTheStartStateListsBothUnitListsWithRealNames) {
     EXPECT_EQ(widget<QLineEdit>("filepath")->text(), "c:\\kv\\dat\\kavrequp.eqp");
-    clickOn("Command7");
+    clickOn(controls::openAllButton);
     ASSERT_FALSE(failed()) << reporter.failures[0];
     auto* units = widget<QListWidget>("ULISTER");
     auto* gameSlots = widget<QListWidget>("GMLIST");

@@ -11,7 +11,7 @@ namespace {
 class LayoutTest : public ViewTest {
   protected:
     // The names of the controls that the Tab key visits from `start`, `count` of them.
-    std::vector<std::string> tabChain(std::string_view start, int count, bool backward = false) {
+    std::vector<std::string> tabChain(ControlId start, int count, bool backward = false) {
         widget(start)->setFocus();
         settle();
         std::vector<std::string> visited;
@@ -39,18 +39,19 @@ TEST_F(LayoutTest, EveryControlSitsInItsContainerAtItsPlace) {
 }
 
 TEST_F(LayoutTest, TheTabKeyFollowsTheTabIndicesSkippingWhatCannotTakeTheFocus) {
-    EXPECT_EQ(tabChain("UNAME", 3), (std::vector<std::string>{"openfile", "COUNTER1", "MAXCHK"}));
-    EXPECT_EQ(tabChain("MAXCHK", 3, true),
+    EXPECT_EQ(tabChain(controls::UNAME, 3),
+              (std::vector<std::string>{"openfile", "COUNTER1", "MAXCHK"}));
+    EXPECT_EQ(tabChain(controls::MAXCHK, 3, true),
               (std::vector<std::string>{"COUNTER1", "openfile", "UNAME"}));
-    EXPECT_EQ(tabChain("Command7", 3),
-              (std::vector<std::string>{"Command5", "WART(0)", "WART(1)"}));
+    EXPECT_EQ(tabChain(controls::openAllButton, 3),
+              (std::vector<std::string>{shownName(controls::toggleButton), "WART(0)", "WART(1)"}));
 }
 
 TEST_F(LayoutTest, InThePanelTheTabKeyVisitsOnlyTheSelectedOption) {
-    clickOn("Command8");
-    EXPECT_EQ(tabChain("Command9", 6),
-              (std::vector<std::string>{"Command10", "UNITlist", "UNITkavr", "Upan(0)", "Uopc(0)",
-                                        "filepath"}));
+    clickOn(controls::fullEditorButton);
+    EXPECT_EQ(tabChain(controls::quitFullEditorButton, 6),
+              (std::vector<std::string>{shownName(controls::readFilesButton), "UNITlist",
+                                        "UNITkavr", "Upan(0)", "Uopc(0)", "filepath"}));
 }
 
 TEST_F(LayoutTest, StackingFollowsTheTableWithinEachContainer) {
@@ -67,12 +68,12 @@ TEST_F(LayoutTest, StackingFollowsTheTableWithinEachContainer) {
     EXPECT_TRUE(above("AMnr", -1, "IMnr", -1));
     EXPECT_TRUE(above("TARtyp", -1, "TRop", -1));
     EXPECT_TRUE(above("GMULIST", -1, "LISTU", -1));
-    EXPECT_TRUE(above("Frame6", -1, "USTATS", -1));
-    EXPECT_TRUE(above("Frame6", -1, "Frame5", -1));
+    EXPECT_TRUE(above(controls::fullEditorPanel.name, -1, "USTATS", -1));
+    EXPECT_TRUE(above(controls::fullEditorPanel.name, -1, "Frame5", -1));
 }
 
 TEST_F(LayoutTest, WithBothListsShownTheGamesUnitListCoversTheUnitList) {
-    clickOn("Command5");
+    clickOn(controls::toggleButton);
     program.window.setVisible({"LISTU"}, true);
     view.redraw();
     const QPoint middle = widget("GMULIST")->geometry().center();

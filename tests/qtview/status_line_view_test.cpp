@@ -59,8 +59,8 @@ TEST_F(StatusLineView, ShowsWhatTheClickWroteBelowTheClientArea) {
 }
 
 TEST_F(StatusLineView, StandsTheSeparatorModeNoticeAndTakesNoFocus) {
-    clickOn("Command7");
-    clickOn("Command6");
+    clickOn(controls::openAllButton);
+    clickOn(controls::separateButton);
     EXPECT_EQ(view.standingNoticeShown(), "Separator mode: Save, Create and Replace act on unit 0");
     const QList<QWidget*> line = view.statusBar()->findChildren<QWidget*>();
     for (int step = 0; step < 200; ++step) {
@@ -81,8 +81,8 @@ TEST_F(StatusLineView, ALongLineBesideTheSeparatorNoticeEndsVisiblyAndShowsWhole
     const std::string longName = std::string(120, 'k') + ".eqp";
     writeFile(longName, namedUnits(5));
     program.window.setText(controls::filepath, longName);
-    clickOn("Command7");
-    clickOn("Command6");
+    clickOn(controls::openAllButton);
+    clickOn(controls::separateButton);
     clickOn("SAVEUN");
     ASSERT_FALSE(view.standingNoticeShown().isEmpty());
     // Separator mode saves the boxes, which show unit 1, into unit 0.
@@ -107,14 +107,14 @@ class SaveChangesQuestion : public StatusLineView {
     void saveChangesAnswering(Answer answer) {
         Bytes game = gameWithLists(fullTableLists());
         writeFile("game.exe", game);
-        clickOn("Command8");
-        clickOn("Command10");
+        clickOn(controls::fullEditorButton);
+        clickOn(controls::readFilesButton);
         game[tableSlotOffset(5)] = 77;
         writeFile("game.exe", game);
         question.clear();
         stillOpen = false;
         answerWhenAsked(std::move(answer));
-        clickOn("Command11");
+        clickOn(controls::saveChangesButton);
     }
     // The box is modal: it is answered from the event loop it runs, once it is shown and, as
     // the window system would make it, the active window. A box the answer did not close is

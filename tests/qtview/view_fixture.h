@@ -30,13 +30,17 @@ class ViewTest : public ProgramTest {
         (void)QTest::qWaitForWindowExposed(&view);
     }
 
+    template <typename W = QWidget> W* widget(ControlId id) {
+        return static_cast<W*>(view.widget(id));
+    }
     template <typename W = QWidget> W* widget(std::string_view name, int index = -1) {
-        return static_cast<W*>(view.widget({name, index}));
+        return widget<W>({name, index});
     }
 
     // A mouse click on the middle of the widget, then the events it leads to.
-    void clickOn(std::string_view name, int index = -1) {
-        QWidget* target = widget(name, index);
+    void clickOn(std::string_view name, int index = -1) { clickOn({name, index}); }
+    void clickOn(ControlId id) {
+        QWidget* target = widget(id);
         QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
         settle();
     }

@@ -116,7 +116,7 @@ class StatusLineAndQuestion : public WinViewTest {
                 PostMessageW(box, WM_COMMAND, IDCANCEL, 0);
             }
         });
-        clickOn("Command11");
+        clickOn(controls::saveChangesButton);
         user.join();
         return answered;
     }
@@ -141,8 +141,8 @@ TEST_F(StatusLineAndQuestion, SaveShowsWhatItWroteInTheStatusLine) {
 }
 
 TEST_F(StatusLineAndQuestion, CancelIsTheDefaultAndWritesNothingWhileOkWrites) {
-    clickOn("Command8");
-    clickOn("Command10");
+    clickOn(controls::fullEditorButton);
+    clickOn(controls::readFilesButton);
     writeSlot5Elsewhere();
     const Bytes changed = readFile("game.exe");
 

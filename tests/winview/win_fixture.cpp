@@ -56,8 +56,7 @@ void settle(win::MainWindow& view) {
     }
 }
 
-void WinViewTest::clickRow(std::string_view list, int row) {
-    HWND box = native(list);
+void clickRow(win::MainWindow& view, HWND box, int row) {
     const auto top = static_cast<int>(SendMessageW(box, LB_GETTOPINDEX, 0, 0));
     RECT client{};
     GetClientRect(box, &client);
@@ -65,13 +64,17 @@ void WinViewTest::clickRow(std::string_view list, int row) {
     const int rows = height > 0 ? client.bottom / height : 1;
     if (row < top || row >= top + rows) {
         SendMessageW(box, LB_SETTOPINDEX, static_cast<WPARAM>(row), 0);
-        settle();
+        settle(view);
     }
     RECT item{};
     SendMessageW(box, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
     POINT middle{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
     ClientToScreen(box, &middle);
-    click(middle);
+    clickAt(middle, [&view] { settle(view); });
+}
+
+void WinViewTest::clickRow(std::string_view list, int row) {
+    test::clickRow(view, native(list), row);
 }
 
 void WinViewTest::retype(std::string_view box, std::wstring_view text, int index) {

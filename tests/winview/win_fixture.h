@@ -14,6 +14,8 @@ namespace kavrell::test {
 // Delivers what is queued for the test's windows, as the program's message loop does, until
 // nothing more comes.
 void settle(win::MainWindow& view);
+// A mouse click on a row of a list, scrolled into view first as the user would.
+void clickRow(win::MainWindow& view, HWND list, int row);
 
 // The real Windows window on the test's display, driven with real input events.
 class WinViewTest : public ProgramTest {
@@ -24,13 +26,15 @@ class WinViewTest : public ProgramTest {
         EXPECT_EQ(GetForegroundWindow(), view.handle()) << "the window is the active one";
     }
 
+    [[nodiscard]] HWND native(ControlId id) const { return view.control(id); }
     [[nodiscard]] HWND native(std::string_view name, int index = -1) const {
-        return view.control({name, index});
+        return native({name, index});
     }
     void settle() { test::settle(view); }
 
     // A mouse click on the middle of a control, then what it leads to.
-    void clickOn(std::string_view name, int index = -1) { click(middleOf(native(name, index))); }
+    void clickOn(ControlId id) { click(middleOf(native(id))); }
+    void clickOn(std::string_view name, int index = -1) { clickOn({name, index}); }
     void click(POINT screen) {
         clickAt(screen, [this] { settle(); });
     }

@@ -91,7 +91,8 @@ TEST_F(WindowTest, SiblingsAreStackedInTheOrderOfTheTable) {
         }
 }
 
-TEST_F(WindowTest, CaptionMenuIconAndStartStateAreThoseOfTheWindow) {
+// The start state of the controls is in the window's contract (view_contract/window_test.cpp).
+TEST_F(WindowTest, CaptionMenuAndIconAreThoseOfTheWindow) {
     wchar_t caption[64]{};
     GetWindowTextW(view.handle(), caption, 64);
     EXPECT_EQ(std::wstring(caption), L"Velkari's Kavrell I Editor");
@@ -104,19 +105,6 @@ TEST_F(WindowTest, CaptionMenuIconAndStartStateAreThoseOfTheWindow) {
     EXPECT_EQ(std::wstring(item), L"&End\tCtrl+E");
     EXPECT_NE(GetClassLongPtrW(view.handle(), GCLP_HICON), 0);
     EXPECT_NE(GetClassLongPtrW(view.handle(), GCLP_HICONSM), 0);
-
-    for (const char* hidden : {"LISTU", "GMULIST", "Frame6"})
-        EXPECT_FALSE(IsWindowVisible(native(hidden))) << hidden;
-    for (const char* disabled : {"Readfile", "SAVEUN", "CREATEUN", "Closefile", "nextun"})
-        EXPECT_FALSE(IsWindowEnabled(native(disabled))) << disabled;
-    EXPECT_TRUE(IsWindowEnabled(native("openfile")));
-    EXPECT_EQ(shownText("openfile"), L"Open File");
-    EXPECT_EQ(shownText("KAVREXE"), L"game.exe");
-    EXPECT_EQ(SendMessageW(native("MAXCHK"), BM_GETCHECK, 0, 0), BST_CHECKED);
-    EXPECT_EQ(SendMessageW(native("UNOTES"), LB_GETCOUNT, 0, 0), 29);
-    EXPECT_NE(GetWindowLongPtrW(native("KAVREXE"), GWL_STYLE) & ES_RIGHT, 0);
-    EXPECT_NE(GetWindowLongPtrW(native("WART", 14), GWL_STYLE) & ES_READONLY, 0);
-    EXPECT_EQ(SendMessageW(native("UNAME"), EM_GETLIMITTEXT, 0, 0), 20);
 }
 
 // Every byte from 1 to 255 of a name shows as the character it stands for, as on Linux, and
@@ -133,7 +121,7 @@ TEST_F(WindowTest, EveryByteOfTheCharacterSetShowsAndSavesAsItself) {
     writeFile("units.eqp", equipmentFile(static_cast<int>(records.size()), records));
     const Bytes before = readFile("units.eqp");
     clickOn("openfile");
-    clickOn("Command1");
+    clickOn(controls::listEquipmentUnitsButton);
     for (int unit = 1; unit < static_cast<int>(records.size()); ++unit) {
         const std::wstring shown = item("ULISTER", unit - 1);
         std::wstring expected;
