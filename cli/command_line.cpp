@@ -234,7 +234,8 @@ struct ModOptions {
 
 void addGameFiles(CLI::App& command, std::optional<std::string>& equipment,
                   std::optional<std::string>& game) {
-    addOptional(command, "--equipment", equipment, "The equipment file (the game's own if left out)");
+    addOptional(command, "--equipment", equipment,
+                "The equipment file (the game's own if left out)");
     addOptional(command, "--exe", game, "The game executable (the game's own if left out)");
 }
 
@@ -246,7 +247,8 @@ void describeMod(CLI::App& app, ModOptions& options, const Run& make, const Run&
     mod->footer("The record of applied mods, kavrell-mods.json, lies beside the game executable "
                 "(beside the\nequipment file when only --equipment is given).");
 
-    CLI::App* makeMod = mod->add_subcommand("make", "Make a mod file of the changes from ORIG to NEW");
+    CLI::App* makeMod =
+        mod->add_subcommand("make", "Make a mod file of the changes from ORIG to NEW");
     addPair(*makeMod, "--equipment", options.make.equipment, "ORIG NEW equipment files");
     addPair(*makeMod, "--exe", options.make.game, "ORIG NEW game executables");
     makeMod->add_option("-o,--output", options.make.output, "The mod file to write, NAME.json")
@@ -267,7 +269,8 @@ void describeMod(CLI::App& app, ModOptions& options, const Run& make, const Run&
                      "conflicts are listed,\nexit status 1, nothing written.");
     applyMod->callback(apply);
 
-    CLI::App* statusMod = mod->add_subcommand("status", "List the applied mods and what changed since");
+    CLI::App* statusMod =
+        mod->add_subcommand("status", "List the applied mods and what changed since");
     addGameFiles(*statusMod, options.status.equipment, options.status.game);
     statusMod->add_flag("--json", options.status.json, "The report as JSON");
     statusMod->callback(status);

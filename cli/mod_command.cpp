@@ -81,7 +81,8 @@ struct InstallationPaths {
 InstallationPaths installationOf(const std::optional<std::string>& equipment,
                                  const std::optional<std::string>& game) {
     InstallationPaths paths{equipment.value_or(std::string(kDefaultEquipmentPath)),
-                            game.value_or(std::string(kDefaultGamePath)), {}};
+                            game.value_or(std::string(kDefaultGamePath)),
+                            {}};
     const std::string beside = equipment && !game ? paths.equipment : paths.game;
     paths.record = (systemPath(resolvePath(beside)).parent_path() / kRecordFileName).string();
     return paths;
@@ -148,8 +149,8 @@ std::vector<std::string> writeBoth(const Files& files, const std::optional<Bytes
             if (written.empty())
                 throw;
             onlyFirst();
-            throw Failure(written.front() + ", but the game executable was not written: " +
-                          failure.what() +
+            throw Failure(written.front() +
+                          ", but the game executable was not written: " + failure.what() +
                           " The record of applied mods says what was written; `kavrell-data mod "
                           "status` shows it.");
         }
@@ -164,8 +165,8 @@ std::vector<std::string> writtenLines(const Mod& written) {
         for (const FieldChange& change : written.equipment->changes)
             lines.push_back(changeLine(change));
         for (const AppendedUnit& unit : written.equipment->appended)
-            lines.push_back("unit " + std::to_string(unit.unit) + " \"" +
-                            decodeName(unit.record) + "\" appended");
+            lines.push_back("unit " + std::to_string(unit.unit) + " \"" + decodeName(unit.record) +
+                            "\" appended");
     }
     if (written.game)
         for (const ListChange& change : written.game->lists)
@@ -228,8 +229,8 @@ int modMake(const ModMakeOptions& options) {
     const Mod mod = makeMod(options.name, options.description, equipment, game);
     replaceFile(options.output, "the mod file", modText(mod));
     const std::size_t changes = writtenLines(mod).size();
-    std::cerr << "mod \"" << mod.name << "\" written to \"" << options.output << "\" ("
-              << changes << (changes == 1 ? " change" : " changes") << ")\n";
+    std::cerr << "mod \"" << mod.name << "\" written to \"" << options.output << "\" (" << changes
+              << (changes == 1 ? " change" : " changes") << ")\n";
     return 0;
 }
 
@@ -254,8 +255,9 @@ int modApply(const ModApplyOptions& options) {
     bool equipment = false;
     bool game = false;
     for (const Loaded& mod : loaded) {
-        const auto applied = std::find_if(record.mods.begin(), record.mods.end(),
-                                          [&](const AppliedMod& a) { return a.checksum == mod.checksum; });
+        const auto applied =
+            std::find_if(record.mods.begin(), record.mods.end(),
+                         [&](const AppliedMod& a) { return a.checksum == mod.checksum; });
         const bool twice = std::find_if(applying.begin(), applying.end(), [&](const Loaded* a) {
                                return a->checksum == mod.checksum;
                            }) != applying.end();
@@ -275,8 +277,8 @@ int modApply(const ModApplyOptions& options) {
         return 0;
     }
     const Files files = readFiles(paths, equipment, game, !options.dryRun);
-    ModApply applied = applyMods(order, bytesOf(files.equipment), bytesOf(files.game),
-                                 {options.laterWins});
+    ModApply applied =
+        applyMods(order, bytesOf(files.equipment), bytesOf(files.game), {options.laterWins});
     if (!applied.conflicts.empty())
         return refuse(applied.conflicts, applied.conflicts.size() == 1 ? "conflict" : "conflicts",
                       options.json,
@@ -315,8 +317,8 @@ int modApply(const ModApplyOptions& options) {
             printLines(lines);
         return 0;
     }
-    const std::vector<std::string> written = writeBoth(
-        files, applied.equipment, applied.game, options.keepOriginals, [&] {
+    const std::vector<std::string> written =
+        writeBoth(files, applied.equipment, applied.game, options.keepOriginals, [&] {
             ModRecord partly = record;
             for (std::size_t at = record.mods.size(); at < updated.mods.size(); ++at) {
                 partly.mods.push_back(updated.mods[at]);
@@ -352,9 +354,9 @@ int modStatus(const ModStatusOptions& options) {
         const std::vector<std::string> since =
             changedSince(mod.written, bytesOf(files.equipment), bytesOf(files.game));
         changed = changed || !since.empty();
-        lines.push_back(std::to_string(at + 1) + ". " + mod.written.name + " (applied " +
-                        mod.appliedAt + "): " +
-                        (since.empty() ? "the files hold what it wrote" : "changed since:"));
+        lines.push_back(
+            std::to_string(at + 1) + ". " + mod.written.name + " (applied " + mod.appliedAt +
+            "): " + (since.empty() ? "the files hold what it wrote" : "changed since:"));
         for (const std::string& place : since)
             lines.push_back("   " + place);
         list.push_back(Json{{"name", mod.written.name},
@@ -374,14 +376,15 @@ int modStatus(const ModStatusOptions& options) {
 int modRemove(const ModRemoveOptions& options) {
     const InstallationPaths paths = installationOf(options.equipment, options.game);
     ModRecord record = readRecordOf(paths);
-    const auto found = std::find_if(record.mods.rbegin(), record.mods.rend(),
-                                    [&](const AppliedMod& mod) { return mod.written.name == options.name; });
+    const auto found =
+        std::find_if(record.mods.rbegin(), record.mods.rend(),
+                     [&](const AppliedMod& mod) { return mod.written.name == options.name; });
     if (found == record.mods.rend())
         throw Failure("No mod named \"" + options.name + "\" is applied (" +
                       recordDescribed(paths) + "); `kavrell-data mod status` lists them.");
     const Mod& written = found->written;
-    const Files files = readFiles(paths, written.equipment.has_value(), written.game.has_value(),
-                                  !options.dryRun);
+    const Files files =
+        readFiles(paths, written.equipment.has_value(), written.game.has_value(), !options.dryRun);
     const ModRemoval removal = removeMod(written, bytesOf(files.equipment), bytesOf(files.game));
     if (!removal.changedSince.empty() && !options.force)
         return refuse(removal.changedSince,

@@ -62,8 +62,8 @@ std::string keyOf(const std::string& pointer) {
     while (!rest.empty()) {
         const std::size_t slash = rest.rfind('/');
         const std::string_view last = rest.substr(slash + 1);
-        if (!last.empty() && !std::all_of(last.begin(), last.end(),
-                                          [](char c) { return c >= '0' && c <= '9'; }))
+        if (!last.empty() &&
+            !std::all_of(last.begin(), last.end(), [](char c) { return c >= '0' && c <= '9'; }))
             return std::string(last);
         rest = rest.substr(0, slash);
     }
@@ -155,7 +155,7 @@ JsonPlaces::Node JsonPlaces::member(const Node& object, std::string_view key) co
 }
 
 std::optional<JsonPlaces::Node> JsonPlaces::optionalMember(const Node& object,
-                                                          std::string_view key) const {
+                                                           std::string_view key) const {
     const auto found = object.value->find(key);
     if (found == object.value->end())
         return std::nullopt;
@@ -178,8 +178,8 @@ long long JsonPlaces::integer(const Node& node, long long lowest, long long high
                            ? value.get<std::uint64_t>() <= static_cast<std::uint64_t>(highest)
                            : value.is_number_integer();
     if (!whole || value.get<long long>() < lowest || value.get<long long>() > highest)
-        fail(node, value.dump() + " is not a whole number from " + std::to_string(lowest) +
-                       " to " + std::to_string(highest));
+        fail(node, value.dump() + " is not a whole number from " + std::to_string(lowest) + " to " +
+                       std::to_string(highest));
     return value.get<long long>();
 }
 

@@ -59,8 +59,8 @@ struct FieldState {
 class EquipmentApply {
   public:
     EquipmentApply(Bytes file, const ApplyChoices& choices, ModApply& out)
-        : file_(std::move(file)), count_(unitCount(file_, "the equipment file")),
-          choices_(choices), out_(out) {}
+        : file_(std::move(file)), count_(unitCount(file_, "the equipment file")), choices_(choices),
+          out_(out) {}
 
     // One mod's fields, then its appended units after the last unit. Returns the mod's first
     // appended unit's number.
@@ -115,9 +115,9 @@ class EquipmentApply {
     void applyField(std::size_t index, const ModInLoadOrder& mod, const FieldChange& change) {
         const std::string where = mod.described + " line " + std::to_string(change.line) + ": ";
         if (change.unit >= count_) {
-            out_.conflicts.push_back(where + "unit " + std::to_string(change.unit) + " \"" +
-                                     change.unitName + "\" is not in the equipment file, which has " +
-                                     std::to_string(count_) + " units");
+            out_.conflicts.push_back(
+                where + "unit " + std::to_string(change.unit) + " \"" + change.unitName +
+                "\" is not in the equipment file, which has " + std::to_string(count_) + " units");
             return;
         }
         const FieldKey key = keyOf(change.unit, change.field);
@@ -133,24 +133,23 @@ class EquipmentApply {
             return;
         }
         if (state.writer < 0) {
-            out_.conflicts.push_back(where + field + " is " +
-                                     valueText(change.field, state.value) +
+            out_.conflicts.push_back(where + field + " is " + valueText(change.field, state.value) +
                                      " in the installation, neither the mod's old value " +
                                      valueText(change.field, change.before) + " nor its new " +
                                      valueText(change.field, change.after));
             return;
         }
-        const std::string between =
-            field + " " + valueText(change.field, state.writerBefore) + " -> " +
-            out_.written[static_cast<std::size_t>(state.writer)].name + " " +
-            valueText(change.field, state.value) + ", " + mod.mod->name + " " +
-            valueText(change.field, change.after);
+        const std::string between = field + " " + valueText(change.field, state.writerBefore) +
+                                    " -> " +
+                                    out_.written[static_cast<std::size_t>(state.writer)].name +
+                                    " " + valueText(change.field, state.value) + ", " +
+                                    mod.mod->name + " " + valueText(change.field, change.after);
         if (!choices_.laterWins) {
             out_.conflicts.push_back(between);
             return;
         }
-        out_.resolved.push_back("resolved for " + mod.mod->name + ", later in the load order: " +
-                                between);
+        out_.resolved.push_back("resolved for " + mod.mod->name +
+                                ", later in the load order: " + between);
         state = {change.after, static_cast<int>(index), state.writerBefore};
     }
 
@@ -282,34 +281,43 @@ class ListsApply {
             at = follows.base();
         at = units.insert(at, action.unit.unit);
         written(action.mod, list).added.push_back({action.unit.unit, unitBefore(units, at)});
+        added_.emplace_back(list, action.unit.unit);
     }
+
+  public:
+    // The units put into lists, each with its list.
+    [[nodiscard]] const std::vector<std::pair<int, int>>& added() const { return added_; }
+
+  private:
+    std::vector<std::pair<int, int>> added_;
 
     const ApplyChoices& choices_;
     ModApply& out_;
     std::map<int, std::vector<ListAction>> actions_;
 };
 
-// The lists after the changes, checked as import-lists checks them.
-// `unitCount` is -1 when no equipment file was given to check the units against.
-void checkLists(const std::vector<std::vector<int>>& lists, int unitCount, ModApply& out) {
+// The lists after the changes, checked as import-lists checks them: their lengths, the slots
+// they take, and the units the mods put in (`unitCount` is -1 when no equipment file was given
+// to check them against).
+void checkLists(const std::vector<std::vector<int>>& lists,
+                const std::vector<std::pair<int, int>>& added, int unitCount, ModApply& out) {
     std::vector<ListSlots> slots;
     for (std::size_t at = 0; at < lists.size(); ++at) {
         const std::string title = listTitle(static_cast<int>(at) + 1);
         if (lists[at].size() > static_cast<std::size_t>(kMaxListUnits))
-            out.problems.push_back(title + ": the list would hold " +
-                                   std::to_string(lists[at].size()) +
-                                   " units, but a list holds at most " +
-                                   std::to_string(kMaxListUnits));
+            out.problems.push_back(
+                title + ": the list would hold " + std::to_string(lists[at].size()) +
+                " units, but a list holds at most " + std::to_string(kMaxListUnits));
         ListSlots list;
-        for (const int unit : lists[at]) {
-            if (unitCount >= 0 && unit >= unitCount)
-                out.problems.push_back(title + ": unit " + std::to_string(unit) +
-                                       " is not in the equipment file, which would have " +
-                                       std::to_string(unitCount) + " units");
+        for (const int unit : lists[at])
             list.push_back(encodeSlot(unit));
-        }
         slots.push_back(std::move(list));
     }
+    for (const auto& [list, unit] : added)
+        if (unitCount >= 0 && unit >= unitCount)
+            out.problems.push_back(listTitle(list) + ": unit " + std::to_string(unit) +
+                                   " is not in the equipment file, which would have " +
+                                   std::to_string(unitCount) + " units");
     if (const std::optional<std::string> why = whyListsDoNotFit(slots))
         out.problems.push_back(*why);
 }
@@ -329,8 +337,8 @@ bool writesNothing(const Mod& written) {
            (!written.game || written.game->lists.empty());
 }
 
-void packListsKeepingEnds(const std::vector<std::vector<int>>& lists,
-                          const std::vector<Slot>& ends, Bytes& game) {
+void packListsKeepingEnds(const std::vector<std::vector<int>>& lists, const std::vector<Slot>& ends,
+                          Bytes& game) {
     std::vector<ListSlots> slots;
     for (const std::vector<int>& list : lists) {
         ListSlots packed;
@@ -436,7 +444,7 @@ ModApply applyMods(const std::vector<ModInLoadOrder>& mods, std::optional<ByteSp
                 for (const ListSlots& list : table.lists)
                     changed.push_back(unitsOf(list));
                 lists.apply(changed);
-                checkLists(changed, unitCount, out);
+                checkLists(changed, lists.added(), unitCount, out);
                 if (out.problems.empty() && out.conflicts.empty())
                     packListsKeepingEnds(changed, table.terminators, *out.game);
             }

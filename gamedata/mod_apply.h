@@ -44,8 +44,8 @@ struct ModApply {
 [[nodiscard]] bool writesNothing(const Mod& written);
 
 // The lists of a game file packed anew from slot 1, each ended as it was.
-void packListsKeepingEnds(const std::vector<std::vector<int>>& lists,
-                          const std::vector<Slot>& ends, Bytes& game);
+void packListsKeepingEnds(const std::vector<std::vector<int>>& lists, const std::vector<Slot>& ends,
+                          Bytes& game);
 
 // The rules the written files must pass: problems that check finds in `after` and not in
 // `before`, each as a line.

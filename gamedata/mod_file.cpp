@@ -54,8 +54,8 @@ Json baseJson(const BaseFile& base) {
 Json listUnitsJson(const std::vector<ListUnit>& units) {
     Json list = Json::array();
     for (const ListUnit& unit : units)
-        list.push_back(Json{{"unit", unit.unit},
-                            {"after", unit.after ? Json(*unit.after) : Json(nullptr)}});
+        list.push_back(
+            Json{{"unit", unit.unit}, {"after", unit.after ? Json(*unit.after) : Json(nullptr)}});
     return list;
 }
 
@@ -65,7 +65,8 @@ std::string linesOf(std::string_view key, const std::vector<Json>& elements, int
         return spaces(indent) + "\"" + std::string(key) + "\": []";
     std::string text = spaces(indent) + "\"" + std::string(key) + "\": [\n";
     for (std::size_t at = 0; at < elements.size(); ++at)
-        text += spaces(indent + 2) + elements[at].dump() + (at + 1 < elements.size() ? ",\n" : "\n");
+        text +=
+            spaces(indent + 2) + elements[at].dump() + (at + 1 < elements.size() ? ",\n" : "\n");
     return text + spaces(indent) + "]";
 }
 
@@ -77,9 +78,9 @@ std::string memberLine(std::string_view key, const Json& value, int indent) {
 
 void checkChecksum(const JsonPlaces& json, const Node& node) {
     const std::string digits = json.text(node);
-    if (digits.size() != kChecksumDigits ||
-        !std::all_of(digits.begin(), digits.end(),
-                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }))
+    if (digits.size() != kChecksumDigits || !std::all_of(digits.begin(), digits.end(), [](char c) {
+            return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+        }))
         json.fail(node, "\"" + digits + "\" is not a checksum of " +
                             std::to_string(kChecksumDigits) + " hexadecimal digits");
 }
@@ -120,8 +121,9 @@ Bytes readValue(const JsonPlaces& json, const Node& node, const RecordField* fie
         return {static_cast<std::uint8_t>(json.integer(node, 0, 255))};
     const long long cost = json.integer(node, 0, shownCost(255));
     if (cost % kCostUnit != 0)
-        json.fail(node, std::to_string(cost) + " is not a cost the file can hold: costs are "
-                                               "stored as multiples of " +
+        json.fail(node, std::to_string(cost) +
+                            " is not a cost the file can hold: costs are "
+                            "stored as multiples of " +
                             std::to_string(kCostUnit));
     return {static_cast<std::uint8_t>(cost / kCostUnit)};
 }
@@ -192,8 +194,8 @@ ListChange readListChange(const JsonPlaces& json, const Node& node) {
     change.list = static_cast<int>(json.integer(json.member(node, "list"), 1, kListCount));
     const Node country = json.member(node, "country");
     if (json.text(country) != kCountryCaptions[countryOfList(change.list)])
-        json.fail(country, "list " + std::to_string(change.list) + " is " +
-                               listTitle(change.list) + ", not a list of " + json.text(country));
+        json.fail(country, "list " + std::to_string(change.list) + " is " + listTitle(change.list) +
+                               ", not a list of " + json.text(country));
     const Node type = json.member(node, "type");
     if (json.text(type) != kTypeCaptions[typeOfList(change.list)])
         json.fail(type, "list " + std::to_string(change.list) + " is " + listTitle(change.list) +
@@ -248,8 +250,7 @@ Bytes fieldBytes(const Record& record, const RecordField* field) {
 }
 
 void setFieldBytes(Record& record, const RecordField* field, const Bytes& bytes) {
-    std::copy(bytes.begin(), bytes.end(),
-              record.begin() + (field ? field->offset : field::kName));
+    std::copy(bytes.begin(), bytes.end(), record.begin() + (field ? field->offset : field::kName));
 }
 
 std::string fieldCaption(const FieldChange& change) {
@@ -287,7 +288,8 @@ std::string equipmentSectionText(const ModEquipment& equipment, int indent) {
                                {"new", valueJson(change.field, change.after)}});
     std::vector<Json> appended;
     for (const AppendedUnit& unit : equipment.appended) {
-        Json json{{"unit", unit.unit}, {kNameCaption, valueJson(nullptr, fieldBytes(unit.record, nullptr))}};
+        Json json{{"unit", unit.unit},
+                  {kNameCaption, valueJson(nullptr, fieldBytes(unit.record, nullptr))}};
         for (const RecordField& field : recordFields())
             json[field.caption] = valueJson(&field, fieldBytes(unit.record, &field));
         appended.push_back(std::move(json));
@@ -365,9 +367,9 @@ ModGame readGameSection(const JsonPlaces& json, const Node& node, bool withBase)
     ModGame game;
     game.base = readBaseIf(json, node, withBase);
     if (game.base && game.base->size < static_cast<std::uint64_t>(kTableEnd))
-        json.fail(json.member(node, "base"),
-                  "a game executable of " + std::to_string(game.base->size) +
-                      " bytes ends before its purchase-list table");
+        json.fail(json.member(node, "base"), "a game executable of " +
+                                                 std::to_string(game.base->size) +
+                                                 " bytes ends before its purchase-list table");
     std::set<int> lists;
     for (const Node& element : json.elements(json.member(node, "lists"))) {
         ListChange change = readListChange(json, element);

@@ -29,12 +29,12 @@ ModEquipment equipmentChanges(const FileChange& files) {
             continue;
         const std::string name = decodeName(before);
         if (fieldBytes(before, nullptr) != fieldBytes(after, nullptr))
-            mod.changes.push_back({unit, name, nullptr, fieldBytes(before, nullptr),
-                                   fieldBytes(after, nullptr), 0});
+            mod.changes.push_back(
+                {unit, name, nullptr, fieldBytes(before, nullptr), fieldBytes(after, nullptr), 0});
         for (const RecordField& field : recordFields())
             if (fieldBytes(before, &field) != fieldBytes(after, &field))
-                mod.changes.push_back({unit, name, &field, fieldBytes(before, &field),
-                                       fieldBytes(after, &field), 0});
+                mod.changes.push_back(
+                    {unit, name, &field, fieldBytes(before, &field), fieldBytes(after, &field), 0});
     }
     for (int unit = original.count; unit < changed.count; ++unit)
         mod.appended.push_back({unit, changed.record(unit), 0});
@@ -67,8 +67,8 @@ ListChange listChange(int list, const ListSlots& original, const ListSlots& chan
 }
 
 ModGame gameChanges(const FileChange& files) {
-    for (const auto& [bytes, which] : {std::pair{files.original, "original"},
-                                       std::pair{files.changed, "changed"}}) {
+    for (const auto& [bytes, which] :
+         {std::pair{files.original, "original"}, std::pair{files.changed, "changed"}}) {
         if (bytes.size() < static_cast<std::size_t>(kTableEnd))
             throw Failure(std::string("The ") + which +
                           " game executable ends before its purchase-list table. Nothing was "
@@ -99,11 +99,12 @@ void checkCarriesAll(const Mod& mod, const std::optional<FileChange>& equipment,
     const auto originalOf = [](const std::optional<FileChange>& files) {
         return files ? std::optional<ByteSpan>(files->original) : std::nullopt;
     };
-    const ModApply applied = applyMods({{&mod, "the mod"}}, originalOf(equipment),
-                                       originalOf(game), {});
+    const ModApply applied =
+        applyMods({{&mod, "the mod"}}, originalOf(equipment), originalOf(game), {});
     const auto refuse = [](ByteSpan changed, const Bytes& made, std::string_view what,
                            std::string_view why) {
-        const ByteRuns runs = differingRuns(changed, made, 0, std::max(changed.size(), made.size()));
+        const ByteRuns runs =
+            differingRuns(changed, made, 0, std::max(changed.size(), made.size()));
         if (!runs.empty())
             throw Failure("The changed " + std::string(what) + " differs from its original where " +
                           std::string(why) + ": " + bytesAtText(runs) +

@@ -72,8 +72,7 @@ void checkAppended(const ModEquipment& written, ByteSpan equipment, bool removin
 
 std::string recordText(const ModRecord& record) {
     std::string text = "{\n  \"format\": " + Json(kFormat).dump() +
-                       ",\n  \"version\": " + std::to_string(kRecordVersion) +
-                       ",\n  \"mods\": [";
+                       ",\n  \"version\": " + std::to_string(kRecordVersion) + ",\n  \"mods\": [";
     const char* separator = "\n";
     for (const AppliedMod& mod : record.mods) {
         text += separator;
@@ -100,12 +99,11 @@ ModRecord readModRecord(std::string_view text, const std::string& described) {
         json.fail(format, "\"" + json.text(format) + "\" is not \"" + std::string(kFormat) + "\"");
     const Node version = json.member(root, "version");
     if (json.integer(version, 0, kMaxCount) != kRecordVersion)
-        json.fail(version, "this kavrell-data reads a record of version " +
-                               std::to_string(kRecordVersion));
+        json.fail(version,
+                  "this kavrell-data reads a record of version " + std::to_string(kRecordVersion));
     ModRecord record;
     for (const Node& node : json.elements(json.member(root, "mods"))) {
-        json.checkObject(node,
-                         {"name", "description", "checksum", "applied", "equipment", "game"});
+        json.checkObject(node, {"name", "description", "checksum", "applied", "equipment", "game"});
         AppliedMod mod;
         mod.written.name = json.text(json.member(node, "name"));
         mod.written.description = json.text(json.member(node, "description"));

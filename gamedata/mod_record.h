@@ -33,9 +33,8 @@ struct ModRecord {
 
 // Where the files no longer hold what a mod wrote: `unit 12 "Tank": Soft Attack is 8, the mod
 // wrote 9`. Empty when they hold all of it.
-[[nodiscard]] std::vector<std::string> changedSince(const Mod& written,
-                                                    std::optional<ByteSpan> equipment,
-                                                    std::optional<ByteSpan> game);
+[[nodiscard]] std::vector<std::string>
+changedSince(const Mod& written, std::optional<ByteSpan> equipment, std::optional<ByteSpan> game);
 
 // A mod taken out: what it wrote set back where the files still hold it; the places changed
 // since are named and left as they are.
