@@ -84,7 +84,8 @@ InstallationPaths installationOf(const std::optional<std::string>& equipment,
                             game.value_or(std::string(kDefaultGamePath)),
                             {}};
     const std::string beside = equipment && !game ? paths.equipment : paths.game;
-    paths.record = (systemPath(resolvePath(beside)).parent_path() / kRecordFileName).string();
+    paths.record =
+        (fs::absolute(systemPath(resolvePath(beside))).parent_path() / kRecordFileName).string();
     return paths;
 }
 

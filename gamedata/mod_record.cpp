@@ -241,8 +241,19 @@ ModRemoval removeMod(const Mod& written, std::optional<ByteSpan> equipment,
                 changed = true;
             }
         }
-        if (changed)
+        if (changed) {
+            // The slots that the shorter lists free become zero slots: the apply wrote list
+            // units and ends there, which the game must not take for its lists' tail.
+            const std::size_t before = packedSlots(table.lists);
             packListsKeepingEnds(lists, table.terminators, *out.game);
+            std::size_t after = lists.size();
+            for (const std::vector<int>& list : lists)
+                after += list.size();
+            for (std::size_t slot = after + 1; slot <= before; ++slot)
+                for (const int half : {0, 1})
+                    (*out.game)[static_cast<std::size_t>(tableSlotOffset(static_cast<int>(slot))) +
+                                static_cast<std::size_t>(half)] = 0;
+        }
     }
     const auto span = [](const std::optional<Bytes>& bytes) {
         return bytes ? std::optional<ByteSpan>(*bytes) : std::nullopt;
