@@ -224,6 +224,68 @@ void describeMerge(CLI::App& app, MergeOptions& options, const Run& run) {
     });
 }
 
+// The options of the mod subcommands.
+struct ModOptions {
+    ModMakeOptions make;
+    ModApplyOptions apply;
+    ModStatusOptions status;
+    ModRemoveOptions remove;
+};
+
+void addGameFiles(CLI::App& command, std::optional<std::string>& equipment,
+                  std::optional<std::string>& game) {
+    addOptional(command, "--equipment", equipment,
+                "The equipment file (the game's own if left out)");
+    addOptional(command, "--exe", game, "The game executable (the game's own if left out)");
+}
+
+void describeMod(CLI::App& app, ModOptions& options, const Run& make, const Run& apply,
+                 const Run& status, const Run& remove) {
+    CLI::App* mod = app.add_subcommand(
+        "mod", "Make a mod file of changes, apply mods in a load order, see and remove them");
+    mod->require_subcommand(1);
+    mod->footer("The record of applied mods, kavrell-mods.json, lies beside the game executable "
+                "(beside the\nequipment file when only --equipment is given).");
+
+    CLI::App* makeMod =
+        mod->add_subcommand("make", "Make a mod file of the changes from ORIG to NEW");
+    addPair(*makeMod, "--equipment", options.make.equipment, "ORIG NEW equipment files");
+    addPair(*makeMod, "--exe", options.make.game, "ORIG NEW game executables");
+    makeMod->add_option("-o,--output", options.make.output, "The mod file to write, NAME.json")
+        ->required();
+    makeMod->add_option("--name", options.make.name, "The mod's name")->required();
+    makeMod->add_option("--description", options.make.description, "What the mod does");
+    makeMod->footer("Without --equipment and --exe, each game file's .orig against the file.");
+    makeMod->callback(make);
+
+    CLI::App* applyMod = mod->add_subcommand("apply", "Apply mods in the load order given");
+    applyMod->add_option("MOD", options.apply.mods, "Mod files, in the load order")->required();
+    addGameFiles(*applyMod, options.apply.equipment, options.apply.game);
+    applyMod->add_flag("--later-wins", options.apply.laterWins,
+                       "Resolve a conflict between two mods for the later one, naming it");
+    addDryRunAndOriginals(*applyMod, options.apply.dryRun, options.apply.keepOriginals);
+    applyMod->add_flag("--json", options.apply.json, "The report as JSON");
+    applyMod->footer("A field holding neither a mod's old nor its new value is a conflict; all "
+                     "conflicts are listed,\nexit status 1, nothing written.");
+    applyMod->callback(apply);
+
+    CLI::App* statusMod =
+        mod->add_subcommand("status", "List the applied mods and what changed since");
+    addGameFiles(*statusMod, options.status.equipment, options.status.game);
+    statusMod->add_flag("--json", options.status.json, "The report as JSON");
+    statusMod->callback(status);
+
+    CLI::App* removeMod = mod->add_subcommand("remove", "Take an applied mod out again");
+    removeMod->add_option("NAME", options.remove.name, "The mod's name, as status lists it")
+        ->required();
+    addGameFiles(*removeMod, options.remove.equipment, options.remove.game);
+    removeMod->add_flag("--force", options.remove.force,
+                        "Set back what the files still hold, leaving the places changed since");
+    addDryRunAndOriginals(*removeMod, options.remove.dryRun, options.remove.keepOriginals);
+    removeMod->add_flag("--json", options.remove.json, "The report as JSON");
+    removeMod->callback(remove);
+}
+
 // The options of every subcommand; parsing fills those of the one it chooses.
 struct Options {
     UnitsOptions units;
@@ -234,6 +296,7 @@ struct Options {
     ImportListsOptions importLists;
     PictureOptions picture;
     MergeOptions merge;
+    ModOptions mod;
 };
 
 // A run of one command, keeping its exit status.
@@ -262,6 +325,10 @@ int runCommandLine(const std::vector<std::string>& arguments, const Commands& co
                         running(commands.importLists, options.importLists, status));
     describePicture(app, options.picture, running(commands.picture, options.picture, status));
     describeMerge(app, options.merge, running(commands.merge, options.merge, status));
+    describeMod(app, options.mod, running(commands.modMake, options.mod.make, status),
+                running(commands.modApply, options.mod.apply, status),
+                running(commands.modStatus, options.mod.status, status),
+                running(commands.modRemove, options.mod.remove, status));
 
     std::vector<std::string> lastFirst(arguments.rbegin(), arguments.rend()); // as CLI11 takes them
     try {

@@ -22,6 +22,10 @@ struct Commands {
     std::function<int(const ImportListsOptions&)> importLists = importListsCommand;
     std::function<int(const PictureOptions&)> picture = drawPicture;
     std::function<int(const MergeOptions&)> merge = mergeCommand;
+    std::function<int(const ModMakeOptions&)> modMake = data::modMake;
+    std::function<int(const ModApplyOptions&)> modApply = data::modApply;
+    std::function<int(const ModStatusOptions&)> modStatus = data::modStatus;
+    std::function<int(const ModRemoveOptions&)> modRemove = data::modRemove;
 };
 
 // Parses the arguments of kavrell-data (those after the program's name, in UTF-8) and runs the

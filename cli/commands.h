@@ -96,4 +96,50 @@ struct MergeOptions {
 // conflicts are listed and nothing is written.
 int mergeCommand(const MergeOptions& options);
 
+// mod make: the changes from each ORIG to its NEW as a mod file. With no pair given, each game
+// file's ".orig" against the file itself, for those that have one.
+struct ModMakeOptions {
+    std::optional<FilePair> equipment = std::nullopt;
+    std::optional<FilePair> game = std::nullopt;
+    std::string output;
+    std::string name;
+    std::string description;
+};
+int modMake(const ModMakeOptions& options);
+
+// mod apply: the mods in the load order given, into the game's files or those named. Exit
+// status 1 when a conflict is left: all are listed and nothing is written.
+struct ModApplyOptions {
+    std::vector<std::string> mods;
+    std::optional<std::string> equipment = std::nullopt;
+    std::optional<std::string> game = std::nullopt;
+    bool laterWins = false;
+    bool dryRun = false;
+    bool keepOriginals = true;
+    bool json = false;
+};
+int modApply(const ModApplyOptions& options);
+
+// mod status: the applied mods, and for each where the files no longer hold what it wrote
+// (exit status 1 when anywhere).
+struct ModStatusOptions {
+    std::optional<std::string> equipment = std::nullopt;
+    std::optional<std::string> game = std::nullopt;
+    bool json = false;
+};
+int modStatus(const ModStatusOptions& options);
+
+// mod remove: what a mod wrote set back; where the files changed since, nothing is written
+// (exit status 1) unless forced, which leaves those places as they are.
+struct ModRemoveOptions {
+    std::string name;
+    std::optional<std::string> equipment = std::nullopt;
+    std::optional<std::string> game = std::nullopt;
+    bool force = false;
+    bool dryRun = false;
+    bool keepOriginals = true;
+    bool json = false;
+};
+int modRemove(const ModRemoveOptions& options);
+
 } // namespace kavrell::data

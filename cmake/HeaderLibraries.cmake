@@ -19,3 +19,20 @@ if(CMAKE_CROSSCOMPILING AND NOT CLI11_FOUND AND EXISTS /usr/include/CLI/CLI.hpp
   set(CLI11_FOUND TRUE)
   set(nlohmann_json_FOUND TRUE)
 endif()
+
+# xxHash, the checksum of a mod's base files, used as headers only (XXH_INLINE_ALL): Debian's
+# header for the host serves the cross compiler too, through a folder of its own that holds only
+# it. Sets xxHash_FOUND.
+find_path(XXHASH_INCLUDE_DIR xxhash.h)
+if(XXHASH_INCLUDE_DIR)
+  add_library(kavrell_xxhash INTERFACE)
+  if(CMAKE_CROSSCOMPILING)
+    set(xxhash_headers ${PROJECT_BINARY_DIR}/host-headers-xxhash)
+    file(MAKE_DIRECTORY ${xxhash_headers})
+    file(CREATE_LINK ${XXHASH_INCLUDE_DIR}/xxhash.h ${xxhash_headers}/xxhash.h SYMBOLIC)
+    target_include_directories(kavrell_xxhash SYSTEM INTERFACE ${xxhash_headers})
+  else()
+    target_include_directories(kavrell_xxhash SYSTEM INTERFACE ${XXHASH_INCLUDE_DIR})
+  endif()
+  set(xxHash_FOUND TRUE)
+endif()

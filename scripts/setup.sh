@@ -12,9 +12,10 @@ set -euo pipefail
 compiler=(build-essential)
 build_tools=(cmake ninja-build)
 qt=(qt6-base-dev libgl-dev fonts-liberation2)
-# The command lines of kavrell-data and the demo drive generator; kavrell-data's JSON.
+# The command lines of kavrell-data and the demo drive generator; kavrell-data's JSON, and the
+# checksum (xxHash, used as headers only) of a mod's base files.
 command_lines=(libcli11-dev)
-json=(nlohmann-json3-dev)
+json=(nlohmann-json3-dev libxxhash-dev)
 table_picture=(qt6-svg-dev)
 debian_package=(help2man dpkg-dev file lintian)
 # man to check kavrell-data's manual page and to write it as text for the Windows download.

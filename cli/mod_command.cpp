@@ -1,0 +1,419 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// kavrell-data mod: make a mod file of changes, apply mods in a load order, list the applied
+// mods and take one out, with the record of applied mods beside the game executable.
+
+#include "commands.h"
+#include "formats/purchase_table.h"
+#include "gamedata/game_file.h"
+#include "gamedata/mod_apply.h"
+#include "gamedata/mod_make.h"
+#include "gamedata/mod_record.h"
+#include "platform/failure.h"
+#include "platform/keep_original.h"
+#include "platform/paths.h"
+#include "platform/writable_file.h"
+#include "standard_output.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <system_error>
+
+namespace kavrell::data {
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+
+std::string textOf(ByteSpan bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// A text file replaced whole: written under a temporary name, then renamed over the old one, so
+// that a write cut short leaves the old file.
+void replaceFile(const std::string& typed, const std::string& what, const std::string& text) {
+    const fs::path path = systemPath(resolvePath(typed));
+    fs::path partial = path;
+    partial += ".tmp";
+    try {
+        WritableFile file(partial, what + " \"" + typed + "\"", WritableFile::Mode::New);
+        file.writeAt(0, ByteSpan(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+        file.flush();
+        file.close();
+    } catch (const Failure&) {
+        std::error_code ignored;
+        fs::remove(partial, ignored);
+        throw;
+    }
+    std::error_code error;
+    fs::rename(partial, path, error);
+    if (error)
+        throw Failure("Cannot name " + what + " \"" + typed + "\": " + error.message() + ".");
+    flushFolderOf(path);
+}
+
+bool existsTyped(const std::string& typed) {
+    std::error_code error;
+    return fs::exists(systemPath(resolvePath(typed)), error);
+}
+
+std::string nowText() {
+    const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+    const auto day = std::chrono::floor<std::chrono::days>(now);
+    const std::chrono::year_month_day date(day);
+    const std::chrono::hh_mm_ss time(now - day);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02dZ", int(date.year()),
+                  unsigned(date.month()), unsigned(date.day()), int(time.hours().count()),
+                  int(time.minutes().count()), int(time.seconds().count()));
+    return text;
+}
+
+// The game's two files as a mod command reads them: the ones named, or the game's own.
+struct InstallationPaths {
+    std::string equipment;
+    std::string game;
+    std::string record; // kavrell-mods.json beside the game executable
+};
+
+InstallationPaths installationOf(const std::optional<std::string>& equipment,
+                                 const std::optional<std::string>& game) {
+    InstallationPaths paths{equipment.value_or(std::string(kDefaultEquipmentPath)),
+                            game.value_or(std::string(kDefaultGamePath)),
+                            {}};
+    const std::string beside = equipment && !game ? paths.equipment : paths.game;
+    paths.record =
+        (fs::absolute(systemPath(resolvePath(beside))).parent_path() / kRecordFileName).string();
+    return paths;
+}
+
+std::string recordDescribed(const InstallationPaths& paths) {
+    return "the record of applied mods \"" + paths.record + "\"";
+}
+
+// The record, checked as any input is; an installation without one has no mod applied.
+ModRecord readRecordOf(const InstallationPaths& paths) {
+    const std::optional<Bytes> bytes = readWholeFile(paths.record);
+    if (!bytes)
+        return {};
+    return readModRecord(textOf(*bytes), recordDescribed(paths));
+}
+
+void writeRecord(const InstallationPaths& paths, const ModRecord& record) {
+    replaceFile(paths.record, "the record of applied mods", recordText(record));
+}
+
+// The files that commands write: the ones whose changes are wanted, read under the writer's
+// lock unless it is a dry run.
+struct Files {
+    std::optional<GameFile> equipment;
+    std::optional<GameFile> game;
+};
+
+Files readFiles(const InstallationPaths& paths, bool equipment, bool game, bool toWrite) {
+    Files files;
+    const auto read = toWrite ? readGameFileToWrite : readGameFile;
+    if (equipment)
+        files.equipment = read(paths.equipment, kEquipmentFile, kDefaultEquipmentPath);
+    if (game)
+        files.game = read(paths.game, kGameFile, kDefaultGamePath);
+    return files;
+}
+
+std::optional<ByteSpan> bytesOf(const std::optional<GameFile>& file) {
+    return file ? std::optional<ByteSpan>(file->bytes) : std::nullopt;
+}
+
+std::string bytesText(std::size_t bytes) {
+    return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+}
+
+// Writes both files, the equipment file first. Should the second write fail, the first is
+// written: `onlyFirst` records that before the failure is told, which says so.
+std::vector<std::string> writeBoth(const Files& files, const std::optional<Bytes>& equipment,
+                                   const std::optional<Bytes>& game, bool keepOriginals,
+                                   const std::function<void()>& onlyFirst) {
+    std::vector<std::string> written;
+    const auto write = [&](const GameFile& file, const Bytes& bytes) {
+        const std::size_t count = writeChangedBytes(file, bytes, keepOriginals);
+        if (count > 0)
+            written.push_back(bytesText(count) + " changed in " + file.describe());
+    };
+    if (files.equipment && equipment)
+        write(*files.equipment, *equipment);
+    if (files.game && game) {
+        try {
+            write(*files.game, *game);
+        } catch (const Failure& failure) {
+            if (written.empty())
+                throw;
+            onlyFirst();
+            throw Failure(written.front() +
+                          ", but the game executable was not written: " + failure.what() +
+                          " The record of applied mods says what was written; `kavrell-data mod "
+                          "status` shows it.");
+        }
+    }
+    return written;
+}
+
+// What a mod wrote, a line a change, in the diff's words.
+std::vector<std::string> writtenLines(const Mod& written) {
+    std::vector<std::string> lines;
+    if (written.equipment) {
+        for (const FieldChange& change : written.equipment->changes)
+            lines.push_back(changeLine(change));
+        for (const AppendedUnit& unit : written.equipment->appended)
+            lines.push_back("unit " + std::to_string(unit.unit) + " \"" + decodeName(unit.record) +
+                            "\" appended");
+    }
+    if (written.game)
+        for (const ListChange& change : written.game->lists)
+            lines.push_back(listChangeLine(change));
+    return lines;
+}
+
+// Only the sections a mod touched, for a record of what was written into one file only.
+Mod onlyEquipment(Mod written) {
+    written.game.reset();
+    return written;
+}
+
+int refuse(const std::vector<std::string>& found, const std::string& what, bool json,
+           const std::string& advice) {
+    if (json)
+        writeOut(Json{{what, found}}.dump(2) + "\n");
+    else
+        printLines(found);
+    std::cerr << found.size() << " " << what << "; nothing was written." << advice << "\n";
+    return 1;
+}
+
+void refuseProblems(const std::vector<std::string>& problems) {
+    if (problems.empty())
+        return;
+    std::string message = "Nothing was written; the files would have problems:";
+    for (const std::string& problem : problems)
+        message += "\n  " + problem;
+    throw Failure(message);
+}
+
+// The pair of a game file a make reads: given, or the game's own ".orig" and file.
+std::optional<FileChange> changeOf(const std::optional<FilePair>& pair,
+                                   std::string_view defaultPath, std::string_view what,
+                                   std::vector<GameFile>& keep, bool defaults) {
+    std::optional<FilePair> files = pair;
+    if (!files && defaults && existsTyped(std::string(defaultPath) + ".orig"))
+        files = FilePair{std::string(defaultPath) + ".orig", std::string(defaultPath)};
+    if (!files)
+        return std::nullopt;
+    keep.push_back(readGameFile(files->first, what, defaultPath));
+    keep.push_back(readGameFile(files->second, what, defaultPath));
+    return FileChange{keep[keep.size() - 2].bytes, keep.back().bytes};
+}
+
+} // namespace
+
+int modMake(const ModMakeOptions& options) {
+    const bool defaults = !options.equipment && !options.game;
+    std::vector<GameFile> keep;
+    keep.reserve(4);
+    const std::optional<FileChange> equipment =
+        changeOf(options.equipment, kDefaultEquipmentPath, kEquipmentFile, keep, defaults);
+    const std::optional<FileChange> game =
+        changeOf(options.game, kDefaultGamePath, kGameFile, keep, defaults);
+    if (!equipment && !game)
+        throw Failure("Neither game file has a .orig beside it, so nothing was changed from the "
+                      "originals: give --equipment ORIG NEW or --exe ORIG NEW.");
+    const Mod mod = makeMod(options.name, options.description, equipment, game);
+    replaceFile(options.output, "the mod file", modText(mod));
+    const std::size_t changes = writtenLines(mod).size();
+    std::cerr << "mod \"" << mod.name << "\" written to \"" << options.output << "\" (" << changes
+              << (changes == 1 ? " change" : " changes") << ")\n";
+    return 0;
+}
+
+int modApply(const ModApplyOptions& options) {
+    const InstallationPaths paths = installationOf(options.equipment, options.game);
+    struct Loaded {
+        Mod mod;
+        std::string checksum;
+        std::string typed;
+    };
+    std::vector<Loaded> loaded;
+    for (const std::string& typed : options.mods) {
+        const GameFile file = readGameFile(typed, "the mod file", "");
+        loaded.push_back({readMod(textOf(file.bytes), "the mod file \"" + typed + "\""),
+                          checksumOf(file.bytes), typed});
+    }
+    ModRecord record = readRecordOf(paths);
+
+    // A mod applied already changes nothing: it is said so and left out.
+    std::vector<ModInLoadOrder> order;
+    std::vector<const Loaded*> applying;
+    bool equipment = false;
+    bool game = false;
+    for (const Loaded& mod : loaded) {
+        const auto applied =
+            std::find_if(record.mods.begin(), record.mods.end(),
+                         [&](const AppliedMod& a) { return a.checksum == mod.checksum; });
+        const bool twice = std::find_if(applying.begin(), applying.end(), [&](const Loaded* a) {
+                               return a->checksum == mod.checksum;
+                           }) != applying.end();
+        if (applied != record.mods.end() || twice) {
+            std::cerr << "mod \"" << mod.mod.name << "\" (\"" << mod.typed << "\") is applied "
+                      << (twice ? "earlier in this load order" : "already, " + applied->appliedAt)
+                      << "; applying it again changes nothing\n";
+            continue;
+        }
+        applying.push_back(&mod);
+        order.push_back({&mod.mod, "mod \"" + mod.mod.name + "\" (\"" + mod.typed + "\")"});
+        equipment = equipment || mod.mod.equipment;
+        game = game || mod.mod.game;
+    }
+    if (order.empty()) {
+        std::cerr << "nothing was written\n";
+        return 0;
+    }
+    const Files files = readFiles(paths, equipment, game, !options.dryRun);
+    ModApply applied =
+        applyMods(order, bytesOf(files.equipment), bytesOf(files.game), {options.laterWins});
+    if (!applied.conflicts.empty())
+        return refuse(applied.conflicts, applied.conflicts.size() == 1 ? "conflict" : "conflicts",
+                      options.json,
+                      " --later-wins resolves a conflict between two mods for the later one.");
+    refuseProblems(applied.problems);
+
+    Json report{{"resolved", applied.resolved}, {"notes", applied.notes}};
+    Json mods = Json::array();
+    std::vector<std::string> lines;
+    const std::string when = nowText();
+    ModRecord updated = record;
+    for (std::size_t at = 0; at < applied.written.size(); ++at) {
+        const Mod& written = applied.written[at];
+        const std::vector<std::string> changes = writtenLines(written);
+        mods.push_back(Json{{"name", written.name}, {"changes", changes}});
+        if (writesNothing(written)) {
+            std::cerr << "mod \"" << written.name
+                      << "\" changes nothing: the files hold all of it already\n";
+            continue;
+        }
+        for (const std::string& line : changes)
+            lines.push_back(written.name + ": " + line);
+        updated.mods.push_back({written, applying[at]->checksum, when});
+    }
+    report["mods"] = mods;
+    if (!options.json) {
+        for (const std::string& message : applied.resolved)
+            std::cerr << message << "\n";
+        for (const std::string& note : applied.notes)
+            std::cerr << "note: " << note << "\n";
+    }
+    if (options.dryRun) {
+        if (options.json)
+            writeOut(report.dump(2) + "\n");
+        else
+            printLines(lines);
+        return 0;
+    }
+    const std::vector<std::string> written =
+        writeBoth(files, applied.equipment, applied.game, options.keepOriginals, [&] {
+            ModRecord partly = record;
+            for (std::size_t at = record.mods.size(); at < updated.mods.size(); ++at) {
+                partly.mods.push_back(updated.mods[at]);
+                partly.mods.back().written = onlyEquipment(partly.mods.back().written);
+            }
+            writeRecord(paths, partly);
+        });
+    if (updated.mods.size() > record.mods.size())
+        writeRecord(paths, updated);
+    for (const std::string& line : written)
+        std::cerr << line << "\n";
+    report["written"] = written;
+    if (options.json)
+        writeOut(report.dump(2) + "\n");
+    return 0;
+}
+
+int modStatus(const ModStatusOptions& options) {
+    const InstallationPaths paths = installationOf(options.equipment, options.game);
+    const ModRecord record = readRecordOf(paths);
+    bool equipment = false;
+    bool game = false;
+    for (const AppliedMod& mod : record.mods) {
+        equipment = equipment || mod.written.equipment;
+        game = game || mod.written.game;
+    }
+    const Files files = readFiles(paths, equipment, game, false);
+    Json list = Json::array();
+    std::vector<std::string> lines;
+    bool changed = false;
+    for (std::size_t at = 0; at < record.mods.size(); ++at) {
+        const AppliedMod& mod = record.mods[at];
+        const std::vector<std::string> since =
+            changedSince(mod.written, bytesOf(files.equipment), bytesOf(files.game));
+        changed = changed || !since.empty();
+        lines.push_back(
+            std::to_string(at + 1) + ". " + mod.written.name + " (applied " + mod.appliedAt +
+            "): " + (since.empty() ? "the files hold what it wrote" : "changed since:"));
+        for (const std::string& place : since)
+            lines.push_back("   " + place);
+        list.push_back(Json{{"name", mod.written.name},
+                            {"checksum", mod.checksum},
+                            {"applied", mod.appliedAt},
+                            {"changed since", since}});
+    }
+    if (options.json)
+        writeOut(Json{{"mods", list}}.dump(2) + "\n");
+    else
+        printLines(lines);
+    if (record.mods.empty())
+        std::cerr << "no mod is applied\n";
+    return changed ? 1 : 0;
+}
+
+int modRemove(const ModRemoveOptions& options) {
+    const InstallationPaths paths = installationOf(options.equipment, options.game);
+    ModRecord record = readRecordOf(paths);
+    const auto found =
+        std::find_if(record.mods.rbegin(), record.mods.rend(),
+                     [&](const AppliedMod& mod) { return mod.written.name == options.name; });
+    if (found == record.mods.rend())
+        throw Failure("No mod named \"" + options.name + "\" is applied (" +
+                      recordDescribed(paths) + "); `kavrell-data mod status` lists them.");
+    const Mod& written = found->written;
+    const Files files =
+        readFiles(paths, written.equipment.has_value(), written.game.has_value(), !options.dryRun);
+    const ModRemoval removal = removeMod(written, bytesOf(files.equipment), bytesOf(files.game));
+    if (!removal.changedSince.empty() && !options.force)
+        return refuse(removal.changedSince,
+                      removal.changedSince.size() == 1 ? "place changed since the mod was applied"
+                                                       : "places changed since the mod was applied",
+                      options.json, " --force sets back the rest and leaves these.");
+    refuseProblems(removal.problems);
+    for (const std::string& place : removal.changedSince)
+        std::cerr << "left as it is: " << place << "\n";
+    Json report{{"removed", written.name}, {"left", removal.changedSince}};
+    if (options.dryRun) {
+        if (options.json)
+            writeOut(report.dump(2) + "\n");
+        else
+            printLines(writtenLines(written));
+        return 0;
+    }
+    const std::vector<std::string> lines =
+        writeBoth(files, removal.equipment, removal.game, options.keepOriginals, [] {});
+    record.mods.erase(std::next(found).base());
+    writeRecord(paths, record);
+    for (const std::string& line : lines)
+        std::cerr << line << "\n";
+    std::cerr << "mod \"" << options.name << "\" removed\n";
+    report["written"] = lines;
+    if (options.json)
+        writeOut(report.dump(2) + "\n");
+    return 0;
+}
+
+} // namespace kavrell::data

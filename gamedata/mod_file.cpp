@@ -1,0 +1,412 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The mod file: its text, written one change a line, and read back checked.
+#include "gamedata/mod_file.h"
+
+#include "formats/purchase_table.h"
+#include "platform/charset.h"
+#include "platform/failure.h"
+
+#include <algorithm>
+#include <set>
+
+#define XXH_INLINE_ALL
+#include <xxhash.h>
+
+namespace kavrell::data {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+using Node = JsonPlaces::Node;
+
+constexpr std::string_view kFormat = "kavrell-data mod";
+constexpr std::string_view kNameCaption = "Name";
+constexpr long long kLargestSize = 1LL << 40;
+constexpr std::size_t kChecksumDigits = 32;
+
+std::string spaces(int indent) {
+    return std::string(static_cast<std::size_t>(indent), ' ');
+}
+
+// A name's bytes as text when they are the text and zeros after it, as the editor writes them;
+// otherwise the 20 bytes themselves, so that no byte is lost.
+Json nameJson(const Bytes& bytes) {
+    Record record{};
+    std::copy(bytes.begin(), bytes.end(), record.begin());
+    const std::string text = decodeName(record);
+    Bytes again = encodeText(text);
+    again.resize(kNameLength, 0);
+    if (again == bytes)
+        return text;
+    return bytes;
+}
+
+Json valueJson(const RecordField* field, const Bytes& bytes) {
+    if (!field)
+        return nameJson(bytes);
+    return shownValue(*field, bytes[0]);
+}
+
+Json baseJson(const BaseFile& base) {
+    return Json{{"size", base.size}, {kChecksumKey, base.checksum}};
+}
+
+Json listUnitsJson(const std::vector<ListUnit>& units) {
+    Json list = Json::array();
+    for (const ListUnit& unit : units)
+        list.push_back(
+            Json{{"unit", unit.unit}, {"after", unit.after ? Json(*unit.after) : Json(nullptr)}});
+    return list;
+}
+
+// `"key": [` and its elements one a line, then `]`.
+std::string linesOf(std::string_view key, const std::vector<Json>& elements, int indent) {
+    if (elements.empty())
+        return spaces(indent) + "\"" + std::string(key) + "\": []";
+    std::string text = spaces(indent) + "\"" + std::string(key) + "\": [\n";
+    for (std::size_t at = 0; at < elements.size(); ++at)
+        text +=
+            spaces(indent + 2) + elements[at].dump() + (at + 1 < elements.size() ? ",\n" : "\n");
+    return text + spaces(indent) + "]";
+}
+
+std::string memberLine(std::string_view key, const Json& value, int indent) {
+    return spaces(indent) + "\"" + std::string(key) + "\": " + value.dump();
+}
+
+// Reading back.
+
+void checkChecksum(const JsonPlaces& json, const Node& node) {
+    const std::string digits = json.text(node);
+    if (digits.size() != kChecksumDigits || !std::all_of(digits.begin(), digits.end(), [](char c) {
+            return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+        }))
+        json.fail(node, "\"" + digits + "\" is not a checksum of " +
+                            std::to_string(kChecksumDigits) + " hexadecimal digits");
+}
+
+BaseFile readBase(const JsonPlaces& json, const Node& node) {
+    json.checkObject(node, {"size", kChecksumKey});
+    const Node checksum = json.member(node, kChecksumKey);
+    checkChecksum(json, checksum);
+    return {static_cast<std::uint64_t>(json.integer(json.member(node, "size"), 0, kLargestSize)),
+            json.text(checksum)};
+}
+
+Bytes readName(const JsonPlaces& json, const Node& node) {
+    if (node.value->is_array()) {
+        const std::vector<Node> bytes = json.elements(node);
+        if (bytes.size() != static_cast<std::size_t>(kNameLength))
+            json.fail(node, "a name given as bytes has " + std::to_string(kNameLength) +
+                                " of them, not " + std::to_string(bytes.size()));
+        Bytes name;
+        for (const Node& byte : bytes)
+            name.push_back(static_cast<std::uint8_t>(json.integer(byte, 0, 255)));
+        return name;
+    }
+    const std::string text = json.text(node);
+    if (const std::optional<std::string> character = firstCharacterNotHeld(text))
+        json.fail(node, "the game's character set has no " + *character);
+    Bytes name = encodeText(text);
+    if (name.size() > static_cast<std::size_t>(kNameLength))
+        json.fail(node, "a name holds at most " + std::to_string(kNameLength) + " characters");
+    name.resize(kNameLength, 0);
+    return name;
+}
+
+Bytes readValue(const JsonPlaces& json, const Node& node, const RecordField* field) {
+    if (!field)
+        return readName(json, node);
+    if (field->rule != FieldRule::Cost)
+        return {static_cast<std::uint8_t>(json.integer(node, 0, 255))};
+    const long long cost = json.integer(node, 0, shownCost(255));
+    if (cost % kCostUnit != 0)
+        json.fail(node, std::to_string(cost) +
+                            " is not a cost the file can hold: costs are "
+                            "stored as multiples of " +
+                            std::to_string(kCostUnit));
+    return {static_cast<std::uint8_t>(cost / kCostUnit)};
+}
+
+const RecordField* readField(const JsonPlaces& json, const Node& node) {
+    const std::string caption = json.text(node);
+    const std::optional<const RecordField*> field = fieldNamed(caption);
+    if (!field)
+        json.fail(node, "\"" + caption + "\" is no field of a unit");
+    return *field;
+}
+
+FieldChange readChange(const JsonPlaces& json, const Node& node, int units) {
+    json.checkObject(node, {"unit", "name", "field", "old", "new"});
+    FieldChange change;
+    change.unit = static_cast<int>(json.integer(json.member(node, "unit"), 0, units - 1));
+    change.unitName = json.text(json.member(node, "name"));
+    change.field = readField(json, json.member(node, "field"));
+    change.before = readValue(json, json.member(node, "old"), change.field);
+    change.after = readValue(json, json.member(node, "new"), change.field);
+    change.line = json.lineOf(node);
+    if (change.before == change.after)
+        json.fail(json.member(node, "new"), "the old and the new value are the same");
+    return change;
+}
+
+AppendedUnit readAppended(const JsonPlaces& json, const Node& node, int number) {
+    if (!node.value->is_object())
+        json.fail(node, "an object {...} belongs here");
+    AppendedUnit unit{number, newRecord(), json.lineOf(node)};
+    const Node given = json.member(node, "unit");
+    if (json.integer(given, 0, kMaxCount) != number)
+        json.fail(given, "appended units are numbered on from the base's units: this one is " +
+                             std::to_string(number));
+    for (const auto& [key, value] : node.value->items()) {
+        if (key == "unit")
+            continue;
+        const Node member{&value, node.pointer + "/" + key};
+        const std::optional<const RecordField*> field = fieldNamed(key);
+        if (!field)
+            json.fail(member, "no such field of a unit");
+        setFieldBytes(unit.record, *field, readValue(json, member, *field));
+    }
+    // Every field is given: an appended unit is whole.
+    (void)json.member(node, kNameCaption);
+    for (const RecordField& field : recordFields())
+        (void)json.member(node, field.caption);
+    return unit;
+}
+
+std::vector<ListUnit> readListUnits(const JsonPlaces& json, const Node& node) {
+    std::vector<ListUnit> units;
+    for (const Node& element : json.elements(node)) {
+        json.checkObject(element, {"unit", "after"});
+        ListUnit unit{static_cast<int>(json.integer(json.member(element, "unit"), 0, kMaxSlotUnit)),
+                      std::nullopt};
+        const Node after = json.member(element, "after");
+        if (!after.value->is_null())
+            unit.after = static_cast<int>(json.integer(after, 0, kMaxSlotUnit));
+        units.push_back(unit);
+    }
+    return units;
+}
+
+ListChange readListChange(const JsonPlaces& json, const Node& node) {
+    json.checkObject(node, {"list", "country", "type", "added", "removed"});
+    ListChange change;
+    change.list = static_cast<int>(json.integer(json.member(node, "list"), 1, kListCount));
+    const Node country = json.member(node, "country");
+    if (json.text(country) != kCountryCaptions[countryOfList(change.list)])
+        json.fail(country, "list " + std::to_string(change.list) + " is " + listTitle(change.list) +
+                               ", not a list of " + json.text(country));
+    const Node type = json.member(node, "type");
+    if (json.text(type) != kTypeCaptions[typeOfList(change.list)])
+        json.fail(type, "list " + std::to_string(change.list) + " is " + listTitle(change.list) +
+                            ", not a list of type " + json.text(type));
+    change.added = readListUnits(json, json.member(node, "added"));
+    change.removed = readListUnits(json, json.member(node, "removed"));
+    change.line = json.lineOf(node);
+    return change;
+}
+
+std::optional<BaseFile> readBaseIf(const JsonPlaces& json, const Node& node, bool withBase) {
+    const std::optional<Node> base = json.optionalMember(node, "base");
+    if (withBase)
+        return readBase(json, json.member(node, "base"));
+    if (base)
+        json.fail(*base, "no such key belongs here");
+    return std::nullopt;
+}
+
+} // namespace
+
+std::string checksumOf(ByteSpan bytes) {
+    const XXH128_hash_t hash = XXH3_128bits(bytes.data(), bytes.size());
+    XXH128_canonical_t canonical;
+    XXH128_canonicalFromHash(&canonical, hash);
+    constexpr char kDigits[] = "0123456789abcdef";
+    std::string text;
+    for (const unsigned char byte : canonical.digest) {
+        text += kDigits[byte >> 4];
+        text += kDigits[byte & 15];
+    }
+    return text;
+}
+
+BaseFile baseFileOf(ByteSpan bytes) {
+    return {bytes.size(), checksumOf(bytes)};
+}
+
+std::optional<const RecordField*> fieldNamed(std::string_view caption) {
+    if (caption == kNameCaption)
+        return nullptr;
+    for (const RecordField& field : recordFields())
+        if (field.caption == caption)
+            return &field;
+    return std::nullopt;
+}
+
+Bytes fieldBytes(const Record& record, const RecordField* field) {
+    if (!field)
+        return Bytes(record.begin() + field::kName, record.begin() + field::kName + kNameLength);
+    return {record[static_cast<std::size_t>(field->offset)]};
+}
+
+void setFieldBytes(Record& record, const RecordField* field, const Bytes& bytes) {
+    std::copy(bytes.begin(), bytes.end(), record.begin() + (field ? field->offset : field::kName));
+}
+
+std::string fieldCaption(const FieldChange& change) {
+    return std::string(change.field ? change.field->caption : kNameCaption);
+}
+
+std::string valueText(const RecordField* field, const Bytes& bytes) {
+    return valueJson(field, bytes).dump();
+}
+
+std::string changeLine(const FieldChange& change) {
+    return "unit " + std::to_string(change.unit) + " \"" + change.unitName +
+           "\": " + fieldCaption(change) + " " + valueText(change.field, change.before) + " -> " +
+           valueText(change.field, change.after);
+}
+
+std::string listChangeLine(const ListChange& change) {
+    std::string line = listTitle(change.list) + ":";
+    const char* separator = " ";
+    for (const auto& [units, sign] : {std::pair{&change.added, "+"}, {&change.removed, "-"}})
+        for (const ListUnit& unit : *units) {
+            line += separator + std::string(sign) + "unit " + std::to_string(unit.unit);
+            separator = ", ";
+        }
+    return line;
+}
+
+std::string equipmentSectionText(const ModEquipment& equipment, int indent) {
+    std::vector<Json> changes;
+    for (const FieldChange& change : equipment.changes)
+        changes.push_back(Json{{"unit", change.unit},
+                               {"name", change.unitName},
+                               {"field", fieldCaption(change)},
+                               {"old", valueJson(change.field, change.before)},
+                               {"new", valueJson(change.field, change.after)}});
+    std::vector<Json> appended;
+    for (const AppendedUnit& unit : equipment.appended) {
+        Json json{{"unit", unit.unit},
+                  {kNameCaption, valueJson(nullptr, fieldBytes(unit.record, nullptr))}};
+        for (const RecordField& field : recordFields())
+            json[field.caption] = valueJson(&field, fieldBytes(unit.record, &field));
+        appended.push_back(std::move(json));
+    }
+    const int inner = indent + 2;
+    std::string text = "{\n";
+    if (equipment.base)
+        text += memberLine("base", baseJson(*equipment.base), inner) + ",\n";
+    text += memberLine("units", equipment.units, inner) + ",\n";
+    text += linesOf("changes", changes, inner) + ",\n";
+    text += linesOf("appended", appended, inner) + "\n";
+    return text + spaces(indent) + "}";
+}
+
+std::string gameSectionText(const ModGame& game, int indent) {
+    std::vector<Json> lists;
+    for (const ListChange& change : game.lists)
+        lists.push_back(Json{{"list", change.list},
+                             {"country", kCountryCaptions[countryOfList(change.list)]},
+                             {"type", kTypeCaptions[typeOfList(change.list)]},
+                             {"added", listUnitsJson(change.added)},
+                             {"removed", listUnitsJson(change.removed)}});
+    const int inner = indent + 2;
+    std::string text = "{\n";
+    if (game.base)
+        text += memberLine("base", baseJson(*game.base), inner) + ",\n";
+    text += linesOf("lists", lists, inner) + "\n";
+    return text + spaces(indent) + "}";
+}
+
+std::string modText(const Mod& mod) {
+    std::string text = "{\n";
+    text += memberLine("format", kFormat, 2) + ",\n";
+    text += memberLine("version", kModVersion, 2) + ",\n";
+    text += memberLine("name", mod.name, 2) + ",\n";
+    text += memberLine("description", mod.description, 2);
+    if (mod.equipment)
+        text += ",\n  \"equipment\": " + equipmentSectionText(*mod.equipment, 2);
+    if (mod.game)
+        text += ",\n  \"game\": " + gameSectionText(*mod.game, 2);
+    return text + "\n}\n";
+}
+
+ModEquipment readEquipmentSection(const JsonPlaces& json, const Node& node, bool withBase) {
+    json.checkObject(node, {"base", "units", "changes", "appended"});
+    ModEquipment equipment;
+    equipment.base = readBaseIf(json, node, withBase);
+    const Node units = json.member(node, "units");
+    equipment.units = static_cast<int>(json.integer(units, 0, kMaxCount));
+    if (equipment.base &&
+        equipment.base->size < static_cast<std::uint64_t>(recordOffset(equipment.units)))
+        json.fail(units, "a base of " + std::to_string(equipment.base->size) +
+                             " bytes cannot hold " + std::to_string(equipment.units) + " units");
+    std::set<std::pair<int, int>> changed;
+    for (const Node& element : json.elements(json.member(node, "changes"))) {
+        FieldChange change = readChange(json, element, equipment.units);
+        if (!changed.emplace(change.unit, change.field ? change.field->offset : -1).second)
+            json.fail(element, "unit " + std::to_string(change.unit) + "'s " +
+                                   fieldCaption(change) + " is changed twice");
+        equipment.changes.push_back(std::move(change));
+    }
+    const std::vector<Node> appended = json.elements(json.member(node, "appended"));
+    if (equipment.units + appended.size() > static_cast<std::size_t>(kMaxCount))
+        json.fail(json.member(node, "appended"),
+                  "the units with those appended are more than the " + std::to_string(kMaxCount) +
+                      " a file can count");
+    for (const Node& element : appended)
+        equipment.appended.push_back(readAppended(
+            json, element, equipment.units + static_cast<int>(equipment.appended.size())));
+    return equipment;
+}
+
+ModGame readGameSection(const JsonPlaces& json, const Node& node, bool withBase) {
+    json.checkObject(node, {"base", "lists"});
+    ModGame game;
+    game.base = readBaseIf(json, node, withBase);
+    if (game.base && game.base->size < static_cast<std::uint64_t>(kTableEnd))
+        json.fail(json.member(node, "base"), "a game executable of " +
+                                                 std::to_string(game.base->size) +
+                                                 " bytes ends before its purchase-list table");
+    std::set<int> lists;
+    for (const Node& element : json.elements(json.member(node, "lists"))) {
+        ListChange change = readListChange(json, element);
+        if (!lists.insert(change.list).second)
+            json.fail(element, "list " + std::to_string(change.list) + " is changed twice");
+        game.lists.push_back(std::move(change));
+    }
+    return game;
+}
+
+Mod readMod(std::string_view text, const std::string& described) {
+    const JsonPlaces json(text, described);
+    const Node root = json.root();
+    json.checkObject(root, {"format", "version", "name", "description", "equipment", "game"});
+    const Node format = json.member(root, "format");
+    if (json.text(format) != kFormat)
+        json.fail(format, "\"" + json.text(format) + "\" is not \"" + std::string(kFormat) +
+                              "\": this is no mod file");
+    const Node version = json.member(root, "version");
+    if (const long long number = json.integer(version, 0, kMaxCount); number != kModVersion)
+        json.fail(version, "version " + std::to_string(number) +
+                               " is not known: this kavrell-data reads mod files of version " +
+                               std::to_string(kModVersion));
+    Mod mod;
+    mod.name = json.text(json.member(root, "name"));
+    if (mod.name.empty())
+        json.fail(json.member(root, "name"), "a mod needs a name");
+    if (const std::optional<Node> description = json.optionalMember(root, "description"))
+        mod.description = json.text(*description);
+    if (const std::optional<Node> equipment = json.optionalMember(root, "equipment"))
+        mod.equipment = readEquipmentSection(json, *equipment, true);
+    if (const std::optional<Node> game = json.optionalMember(root, "game"))
+        mod.game = readGameSection(json, *game, true);
+    if (!mod.equipment && !mod.game)
+        json.fail(root, "a mod changes the equipment file, the game executable or both, and "
+                        "this one holds neither");
+    return mod;
+}
+
+} // namespace kavrell::data

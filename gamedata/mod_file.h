@@ -1,0 +1,117 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "formats/equipment_file.h"
+#include "gamedata/json_places.h"
+#include "platform/whole_file.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kavrell::data {
+
+// A mod: the changes a modder made to the game's two files, without any other byte of the game,
+// kept as UTF-8 JSON text with one change a line. The same changes, as one mod wrote them into
+// an installation, are what the record of applied mods keeps of it.
+
+inline constexpr int kModVersion = 1;
+
+// A changed field of a unit: its stored bytes before and after (20 for the name, 1 for any other
+// field), and the unit's name as the reader's context.
+struct FieldChange {
+    int unit = 0;
+    std::string unitName;
+    const RecordField* field = nullptr; // nullptr: the name
+    Bytes before;
+    Bytes after;
+    int line = 0; // where the mod file holds it, for messages
+};
+
+// A unit the mod appends, whole: its number in the mod's changed file.
+struct AppendedUnit {
+    int unit = 0;
+    Record record{};
+    int line = 0;
+};
+
+// A unit added to a list or taken out of it, and the unit it follows in the list (nothing: at
+// the list's start), so that an addition lands where the modder put it.
+struct ListUnit {
+    int unit = 0;
+    std::optional<int> after;
+    friend bool operator==(const ListUnit&, const ListUnit&) = default;
+};
+
+struct ListChange {
+    int list = 0; // 1 to 168
+    std::vector<ListUnit> added;
+    std::vector<ListUnit> removed;
+    int line = 0;
+};
+
+// The file a mod was made from: its size and checksum.
+struct BaseFile {
+    std::uint64_t size = 0;
+    std::string checksum;
+    friend bool operator==(const BaseFile&, const BaseFile&) = default;
+};
+
+struct ModEquipment {
+    std::optional<BaseFile> base; // a record of what was written has none
+    int units = 0;                // the units of the base: those numbered from here are appended
+    std::vector<FieldChange> changes;
+    std::vector<AppendedUnit> appended;
+};
+
+struct ModGame {
+    std::optional<BaseFile> base;
+    std::vector<ListChange> lists;
+};
+
+struct Mod {
+    std::string name;
+    std::string description;
+    std::optional<ModEquipment> equipment;
+    std::optional<ModGame> game;
+};
+
+// The checksum of a file's bytes as the mod file holds it: XXH3, 128 bits, in hexadecimal.
+inline constexpr std::string_view kChecksumKey = "xxh128";
+[[nodiscard]] std::string checksumOf(ByteSpan bytes);
+[[nodiscard]] BaseFile baseFileOf(ByteSpan bytes);
+
+// The mod as the text of its file.
+[[nodiscard]] std::string modText(const Mod& mod);
+
+// Reads a mod file's text. Throws Failure naming `described`, the line and the key of the first
+// thing that is not what the file's shape says: not JSON, another format or version, a key that
+// is missing or unknown, a number out of its range, a size that cannot hold the units.
+[[nodiscard]] Mod readMod(std::string_view text, const std::string& described);
+
+// The two sections of a mod file, which the record of applied mods shares: each member on a
+// line of its own, indented by `indent` spaces.
+[[nodiscard]] std::string equipmentSectionText(const ModEquipment& equipment, int indent);
+[[nodiscard]] std::string gameSectionText(const ModGame& game, int indent);
+// Reads them back, checked as readMod checks them; `withBase`: the base is required, else refused.
+[[nodiscard]] ModEquipment readEquipmentSection(const JsonPlaces& json,
+                                                const JsonPlaces::Node& node, bool withBase);
+[[nodiscard]] ModGame readGameSection(const JsonPlaces& json, const JsonPlaces::Node& node,
+                                      bool withBase);
+
+// How a change is named in reports: `unit 12 "Panzer IV": Soft Attack 7 -> 9`,
+// `Germany / Tank: +unit 655, -unit 4`.
+[[nodiscard]] std::string fieldCaption(const FieldChange& change);
+[[nodiscard]] std::string valueText(const RecordField* field, const Bytes& bytes);
+[[nodiscard]] std::string changeLine(const FieldChange& change);
+[[nodiscard]] std::string listChangeLine(const ListChange& change);
+
+// The field a caption names ("Name" for the name, as nullptr), or nothing.
+[[nodiscard]] std::optional<const RecordField*> fieldNamed(std::string_view caption);
+// The bytes of a field in a record.
+[[nodiscard]] Bytes fieldBytes(const Record& record, const RecordField* field);
+void setFieldBytes(Record& record, const RecordField* field, const Bytes& bytes);
+
+} // namespace kavrell::data

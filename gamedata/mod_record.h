@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "gamedata/mod_file.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kavrell::data {
+
+// The record of the mods applied to an installation, kept beside its game executable: each mod
+// in the order applied, with the checksum of its file, when it was applied and what it wrote
+// (each field's value before and after, the units it appended with their numbers, the units it
+// put into lists and took out of them).
+
+inline constexpr std::string_view kRecordFileName = "kavrell-mods.json";
+
+struct AppliedMod {
+    Mod written; // name, description and what it wrote; no base
+    std::string checksum;
+    std::string appliedAt; // "2026-12-13T23:50:00Z"
+};
+
+struct ModRecord {
+    std::vector<AppliedMod> mods;
+};
+
+[[nodiscard]] std::string recordText(const ModRecord& record);
+// Throws Failure naming the line and key of whatever is not what the record's shape says.
+[[nodiscard]] ModRecord readModRecord(std::string_view text, const std::string& described);
+
+// Where the files no longer hold what a mod wrote: `unit 12 "Tank": Soft Attack is 8, the mod
+// wrote 9`. Empty when they hold all of it.
+[[nodiscard]] std::vector<std::string>
+changedSince(const Mod& written, std::optional<ByteSpan> equipment, std::optional<ByteSpan> game);
+
+// A mod taken out: what it wrote set back where the files still hold it; the places changed
+// since are named and left as they are.
+struct ModRemoval {
+    std::optional<Bytes> equipment;
+    std::optional<Bytes> game;
+    std::vector<std::string> changedSince;
+    std::vector<std::string> problems; // the result would not fit or would fail check
+};
+[[nodiscard]] ModRemoval removeMod(const Mod& written, std::optional<ByteSpan> equipment,
+                                   std::optional<ByteSpan> game);
+
+} // namespace kavrell::data

@@ -1,0 +1,304 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "error_of.h"
+#include "gamedata/mod_apply.h"
+#include "gamedata/mod_make.h"
+#include "gamedata/mod_record.h"
+#include "support/game_files.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace kavrell::data {
+namespace {
+
+using test::equipmentFile;
+using test::unitRecord;
+
+const Bytes kTank = unitRecord("Tank", {{field::kSoftAttack, 4}, {field::kCost, 10}});
+const Bytes kRifles = unitRecord("Rifles", {{field::kMove, 3}});
+const Bytes kGuns = unitRecord("Guns", {{field::kRange, 2}});
+const Bytes kBase = equipmentFile(3, {kTank, kRifles, kGuns});
+
+Bytes with(Bytes record, int offset, std::uint8_t byte) {
+    record[static_cast<std::size_t>(offset)] = byte;
+    return record;
+}
+
+Bytes units(const std::vector<Bytes>& records) {
+    return equipmentFile(static_cast<int>(records.size()), records);
+}
+
+// A game executable with all 168 lists, empty but for the ones given.
+Bytes game(const std::map<int, std::vector<int>>& lists) {
+    std::vector<std::vector<int>> all(kListCount);
+    for (const auto& [list, units] : lists)
+        all[static_cast<std::size_t>(list - 1)] = units;
+    return test::gameWithLists(all);
+}
+
+const Bytes kGame = game({{2, {0, 1}}, {5, {2}}});
+
+// The mod's text read back, as a player who was sent the file reads it.
+Mod throughText(const Mod& mod) {
+    return readMod(modText(mod), "the mod file");
+}
+
+Mod modOf(const std::string& name, const Bytes& original, const Bytes& changed,
+          const Bytes& originalGame = kGame, const Bytes& changedGame = kGame) {
+    return throughText(
+        makeMod(name, "", FileChange{original, changed}, FileChange{originalGame, changedGame}));
+}
+
+ModApply apply(const std::vector<const Mod*>& mods, const Bytes& equipment, const Bytes& game,
+               bool laterWins = false) {
+    std::vector<ModInLoadOrder> order;
+    for (const Mod* mod : mods)
+        order.push_back({mod, mod->name});
+    return applyMods(order, ByteSpan(equipment), ByteSpan(game), {laterWins});
+}
+
+// Each case: an original and a changed pair of files; the mod made of them, written as text and
+// read back, applied to the original gives the changed files byte for byte.
+TEST(ModMake, AppliedToTheOriginalGivesTheChangedFiles) {
+    const Bytes heavy = unitRecord("Heavy", {{field::kSoftAttack, 12}, {field::kCost, 40}});
+    const Bytes odd = unitRecord("Odd", {{field::kHidden39, 3}});
+    Bytes oddName = kTank;
+    oddName[12] = 'x'; // a byte after the name's end: carried as the name's 20 bytes
+    const struct {
+        const char* name;
+        Bytes changed;
+        Bytes changedGame;
+    } cases[] = {
+        {"a field", units({with(kTank, field::kSoftAttack, 9), kRifles, kGuns}), kGame},
+        {"the cost", units({with(kTank, field::kCost, 11), kRifles, kGuns}), kGame},
+        {"a name",
+         units(
+             {unitRecord("Tiger", {{field::kSoftAttack, 4}, {field::kCost, 10}}), kRifles, kGuns}),
+         kGame},
+        {"bytes after a name", units({oddName, kRifles, kGuns}), kGame},
+        {"fields of two units",
+         units({with(kTank, field::kHidden39, 1), kRifles, with(kGuns, field::kRange, 7)}), kGame},
+        {"appended units", units({kTank, kRifles, kGuns, heavy, odd}), kGame},
+        {"a unit added in a list's middle", kBase, game({{2, {0, 2, 1}}, {5, {2}}})},
+        {"a unit removed, one added at the start", kBase, game({{2, {2, 1}}, {5, {2}}})},
+        {"a list emptied, another filled", kBase, game({{2, {0, 1}}, {5, {}}, {168, {1, 0}}})},
+        {"an appended unit in lists", units({kTank, kRifles, kGuns, heavy}),
+         game({{2, {0, 3, 1}}, {5, {2}}, {7, {3}}})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Mod mod = modOf(c.name, kBase, c.changed, kGame, c.changedGame);
+        const ModApply applied = apply({&mod}, kBase, kGame);
+        EXPECT_EQ(applied.conflicts, std::vector<std::string>{});
+        EXPECT_EQ(applied.problems, std::vector<std::string>{});
+        EXPECT_EQ(*applied.equipment, c.changed);
+        EXPECT_EQ(*applied.game, c.changedGame);
+    }
+}
+
+TEST(ModMake, RefusesWhatAModDoesNotCarry) {
+    Bytes outside = kGame;
+    outside[100] ^= 1;
+    outside[101] ^= 1;
+    EXPECT_EQ(errorOf([&] {
+                  (void)makeMod("m", "", std::nullopt, FileChange{kGame, outside});
+              }),
+              "The changed game executable differs from its original where a mod carries no "
+              "change (outside the purchase-list table, a list's end, the order of a list's "
+              "units, or a unit twice in a list): 2 bytes, at 100 to 101. mod make refuses it; "
+              "nothing was written.");
+    Bytes after = kBase;
+    after.push_back(7);
+    EXPECT_EQ(errorOf([&] {
+                  (void)makeMod("m", "", FileChange{kBase, after}, std::nullopt);
+              }),
+              "The changed equipment file differs from its original where a mod carries no "
+              "change (after the last unit, or past the file's end): 1 byte, at 152. mod make "
+              "refuses it; nothing was written.");
+    EXPECT_EQ(errorOf([&] {
+                  (void)makeMod("m", "", FileChange{kBase, units({kTank, kRifles})}, std::nullopt);
+              }),
+              "The changed equipment file has 2 units, the original 3: a mod takes no unit "
+              "away. Nothing was written.");
+}
+
+// Three mods, each made against the base: A and C set the same field differently.
+class LoadOrder : public ::testing::Test {
+  protected:
+    const Mod a = modOf("A", kBase, units({with(kTank, field::kSoftAttack, 9), kRifles, kGuns}));
+    const Mod b = modOf("B", kBase, units({kTank, with(kRifles, field::kMove, 5), kGuns}));
+    const Mod c = modOf("C", kBase, units({with(kTank, field::kSoftAttack, 7), kRifles, kGuns}));
+};
+
+TEST_F(LoadOrder, CleanConflictingAndLaterWins) {
+    const struct {
+        const char* name;
+        std::vector<const Mod*> mods;
+        bool laterWins;
+        Bytes expected; // when there is no conflict left
+        std::vector<std::string> conflicts;
+        std::vector<std::string> resolved;
+    } cases[] = {
+        {"clean",
+         {&a, &b},
+         false,
+         units({with(kTank, field::kSoftAttack, 9), with(kRifles, field::kMove, 5), kGuns}),
+         {},
+         {}},
+        {"conflicting",
+         {&a, &b, &c},
+         false,
+         {},
+         {"unit 0 \"Tank\": Soft Attack 4 -> A 9, C 7"},
+         {}},
+        {"later wins",
+         {&a, &b, &c},
+         true,
+         units({with(kTank, field::kSoftAttack, 7), with(kRifles, field::kMove, 5), kGuns}),
+         {},
+         {"resolved for C, later in the load order: unit 0 \"Tank\": Soft Attack 4 -> A 9, C 7"}},
+        {"later wins, the other order",
+         {&c, &b, &a},
+         true,
+         units({with(kTank, field::kSoftAttack, 9), with(kRifles, field::kMove, 5), kGuns}),
+         {},
+         {"resolved for A, later in the load order: unit 0 \"Tank\": Soft Attack 4 -> C 7, A 9"}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const ModApply applied = apply(test.mods, kBase, kGame, test.laterWins);
+        EXPECT_EQ(applied.conflicts, test.conflicts);
+        EXPECT_EQ(applied.resolved, test.resolved);
+        if (test.conflicts.empty()) {
+            EXPECT_EQ(*applied.equipment, test.expected);
+        }
+    }
+}
+
+TEST_F(LoadOrder, AModMadeAgainstAnotherBaseNamesTheConflicts) {
+    const Bytes installed = units({with(kTank, field::kSoftAttack, 5), kRifles});
+    const Mod g = modOf("G", kBase, units({kTank, kRifles, with(kGuns, field::kRange, 3)}));
+    const ModApply applied = apply({&a, &b, &g}, installed, kGame);
+    EXPECT_EQ(applied.conflicts,
+              (std::vector<std::string>{
+                  "A line 10: unit 0 \"Tank\": Soft Attack is 5 in the installation, neither the "
+                  "mod's old value 4 nor its new 9",
+                  "G line 10: unit 2 \"Guns\" is not in the equipment file, which has 2 units"}));
+    EXPECT_EQ(applied.notes.size(), 3u);
+}
+
+TEST(ModApply, ListsMergeAsSetsAcrossTheMods) {
+    const Mod addGuns = modOf("add", kBase, kBase, kGame, game({{2, {0, 1, 2}}, {5, {2}}}));
+    const Mod dropTank = modOf("drop", kBase, kBase, kGame, game({{2, {1}}, {5, {2, 0}}}));
+    ModApply both = apply({&addGuns, &dropTank}, kBase, kGame);
+    EXPECT_EQ(both.conflicts, std::vector<std::string>{});
+    EXPECT_EQ(*both.game, game({{2, {1, 2}}, {5, {2, 0}}}));
+
+    // The same unit added to list 5 by one mod and taken out by another.
+    const Mod addToFive = modOf("five", kBase, kBase, kGame, game({{2, {0, 1}}, {5, {2, 1}}}));
+    const Mod dropFromFive = modOf("nofive", kBase, kBase, game({{2, {0, 1}}, {5, {2, 1}}}),
+                                   game({{2, {0, 1, 2}}, {5, {2}}}));
+    EXPECT_EQ(
+        apply({&addToFive, &dropFromFive}, kBase, kGame).conflicts,
+        std::vector<std::string>{"Norway / Artillery: unit 1 added by five, removed by nofive"});
+    const ModApply later = apply({&addToFive, &dropFromFive}, kBase, kGame, true);
+    EXPECT_EQ(later.conflicts, std::vector<std::string>{});
+    EXPECT_EQ(*later.game, game({{2, {0, 1, 2}}, {5, {2}}}));
+}
+
+TEST(ModApply, AppendedUnitsFollowTheLastUnitRenumberedWithTheirLists) {
+    const Bytes heavy = unitRecord("Heavy", {{field::kSoftAttack, 12}});
+    const Bytes light = unitRecord("Light", {{field::kSoftAttack, 2}});
+    const Mod first = modOf("first", kBase, units({kTank, kRifles, kGuns, heavy}), kGame,
+                            game({{2, {0, 1, 3}}, {5, {2}}}));
+    const Mod second = modOf("second", kBase, units({kTank, kRifles, kGuns, light}), kGame,
+                             game({{2, {0, 1}}, {5, {3, 2}}}));
+    const ModApply applied = apply({&first, &second}, kBase, kGame);
+    EXPECT_EQ(applied.conflicts, std::vector<std::string>{});
+    EXPECT_EQ(*applied.equipment, units({kTank, kRifles, kGuns, heavy, light}));
+    EXPECT_EQ(*applied.game, game({{2, {0, 1, 3}}, {5, {4, 2}}}));
+}
+
+TEST(ModApply, RefusesWhatWouldNotFitOrNotPassCheck) {
+    const Mod three =
+        modOf("three", kBase, kBase, kGame, game({{2, {0, 1}}, {5, {2}}, {9, {0, 1, 2}}}));
+    // An installation whose lists leave two slots free: the mod's three units do not fit.
+    const int free = 2;
+    const std::vector<int> filler(kMaxListUnits, 0);
+    const std::vector<int> rest(kSlotCount - kListCount - 3 - free - 2 * kMaxListUnits, 0);
+    const ModApply crowded = apply(
+        {&three}, kBase, game({{2, {0, 1}}, {5, {2}}, {100, filler}, {101, filler}, {102, rest}}));
+    EXPECT_EQ(crowded.problems,
+              std::vector<std::string>{
+                  "the lists need 621 slots with their ends, but the table has 620"});
+    // A list that would name a unit the equipment file does not have.
+    const ModApply missing = apply({&three}, units({kTank, kRifles}), kGame);
+    EXPECT_EQ(missing.problems,
+              std::vector<std::string>{"Norway / Fighter: unit 2 is not in the equipment file, "
+                                       "which would have 2 units"});
+}
+
+// Hand-broken mod files: each refused naming its line and key.
+TEST(ModFile, RefusesWhatIsNotItsShapeNamingTheLineAndKey) {
+    const std::string good =
+        modText(modOf("A", kBase, units({with(kTank, field::kSoftAttack, 9), kRifles, kGuns}),
+                      kGame, game({{2, {0, 1, 2}}, {5, {2}}})));
+    const auto replaced = [&good](const std::string& from, const std::string& to) {
+        std::string text = good;
+        const std::size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return text.replace(at, from.size(), to);
+    };
+    const struct {
+        const char* name;
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {"not JSON", replaced("\"new\":9}", "\"new\":9"), "the mod file line 11 is not JSON: "},
+        {"another version", replaced("\"version\": 1", "\"version\": 2"),
+         "the mod file line 3, key \"version\": version 2 is not known: this kavrell-data reads "
+         "mod files of version 1; nothing was written."},
+        {"another format", replaced("kavrell-data mod\"", "other\""),
+         "the mod file line 2, key \"format\": \"other\" is not \"kavrell-data mod\": this is no "
+         "mod file; nothing was written."},
+        {"a value out of range", replaced("\"new\":9", "\"new\":300"),
+         "the mod file line 10, key \"new\": 300 is not a whole number from 0 to 255; nothing was "
+         "written."},
+        {"a cost no byte holds",
+         replaced("\"new\":9",
+                  "\"new\":9}, {\"unit\":1,\"name\":\"R\",\"field\":\"Cost\",\"old\":0,\"new\":13"),
+         "the mod file line 10, key \"new\": 13 is not a cost the file can hold: costs are stored "
+         "as multiples of 12; nothing was written."},
+        {"a unit beyond the base", replaced("{\"unit\":0,", "{\"unit\":3,"),
+         "the mod file line 10, key \"unit\": 3 is not a whole number from 0 to 2; nothing was "
+         "written."},
+        {"an unknown field", replaced("\"Soft Attack\"", "\"Softness\""),
+         "the mod file line 10, key \"field\": \"Softness\" is no field of a unit; nothing was "
+         "written."},
+        {"a base too small for its units", replaced("\"size\":152", "\"size\":151"),
+         "the mod file line 8, key \"units\": a base of 151 bytes cannot hold 3 units; nothing "
+         "was written."},
+        {"a checksum that is none", replaced("\"xxh128\":\"", "\"xxh128\":\"g"),
+         "the mod file line 7, key \"xxh128\": "},
+        {"a list out of range", replaced("\"list\":2,", "\"list\":169,"),
+         "the mod file line 17, key \"list\": 169 is not a whole number from 1 to 168; nothing "
+         "was written."},
+        {"a list's country that is not its own",
+         replaced("\"country\":\"Norway\"", "\"country\":\"Greece\""),
+         "the mod file line 17, key \"country\": list 2 is Norway / Tank, not a list of "
+         "Greece; nothing was written."},
+        {"an unknown key", replaced("\"name\": \"A\"", "\"name\": \"A\", \"extra\": 1"),
+         "the mod file line 4, key \"extra\": no such key belongs here; nothing was written."},
+        {"a missing key", replaced("\"old\":4,", ""),
+         "the mod file line 10, key \"changes\": the key \"old\" is missing; nothing was written."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string error = errorOf([&] { (void)readMod(c.text, "the mod file"); });
+        EXPECT_EQ(error.substr(0, c.message.size()), c.message) << error;
+    }
+}
+
+} // namespace
+} // namespace kavrell::data
