@@ -42,9 +42,12 @@ void writeNewFileDurably(const fs::path& path, const std::string& what, ByteSpan
                          std::optional<fs::perms> permissions) {
     const fs::path partial = temporaryNameOf(path);
     std::error_code ignored;
-    // A leftover of a write cut short may be read-only: removed, not opened.
-    if (fs::is_regular_file(fs::symlink_status(partial, ignored)))
+    // A leftover of a write cut short may be read-only: removed, not opened (and made writable
+    // first, which Windows asks before it removes a file).
+    if (fs::is_regular_file(fs::symlink_status(partial, ignored))) {
+        fs::permissions(partial, fs::perms::owner_write, fs::perm_options::add, ignored);
         fs::remove(partial, ignored);
+    }
     // A link or a folder under the temporary name is refused here, and stays.
     auto file = std::make_unique<WritableFile>(partial, what, WritableFile::Mode::CreateNew);
     try {

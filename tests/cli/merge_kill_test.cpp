@@ -90,7 +90,8 @@ TEST(MergeKilled, AtManyMomentsTheNextWriterOfEitherFileFindsBothOldOrBothMerged
         writeOurs(merge);
         ASSERT_TRUE(mergeInChild(marks[k], &said).killed) << marks[k] << ": " << said;
         // The executable, written second, settles the pair half the time, alone.
-        writeAlone(k % 2 == 0 ? "ours.exe" : "ours.eqp");
+        const char* settler = k % 2 == 0 ? "ours.exe" : "ours.eqp";
+        writeAlone(settler);
         const Bytes equipment = readFile("ours.eqp");
         const Bytes game = readFile("ours.exe");
         const bool old = equipment == merge.equipment && game == merge.game;
@@ -100,8 +101,7 @@ TEST(MergeKilled, AtManyMomentsTheNextWriterOfEitherFileFindsBothOldOrBothMerged
                                    << ", executable " << (game == merge.game ? "old" : "not old");
         bothOld += old;
         bothMerged += merged;
-        writeAlone("ours.eqp");
-        writeAlone("ours.exe");
+        writeAlone(k % 2 == 0 ? "ours.eqp" : "ours.exe");
         EXPECT_FALSE(fs::exists(journalOf("ours.eqp"))) << marks[k];
         EXPECT_FALSE(fs::exists(journalOf("ours.exe"))) << marks[k];
     }

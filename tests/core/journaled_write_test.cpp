@@ -8,6 +8,7 @@
 #include "support/child_process.h"
 #include "support/temp_folder.h"
 #include "support/trials.h"
+#include "write_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -29,18 +30,14 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::ChildProcess;
+using test::messageOf;
+using test::pattern;
 using test::readFile;
+using test::says;
 using test::TempFolder;
 using test::writeFile;
 
 const std::string kWhat = "the file \"f\"";
-
-Bytes pattern(std::size_t size, int seed) {
-    Bytes bytes(size);
-    for (std::size_t at = 0; at < size; ++at)
-        bytes[at] = static_cast<std::uint8_t>(at * 7 + static_cast<std::size_t>(seed));
-    return bytes;
-}
 
 // 200 bytes, and the same with three runs changed and 30 bytes appended.
 const Bytes kOld = pattern(200, 1);
@@ -53,19 +50,6 @@ Bytes changedOld() {
     return wanted;
 }
 const Bytes kNew = changedOld();
-
-std::string messageOf(const std::function<void()>& step) {
-    try {
-        step();
-    } catch (const Failure& failure) {
-        return failure.what();
-    }
-    return "";
-}
-
-bool says(const std::string& message, const std::string& part) {
-    return message.find(part) != std::string::npos;
-}
 
 class JournaledWrite : public ::testing::Test {
   protected:

@@ -8,6 +8,7 @@
 #include "support/child_process.h"
 #include "support/temp_folder.h"
 #include "support/trials.h"
+#include "write_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -21,19 +22,15 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::ChildProcess;
+using test::messageOf;
+using test::pattern;
 using test::readFile;
+using test::says;
 using test::TempFolder;
 using test::writeFile;
 
 const std::string kWhatF = "the file \"f\"";
 const std::string kWhatG = "the file \"g\"";
-
-Bytes pattern(std::size_t size, int seed) {
-    Bytes bytes(size);
-    for (std::size_t at = 0; at < size; ++at)
-        bytes[at] = static_cast<std::uint8_t>(at * 7 + static_cast<std::size_t>(seed));
-    return bytes;
-}
 
 Bytes changed(Bytes bytes, std::initializer_list<std::size_t> at, std::size_t appended) {
     for (std::size_t offset : at)
@@ -52,19 +49,6 @@ const Bytes kNewG = [] {
     bytes.resize(280);
     return bytes;
 }();
-
-std::string messageOf(const std::function<void()>& step) {
-    try {
-        step();
-    } catch (const Failure& failure) {
-        return failure.what();
-    }
-    return "";
-}
-
-bool says(const std::string& message, const std::string& part) {
-    return message.find(part) != std::string::npos;
-}
 
 class PairedWrite : public ::testing::Test {
   protected:
