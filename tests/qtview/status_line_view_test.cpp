@@ -34,8 +34,8 @@ class StatusLineView : public ::testing::Test {
         QApplication::setActiveWindow(&view);
         (void)QTest::qWaitForWindowExposed(&view);
     }
-    void clickOn(std::string_view name) {
-        QWidget* target = view.widget({name});
+    void clickOn(ControlId id) {
+        QWidget* target = view.widget(id);
         QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
         QCoreApplication::processEvents();
     }
@@ -48,9 +48,9 @@ class StatusLineView : public ::testing::Test {
 
 TEST_F(StatusLineView, ShowsWhatTheClickWroteBelowTheClientArea) {
     const QRect client = view.clientArea()->geometry();
-    clickOn("openfile");
+    clickOn(controls::openfile);
     EXPECT_EQ(view.statusShown(), "");
-    clickOn("SAVEUN");
+    clickOn(controls::SAVEUN);
     EXPECT_EQ(view.statusShown(), "Saved unit 1 \"U1\" in units.eqp");
     EXPECT_EQ(view.clientArea()->geometry(), client) << "the controls did not move";
     EXPECT_GT(view.statusBar()->geometry().top(), client.bottom());
@@ -83,7 +83,7 @@ TEST_F(StatusLineView, ALongLineBesideTheSeparatorNoticeEndsVisiblyAndShowsWhole
     program.window.setText(controls::filepath, longName);
     clickOn(controls::openAllButton);
     clickOn(controls::separateButton);
-    clickOn("SAVEUN");
+    clickOn(controls::SAVEUN);
     ASSERT_FALSE(view.standingNoticeShown().isEmpty());
     // Separator mode saves the boxes, which show unit 1, into unit 0.
     const QString whole = QString::fromStdString("Saved unit 0 \"U1\" in " + longName);
