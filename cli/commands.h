@@ -101,16 +101,16 @@ int mergeCommand(const MergeOptions& options);
 struct ModMakeOptions {
     std::optional<FilePair> equipment = std::nullopt;
     std::optional<FilePair> game = std::nullopt;
-    std::string output;
-    std::string name;
-    std::string description;
+    std::string output = {};
+    std::string name = {};
+    std::string description = {};
 };
 int modMake(const ModMakeOptions& options);
 
 // mod apply: the mods in the load order given, into the game's files or those named. Exit
 // status 1 when a conflict is left: all are listed and nothing is written.
 struct ModApplyOptions {
-    std::vector<std::string> mods;
+    std::vector<std::string> mods = {};
     std::optional<std::string> equipment = std::nullopt;
     std::optional<std::string> game = std::nullopt;
     bool laterWins = false;
@@ -132,7 +132,7 @@ int modStatus(const ModStatusOptions& options);
 // mod remove: what a mod wrote set back; where the files changed since, nothing is written
 // (exit status 1) unless forced, which leaves those places as they are.
 struct ModRemoveOptions {
-    std::string name;
+    std::string name = {};
     std::optional<std::string> equipment = std::nullopt;
     std::optional<std::string> game = std::nullopt;
     bool force = false;

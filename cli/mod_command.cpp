@@ -403,9 +403,15 @@ int modRemove(const ModRemoveOptions& options) {
             printLines(writtenLines(written));
         return 0;
     }
+    const auto at = std::next(found).base();
     const std::vector<std::string> lines =
-        writeBoth(files, removal.equipment, removal.game, options.keepOriginals, [] {});
-    record.mods.erase(std::next(found).base());
+        writeBoth(files, removal.equipment, removal.game, options.keepOriginals, [&] {
+            // The equipment file is set back, the game executable is not: the record keeps
+            // what the mod wrote into the game executable.
+            at->written.equipment.reset();
+            writeRecord(paths, record);
+        });
+    record.mods.erase(at);
     writeRecord(paths, record);
     for (const std::string& line : lines)
         std::cerr << line << "\n";

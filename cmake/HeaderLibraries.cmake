@@ -23,7 +23,12 @@ endif()
 # xxHash, the checksum of a mod's base files, used as headers only (XXH_INLINE_ALL): Debian's
 # header for the host serves the cross compiler too, through a folder of its own that holds only
 # it. Sets xxHash_FOUND.
-find_path(XXHASH_INCLUDE_DIR xxhash.h)
+# A cross build finds no header of the host's by itself: it is looked for where Debian puts it.
+if(CMAKE_CROSSCOMPILING AND EXISTS /usr/include/xxhash.h)
+  set(XXHASH_INCLUDE_DIR /usr/include)
+else()
+  find_path(XXHASH_INCLUDE_DIR xxhash.h)
+endif()
 if(XXHASH_INCLUDE_DIR)
   add_library(kavrell_xxhash INTERFACE)
   if(CMAKE_CROSSCOMPILING)

@@ -100,13 +100,24 @@ hyperfine -N --warmup 5 --runs 40 --export-markdown merges.md --export-json merg
     --command-name "merge into OURS, 100 units changed on each side" \
     "$data merge --equipment units.orig ours.eqp theirs-100.eqp" \
     --command-name "cat three equipment files" "cat units.orig ours-all.eqp theirs-all.eqp"
-cat table.md writes.md merges.md
+# A mod of every unit (OURS's Soft Attack one higher), made from units.orig and applied to a copy
+# of it that each run starts from, with no .orig copy and no record beside it.
+"$data" mod make --equipment units.orig ours-all.eqp -o every-unit.json --name "Every unit" 2>/dev/null
+apply_to_copy="sh -c 'cp units.orig target.eqp; rm -f target.eqp.orig kavrell-mods.json; sync target.eqp'"
+hyperfine -N --warmup 5 --runs 40 --export-markdown mods.md --export-json mods.json \
+    --prepare "rm -f made.json" --prepare "$apply_to_copy" --prepare true \
+    --command-name "mod make, every unit changed" \
+    "$data mod make --equipment units.orig ours-all.eqp -o made.json --name Made" \
+    --command-name "mod apply, every unit changed" \
+    "$data mod apply every-unit.json --equipment target.eqp" \
+    --command-name "cat equipment files and mod" "cat units.orig ours-all.eqp every-unit.json"
+cat table.md writes.md merges.md mods.md
 # The medians, which a machine shared with other work moves less than the means, and the
 # processor time (user and system), which it moves least.
 python3 - <<'EOF'
 import json
 
-for name in ("table.json", "writes.json", "merges.json"):
+for name in ("table.json", "writes.json", "merges.json", "mods.json"):
     for result in json.load(open(name))["results"]:
         processor = (result["user"] + result["system"]) * 1000
         print(f"{result['command']}: median {result['median'] * 1000:.1f} ms, "

@@ -96,6 +96,32 @@ struct RecordedCommands {
                             flag(o.dryRun, "--dry-run") + flag(!o.keepOriginals, "--no-originals") +
                             flag(o.json, "--json"));
             },
+        .modMake =
+            [this](const ModMakeOptions& o) {
+                return note("mod make " + given(o.equipment) + " " + given(o.game) + " -o " +
+                            quoted(o.output) + " name " + quoted(o.name) + " description " +
+                            quoted(o.description));
+            },
+        .modApply =
+            [this](const ModApplyOptions& o) {
+                std::string line = "mod apply";
+                for (const std::string& mod : o.mods)
+                    line += " " + quoted(mod);
+                return note(line + " " + given(o.equipment) + " " + given(o.game) +
+                            flag(o.laterWins, "--later-wins") + flag(o.dryRun, "--dry-run") +
+                            flag(!o.keepOriginals, "--no-originals") + flag(o.json, "--json"));
+            },
+        .modStatus =
+            [this](const ModStatusOptions& o) {
+                return note("mod status " + given(o.equipment) + " " + given(o.game) +
+                            flag(o.json, "--json"));
+            },
+        .modRemove =
+            [this](const ModRemoveOptions& o) {
+                return note("mod remove " + quoted(o.name) + " " + given(o.equipment) + " " +
+                            given(o.game) + flag(o.force, "--force") + flag(o.dryRun, "--dry-run") +
+                            flag(o.json, "--json"));
+            },
     };
 
     int note(std::string line) {
@@ -181,6 +207,23 @@ TEST(CommandLine, ArgumentsChooseTheCommandItsFilesAndTheExitStatus) {
         {{"merge", "--equipment", "b.eqp", "o.eqp"}, 2, ""},
         {{"merge", "--exe", "b.exe", "o.exe", "t.exe", "--prefer", "mine"}, 2, ""},
         {{"merge", "--exe", "b.exe", "o.exe", "t.exe", "-o", "a", "b", "c"}, 2, ""},
+        // mod: make from pairs (or the .orig files), apply in the order given, status, remove
+        {{"mod", "make", "-o", "m.json", "--name", "Mine"},
+         1,
+         "mod make - - - - -o \"m.json\" name \"Mine\" description \"\""},
+        {{"mod", "make", "--exe", "a.exe", "b.exe", "-o", "m.json", "--name", "M", "--description",
+          "Tanks"},
+         1,
+         "mod make - - \"a.exe\" \"b.exe\" -o \"m.json\" name \"M\" description \"Tanks\""},
+        {{"mod", "apply", "b.json", "a.json", "--later-wins", "--exe", "x.exe", "--dry-run"},
+         1,
+         "mod apply \"b.json\" \"a.json\" - \"x.exe\" --later-wins --dry-run"},
+        {{"mod", "status", "--equipment", "k.eqp", "--json"}, 1, "mod status \"k.eqp\" - --json"},
+        {{"mod", "remove", "Mine", "--force"}, 1, "mod remove \"Mine\" - - --force"},
+        {{"mod"}, 2, ""},
+        {{"mod", "make", "--name", "M"}, 2, ""},
+        {{"mod", "apply"}, 2, ""},
+        {{"mod", "remove"}, 2, ""},
         {{}, 2, ""},
         {{"frobnicate"}, 2, ""},
         {{"units", "a.eqp", "b.eqp"}, 2, ""},

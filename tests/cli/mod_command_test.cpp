@@ -115,6 +115,22 @@ TEST_F(ModCommand, AppliesInOrderAndAgainChangesNothing) {
     EXPECT_EQ(readFile(kRecordName), record);
 }
 
+TEST_F(ModCommand, ADryRunPrintsTheChangesAndWritesNothing) {
+    EXPECT_EQ(run([] {
+                  return data::modApply({.mods = {"soft.json", "move.json"},
+                                         .equipment = "kv.eqp",
+                                         .game = "kv.exe",
+                                         .dryRun = true});
+              }),
+              0);
+    EXPECT_EQ(output, "soft: unit 0 \"Tank\": Soft Attack 4 -> 9\n"
+                      "move: unit 1 \"Rifles\": Move 3 -> 5\n"
+                      "move: Norway / Tank: +unit 1\n");
+    EXPECT_EQ(readFile("kv.eqp"), units(4, 3));
+    EXPECT_FALSE(fs::exists(kRecordName));
+    EXPECT_FALSE(fs::exists("kv.eqp.orig"));
+}
+
 TEST_F(ModCommand, StatusNamesWhatChangedSince) {
     ASSERT_EQ(apply({"soft.json", "move.json"}), 0);
     EXPECT_EQ(status(), 0);

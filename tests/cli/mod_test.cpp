@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "error_of.h"
+#include "gamedata/merge.h"
 #include "gamedata/mod_apply.h"
 #include "gamedata/mod_make.h"
 #include "gamedata/mod_record.h"
@@ -205,6 +206,26 @@ TEST(ModApply, ListsMergeAsSetsAcrossTheMods) {
     const ModApply later = apply({&addToFive, &dropFromFive}, kBase, kGame, true);
     EXPECT_EQ(later.conflicts, std::vector<std::string>{});
     EXPECT_EQ(*later.game, game({{2, {0, 1, 2}}, {5, {2}}}));
+}
+
+// Two mods of one base applied in order give what merge gives of the two changed versions.
+TEST(ModApply, TwoModsGiveWhatMergeGives) {
+    const Bytes heavy = unitRecord("Heavy", {{field::kSoftAttack, 12}});
+    const Bytes ours = units({with(kTank, field::kSoftAttack, 9), kRifles, kGuns});
+    const Bytes oursGame = game({{2, {0, 1, 2}}, {5, {2}}});
+    const Bytes theirs = units({kTank, with(kRifles, field::kMove, 5), kGuns, heavy});
+    const Bytes theirsGame = game({{2, {0, 1}}, {5, {3}}, {7, {3, 0}}});
+    const Mod first = modOf("first", kBase, ours, kGame, oursGame);
+    const Mod second = modOf("second", kBase, theirs, kGame, theirsGame);
+    const ModApply applied = apply({&first, &second}, kBase, kGame);
+    ASSERT_EQ(applied.conflicts, std::vector<std::string>{});
+
+    const EquipmentMerge merged =
+        mergeEquipment({{kBase, "BASE"}, {ours, "OURS"}, {theirs, "THEIRS"}}, {});
+    const FileMerge mergedGame =
+        mergeGame({{kGame, "BASE"}, {oursGame, "OURS"}, {theirsGame, "THEIRS"}}, {}, &merged);
+    EXPECT_EQ(*applied.equipment, merged.merged);
+    EXPECT_EQ(*applied.game, mergedGame.merged);
 }
 
 TEST(ModApply, AppendedUnitsFollowTheLastUnitRenumberedWithTheirLists) {
