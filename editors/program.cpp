@@ -21,4 +21,10 @@ Program::Program(Reporter& reporter, const ProgramSettings& settings)
     });
 }
 
+Program::Program(Reporter& reporter, Dialogs& dialogs, const ProgramSettings& settings)
+    : Program(reporter, settings) {
+    data.emplace(window, channels, reporter, dialogs, status, units, fast, settings.keepOriginals);
+    data->bindTo(dispatcher);
+}
+
 } // namespace kavrell
