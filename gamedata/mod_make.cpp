@@ -129,6 +129,13 @@ Mod makeMod(const std::string& name, const std::string& description,
             const std::optional<FileChange>& equipment, const std::optional<FileChange>& game) {
     if (name.empty())
         throw Failure("A mod needs a name: give --name.");
+    // The mod file is UTF-8 text: a name or description that is none cannot be written into it.
+    try {
+        (void)nlohmann::json(name).dump();
+        (void)nlohmann::json(description).dump();
+    } catch (const nlohmann::json::type_error&) {
+        throw Failure("The mod's name and description must be UTF-8 text. Nothing was written.");
+    }
     Mod mod{name, description, std::nullopt, std::nullopt};
     if (equipment)
         mod.equipment = equipmentChanges(*equipment);
