@@ -114,7 +114,11 @@ struct Files {
 
 Files readFiles(const InstallationPaths& paths, bool equipment, bool game, bool toWrite) {
     Files files;
-    const auto read = toWrite ? readGameFileToWrite : readGameFile;
+    const auto read = [toWrite](const std::string& typed, std::string_view what,
+                                std::string_view defaultPath) {
+        return toWrite ? readGameFileToWrite(typed, what, defaultPath)
+                       : readGameFile(typed, what, defaultPath);
+    };
     if (equipment)
         files.equipment = read(paths.equipment, kEquipmentFile, kDefaultEquipmentPath);
     if (game)

@@ -54,10 +54,12 @@ class ModCommand : public ::testing::Test {
     static void make(const std::string& name, data::FilePair equipment, data::FilePair game) {
         ::testing::internal::CaptureStderr();
         const std::string error = errorOf([&] {
-            EXPECT_EQ(
-                data::modMake(
-                    {.equipment = equipment, .game = game, .output = name + ".json", .name = name}),
-                0);
+            EXPECT_EQ(data::modMake({.equipment = equipment,
+                                     .game = game,
+                                     .output = name + ".json",
+                                     .name = name,
+                                     .description = {}}),
+                      0);
         });
         (void)::testing::internal::GetCapturedStderr();
         if (error != "no error")
