@@ -21,4 +21,9 @@ Program::Program(Reporter& reporter, const ProgramSettings& settings)
     });
 }
 
+Program::Program(Reporter& reporter, Dialogs& dialogs, const ProgramSettings& settings)
+    : Program(reporter, settings) {
+    static_cast<void>(dialogs); // the Data menu's handlers are bound here next
+}
+
 } // namespace kavrell

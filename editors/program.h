@@ -8,6 +8,7 @@
 #include "shown_records.h"
 #include "status_line.h"
 #include "unit_editor.h"
+#include "window/dialogs.h"
 #include "window/dispatcher.h"
 #include "window/window_model.h"
 #include "write_gate.h"
@@ -18,7 +19,10 @@ namespace kavrell {
 // editors with their handlers bound to the controls.
 class Program {
   public:
+    // Without dialogs (no display) the Data menu's items run nothing.
     explicit Program(Reporter& reporter, const ProgramSettings& settings = {});
+    // With the view's file dialogs and report window, for the Data menu.
+    Program(Reporter& reporter, Dialogs& dialogs, const ProgramSettings& settings = {});
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 

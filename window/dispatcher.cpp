@@ -37,6 +37,10 @@ void Dispatcher::bindOptions(ControlArray array, OptionHandler handler) {
     optionHandlers_[std::string(array.name)] = std::move(handler);
 }
 
+void Dispatcher::bindMenuItem(MenuCommand command, Handler handler) {
+    menuHandlers_[command] = std::move(handler);
+}
+
 bool Dispatcher::accepts(ControlId control) const {
     return !ended_ && window_.usable(control);
 }
@@ -70,6 +74,13 @@ void Dispatcher::clickItem(ControlId list, int index) {
         if (found != handlers_.end())
             run(found->second);
     }
+    redraw();
+}
+
+void Dispatcher::chooseMenuItem(MenuCommand command) {
+    const auto found = menuHandlers_.find(command);
+    if (!ended_ && !running_ && found != menuHandlers_.end())
+        run(found->second);
     redraw();
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "data_menu.h"
 #include "reporter.h"
 #include "window_model.h"
 
@@ -29,6 +30,8 @@ class Dispatcher {
     // Binding a control that the window does not have fails at once, when the program starts.
     void bind(ControlId control, Handler handler);
     void bindOptions(ControlArray array, OptionHandler handler);
+    // A menu item's handler: it runs as a click does, whatever control has the focus.
+    void bindMenuItem(MenuCommand command, Handler handler);
     // Called once when the program ends, with its exit status: 0, as only End ends it.
     void onEnd(EndHandler handler) { onEnd_ = std::move(handler); }
     // Called after every click, whether its handler ran or not: the view redraws.
@@ -43,6 +46,9 @@ class Dispatcher {
     void click(ControlId button);
     void clickOption(ControlArray array, int member);
     void clickItem(ControlId list, int index);
+    // A Data menu item chosen by the mouse or the keyboard; a separator or an item that has no
+    // handler runs nothing.
+    void chooseMenuItem(MenuCommand command);
     // A text the user typed into a text box: it runs no handler.
     void type(ControlId box, std::string text);
     // End (the menu item, Ctrl+E, or the window's close box): closes every channel, asks
@@ -64,6 +70,7 @@ class Dispatcher {
     Reporter& reporter_;
     std::map<int, Handler> handlers_; // by the control's position in the window
     std::map<std::string, OptionHandler, std::less<>> optionHandlers_;
+    std::map<MenuCommand, Handler> menuHandlers_;
     EndHandler onEnd_;
     Handler afterClick_;
     DoneHandler afterAction_;

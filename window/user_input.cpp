@@ -77,6 +77,10 @@ void UserInput::selectNotes(int position, std::set<int> rows) {
     window_.setSelection(idAt(position), std::move(rows));
 }
 
+void UserInput::chooseMenuItem(MenuCommand command) {
+    dispatcher_.chooseMenuItem(command);
+}
+
 void UserInput::end() {
     dispatcher_.end();
 }

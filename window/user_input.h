@@ -65,6 +65,9 @@ class UserInput {
     void tick(int position, bool checked);
     void selectNotes(int position, std::set<int> rows);
 
+    // An item of the Data menu, chosen by the mouse or by its keys: a click.
+    void chooseMenuItem(MenuCommand command);
+
     // End, Ctrl+E or the window's close box.
     void end();
 

@@ -120,6 +120,37 @@ TEST_F(Dispatch, AFailureEndsTheClickAndClosesOnlyTheChannelsItOpened) {
     EXPECT_EQ(status, 0);
 }
 
+TEST_F(Dispatch, AMenuItemRunsLikeAClickWhileTheProgramRuns) {
+    int redraws = 0;
+    dispatcher.onAfterClick([&] { ++redraws; });
+    dispatcher.bindMenuItem(MenuCommand::CheckGameFiles, [&] { ran.push_back("check"); });
+    dispatcher.bindMenuItem(MenuCommand::ImportUnits, [&] {
+        channels.open(21, "units.csv");
+        throw Failure("bad cell");
+    });
+    dispatcher.chooseMenuItem(MenuCommand::CheckGameFiles);
+    dispatcher.chooseMenuItem(MenuCommand::ExportLists); // bound to nothing
+    dispatcher.chooseMenuItem(MenuCommand::ImportUnits);
+    EXPECT_EQ(ran, std::vector<std::string>{"check"});
+    EXPECT_EQ(reporter.failures, std::vector<std::string>{"bad cell"});
+    EXPECT_FALSE(channels.isOpen(21)) << "a failed item closes what it opened, as a click does";
+    EXPECT_GE(redraws, 3);
+    dispatcher.end();
+    dispatcher.chooseMenuItem(MenuCommand::CheckGameFiles);
+    EXPECT_EQ(ran.size(), 1u) << "nothing runs after End";
+}
+
+TEST(DataMenu, HoldsTheItemsInOrderWithOneSeparator) {
+    std::vector<std::string> texts;
+    for (const MenuItem& item : kDataMenu)
+        texts.emplace_back(item.separator() ? "-" : item.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{
+                         "Export Units to CSV...", "Export Purchase Lists to CSV...",
+                         "Import Units from CSV...", "Import Purchase Lists from CSV...", "-",
+                         "Check Game Files", "Compare with Originals"}));
+    EXPECT_EQ(kDataMenuTitle, "&Data");
+}
+
 TEST_F(Dispatch, EndClosesEveryChannelWithStatusZero) {
     int status = -1;
     dispatcher.onEnd([&](int s) { status = s; });
