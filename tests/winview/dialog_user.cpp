@@ -54,8 +54,8 @@ HWND dialogOf(DWORD thread, std::wstring_view title) {
     return nullptr;
 }
 
-HWND openMenuOf(DWORD thread) {
-    for (int tries = 0; tries < kTries; ++tries) {
+HWND openMenuOf(DWORD thread, int milliseconds) {
+    for (int tries = 0; tries < milliseconds / static_cast<int>(kPause); ++tries) {
         // A menu's popup belongs to the desktop, not to the thread, under Wine as on Windows.
         if (HWND popup = FindWindowW(L"#32768", nullptr); popup && IsWindowVisible(popup))
             return popup;
@@ -93,10 +93,29 @@ std::wstring clipboardText() {
     return text;
 }
 
+void clickFromUser(POINT screen) {
+    // Absolute places run from 0 to 65535 across the screen, whose pixels are the middles.
+    const int width = GetSystemMetrics(SM_CXSCREEN);
+    const int height = GetSystemMetrics(SM_CYSCREEN);
+    INPUT inputs[3] = {};
+    for (INPUT& input : inputs) {
+        input.type = INPUT_MOUSE;
+        input.mi.dx = MulDiv(screen.x, 65536, width) + 65536 / width / 2;
+        input.mi.dy = MulDiv(screen.y, 65536, height) + 65536 / height / 2;
+    }
+    inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    inputs[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    SendInput(1, &inputs[0], sizeof(INPUT));
+    Sleep(200);
+    SendInput(2, &inputs[1], sizeof(INPUT));
+    Sleep(200);
+}
+
 void clickClosingButton(HWND dialog, int control) {
     const POINT middle = middleOf(GetDlgItem(dialog, control));
     for (int tries = 0; tries < 3 && IsWindow(dialog) && IsWindowVisible(dialog); ++tries) {
-        clickAt(middle, [] { Sleep(200); });
+        clickFromUser(middle);
         if (closes(dialog))
             return;
     }

@@ -68,14 +68,23 @@ TEST_F(ReportWindowTest, OnlyThePressedAcceptButtonAnswersYes) {
     } answers[] = {
         {"Escape", [](HWND) { pressKey(VK_ESCAPE); }, false},
         {"Enter, the default button", [](HWND) { pressKey(VK_RETURN); }, false},
-        {"the close box", [](HWND report) { clickAt(closeBoxOf(report), [] { Sleep(200); }); },
+        {"the close box",
+         [](HWND report) {
+             const POINT box = closeBoxOf(report);
+             for (int tries = 0; tries < 3 && IsWindowVisible(report); ++tries) {
+                 clickFromUser(box);
+                 (void)closes(report);
+             }
+         },
          false},
         {"a click on Cancel", [](HWND report) { clickClosingButton(report, IDCANCEL); }, false},
         {"a click on Import", [](HWND report) { clickClosingButton(report, IDOK); }, true},
         {"Tab to Import, then Space",
          [windowThread](HWND report) {
              pressKey(VK_TAB);
-             Sleep(200);
+             for (int wait = 0; wait < 40 && focusOf(windowThread) != GetDlgItem(report, IDOK);
+                  ++wait)
+                 Sleep(50);
              if (focusOf(windowThread) == GetDlgItem(report, IDOK))
                  pressKey(VK_SPACE);
          },
