@@ -51,7 +51,7 @@ int main(int argc, char* argv[]) {
 
     kavrell::applyClassicLook(application);
     kavrell::WindowReporter reporter;
-    kavrell::Program program(reporter, settings);
+    kavrell::Program program(reporter, reporter, settings);
     kavrell::MainWindow window(program.window, program.dispatcher);
     reporter.setWindow(&window);
     program.dispatcher.onEnd([](int status) { QApplication::exit(status); });

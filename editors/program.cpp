@@ -23,7 +23,8 @@ Program::Program(Reporter& reporter, const ProgramSettings& settings)
 
 Program::Program(Reporter& reporter, Dialogs& dialogs, const ProgramSettings& settings)
     : Program(reporter, settings) {
-    static_cast<void>(dialogs); // the Data menu's handlers are bound here next
+    data.emplace(window, channels, reporter, dialogs, status, units, fast, settings.keepOriginals);
+    data->bindTo(dispatcher);
 }
 
 } // namespace kavrell

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "data_menu.h"
 #include "fast_editor.h"
 #include "full_editor.h"
 #include "platform/channels.h"
@@ -12,6 +13,8 @@
 #include "window/dispatcher.h"
 #include "window/window_model.h"
 #include "write_gate.h"
+
+#include <optional>
 
 namespace kavrell {
 
@@ -36,6 +39,8 @@ class Program {
     UnitEditor units;
     FullEditor full;
     FastEditor fast;
+    // Only with the view's dialogs.
+    std::optional<DataMenu> data;
 };
 
 } // namespace kavrell

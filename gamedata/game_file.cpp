@@ -17,8 +17,11 @@ namespace kavrell::data {
 
 namespace {
 
-void warn(const std::string& message) {
-    std::cerr << "warning: " << message << "\n";
+// The warnings go where the caller wants them, to the standard error when it said nowhere.
+Warnings warningsTo(const Warnings& warnings) {
+    if (warnings)
+        return warnings;
+    return [](const std::string& message) { std::cerr << "warning: " << message << "\n"; };
 }
 
 GameFile named(std::string_view typed, std::string_view what, std::string_view defaultPath) {
@@ -50,17 +53,18 @@ std::string GameFile::describe() const {
     return describeFile(what, typed, onDisk);
 }
 
-GameFile readGameFile(std::string_view typed, std::string_view what, std::string_view defaultPath) {
-    GameFile file = readGameFileToCheck(typed, what, defaultPath);
+GameFile readGameFile(std::string_view typed, std::string_view what, std::string_view defaultPath,
+                      const Warnings& warnings) {
+    GameFile file = readGameFileToCheck(typed, what, defaultPath, warnings);
     refuseTheWrongFile(file);
     return file;
 }
 
 GameFile readGameFileToCheck(std::string_view typed, std::string_view what,
-                             std::string_view defaultPath) {
+                             std::string_view defaultPath, const Warnings& warnings) {
     GameFile file = named(typed, what, defaultPath);
     warnOfUnfinishedWrite(systemPath(file.onDisk), file.describe(),
-                          [&file](const std::string& message) {
+                          [&file, warn = warningsTo(warnings)](const std::string& message) {
                               warn(message);
                               file.mayBeHalfWritten = true;
                           });
@@ -77,10 +81,10 @@ GameFile readGameFileToCheck(std::string_view typed, std::string_view what,
 // The bytes are a copy of the file's own, not a view of it, so that the write can see whether
 // another program changed the file meanwhile.
 GameFile readGameFileToWrite(std::string_view typed, std::string_view what,
-                             std::string_view defaultPath) {
+                             std::string_view defaultPath, const Warnings& warnings) {
     GameFile file = named(typed, what, defaultPath);
     file.lock = std::make_shared<const WriterLock>(
-        lockForWriting(systemPath(file.onDisk), file.describe(), warn));
+        lockForWriting(systemPath(file.onDisk), file.describe(), warningsTo(warnings)));
     std::string error;
     std::shared_ptr<const FileContents> contents =
         FileContents::copy(systemPath(file.onDisk), &error);

@@ -5,6 +5,7 @@
 #include "platform/writer_lock.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -28,23 +29,29 @@ struct GameFile {
     [[nodiscard]] std::string describe() const;
 };
 
+// Where a read tells of what it found but did not stop for (a journal beside the file): the
+// window shows it, kavrell-data prints it. Left empty, it goes to the standard error.
+using Warnings = std::function<void(const std::string&)>;
+
 // Reads a file; a path left empty takes the game's default. Throws Failure when it cannot, and
 // when a file given as the equipment file is none or one given as the game executable is an
 // equipment file. Writes nothing: a journal beside the file of a write cut short is told of in
 // a warning, and the file is read as it is.
 [[nodiscard]] GameFile readGameFile(std::string_view typed, std::string_view what,
-                                    std::string_view defaultPath);
+                                    std::string_view defaultPath, const Warnings& warnings = {});
 
 // Reads a file as readGameFile does, but takes it whatever it holds: `check` reports what is
 // wrong with it instead.
 [[nodiscard]] GameFile readGameFileToCheck(std::string_view typed, std::string_view what,
-                                           std::string_view defaultPath);
+                                           std::string_view defaultPath,
+                                           const Warnings& warnings = {});
 
 // Reads a file to write it, as readGameFile does, under the writer's lock, which the file holds
 // until the last copy of it is gone. Throws Failure, before reading, when another writer is
 // at work on the file.
 [[nodiscard]] GameFile readGameFileToWrite(std::string_view typed, std::string_view what,
-                                           std::string_view defaultPath);
+                                           std::string_view defaultPath,
+                                           const Warnings& warnings = {});
 
 // Makes the file read by readGameFileToWrite hold `changed`: writes the bytes that differ, and
 // nothing else, so that the file ends old or new, never half of each, whatever stops the write.

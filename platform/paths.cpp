@@ -108,4 +108,9 @@ std::string describeFile(std::string_view what, std::string_view typed, std::str
     return text;
 }
 
+std::string pathText(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return {text.begin(), text.end()};
+}
+
 } // namespace kavrell

@@ -18,6 +18,9 @@ namespace kavrell {
 // elsewhere the bytes are the name.
 [[nodiscard]] std::filesystem::path systemPath(const std::string& resolved);
 
+// A file system's name as UTF-8, the window's texts' encoding: the reverse of systemPath.
+[[nodiscard]] std::string pathText(const std::filesystem::path& path);
+
 // How a message names a file: what it is to the player, the path as typed, and the path on disk
 // where it differs, as under a Wine prefix:
 // the game executable "c:\kv\exe\kavrell.exe" (on disk "/home/.../kavrell.exe")

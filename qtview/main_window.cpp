@@ -100,6 +100,18 @@ void MainWindow::buildMenu() {
     end->setShortcutContext(Qt::ApplicationShortcut);
     connect(end, &QAction::triggered, this, [this] { input_.end(); });
     new EndKey(this, [this] { input_.end(); });
+
+    QMenu* data = menuBar()->addMenu(qText(std::string(kDataMenuTitle)));
+    data->setObjectName(QStringLiteral("MData"));
+    for (const MenuItem& item : kDataMenu) {
+        if (item.separator()) {
+            data->addSeparator();
+            continue;
+        }
+        QAction* action = data->addAction(qText(std::string(item.text)));
+        connect(action, &QAction::triggered, this,
+                [this, command = item.command] { input_.chooseMenuItem(command); });
+    }
 }
 
 // The controls keep their places whatever the window's size: a smaller window shows less. The

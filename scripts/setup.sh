@@ -29,10 +29,11 @@ windows_window=(xvfb icoutils)
 # GoogleTest, the freedesktop validators, and clang with libFuzzer.
 checks=(libgtest-dev desktop-file-utils appstream clang libclang-rt-dev)
 
-# The editor needs no JSON: its profile is what scripts/start.sh builds, and no more.
-editor=("${compiler[@]}" "${build_tools[@]}" "${qt[@]}" "${command_lines[@]}")
-package=("${editor[@]}" "${json[@]}" "${table_picture[@]}" "${debian_package[@]}" "${manual[@]}")
-bench=("${editor[@]}" "${json[@]}" "${benchmarks[@]}")
+# The editor reads the game data through the library that kavrell-data uses, which needs JSON;
+# its profile is what scripts/start.sh builds, and no more.
+editor=("${compiler[@]}" "${build_tools[@]}" "${qt[@]}" "${command_lines[@]}" "${json[@]}")
+package=("${editor[@]}" "${table_picture[@]}" "${debian_package[@]}" "${manual[@]}")
+bench=("${editor[@]}" "${benchmarks[@]}")
 windows=("${build_tools[@]}" "${command_lines[@]}" "${json[@]}" "${windows_cross[@]}"
          "${windows_window[@]}" "${manual[@]}")
 tests=("${package[@]}" "${checks[@]}" "${windows_cross[@]}" "${windows_window[@]}")

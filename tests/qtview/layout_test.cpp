@@ -109,7 +109,7 @@ TEST_F(LayoutTest, EveryCaptionFitsItsControl) {
 
 TEST_F(LayoutTest, TheMenuHoldsEndWithCtrlE) {
     const QList<QAction*> menus = view.menuBar()->actions();
-    ASSERT_EQ(menus.size(), 1);
+    ASSERT_EQ(menus.size(), 2) << "File, then Data";
     EXPECT_EQ(menus[0]->text(), "File");
     const QList<QAction*> items = menus[0]->menu()->actions();
     ASSERT_EQ(items.size(), 1);

@@ -1,0 +1,373 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "data_menu.h"
+
+#include "fast_editor.h"
+#include "formats/equipment_file.h"
+#include "formats/purchase_table.h"
+#include "formats/table_lists.h"
+#include "gamedata/check.h"
+#include "gamedata/csv_shape.h"
+#include "gamedata/diff.h"
+#include "gamedata/game_file.h"
+#include "gamedata/list_import.h"
+#include "gamedata/purchase_lists.h"
+#include "gamedata/unit_import.h"
+#include "gamedata/unit_table.h"
+#include "platform/channels.h"
+#include "platform/convert.h"
+#include "platform/failure.h"
+#include "platform/keep_original.h"
+#include "platform/paths.h"
+#include "platform/whole_file.h"
+#include "status_line.h"
+#include "unit_editor.h"
+#include "window/controls.h"
+#include "window/dispatcher.h"
+#include "window/reporter.h"
+#include "window/window_model.h"
+
+#include <algorithm>
+
+namespace kavrell {
+
+using namespace controls;
+
+namespace {
+
+constexpr std::string_view kCsvFile = "the CSV";
+
+const std::vector<FileType>& csvTypes() {
+    static const std::vector<FileType> types = {{"CSV (*.csv)", "*.csv"}, {"All files (*)", "*"}};
+    return types;
+}
+
+std::vector<FileType> typesOf(const std::vector<data::CsvShape>& shapes) {
+    std::vector<FileType> types;
+    for (const data::CsvShape& shape : shapes)
+        types.push_back({shape.name, "*.csv"});
+    return types;
+}
+
+std::string fileName(const std::filesystem::path& path) {
+    return pathText(path.filename());
+}
+
+std::string countText(std::size_t count, std::string_view one, std::string_view many) {
+    return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
+std::string joinedLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    return text;
+}
+
+// A CSV chosen in the open dialog, read whole; the bytes live as long as the result.
+struct ChosenCsv {
+    std::string name; // the file's name, as the problems and the status line name it
+    std::shared_ptr<const FileContents> contents;
+};
+
+ChosenCsv readChosenCsv(const std::filesystem::path& path) {
+    std::string error;
+    std::shared_ptr<const FileContents> contents = FileContents::open(path, &error);
+    if (!contents)
+        throw Failure("Cannot read the CSV \"" + pathText(path) + "\": " + error + ".");
+    return {fileName(path), std::move(contents)};
+}
+
+ImportPreview previewImport(const std::function<std::optional<Bytes>()>& import) {
+    try {
+        return {import(), {}};
+    } catch (const Failure& bad) {
+        return {std::nullopt, bad.what()};
+    }
+}
+
+// The text of an import's report: how the CSV was read, when not as plain UTF-8 with commas,
+// then the body.
+std::string withDialect(const data::CsvInput& csv, const std::string& body) {
+    const std::string dialect = csv.dialect();
+    return dialect.empty() ? body : dialect + "\n\n" + body;
+}
+
+} // namespace
+
+DataMenu::DataMenu(WindowModel& window, ChannelTable& channels, Reporter& reporter,
+                   Dialogs& dialogs, StatusLine& status, UnitEditor& units, FastEditor& fast,
+                   bool keepOriginals)
+    : window_(window), channels_(channels), reporter_(reporter), dialogs_(dialogs), status_(status),
+      units_(units), fast_(fast), keepOriginals_(keepOriginals) {}
+
+void DataMenu::bindTo(Dispatcher& dispatcher) {
+    dispatcher.bindMenuItem(MenuCommand::ExportUnits, [this] { exportUnits(); });
+    dispatcher.bindMenuItem(MenuCommand::ExportLists, [this] { exportLists(); });
+    dispatcher.bindMenuItem(MenuCommand::ImportUnits, [this] { importUnits(); });
+    dispatcher.bindMenuItem(MenuCommand::ImportLists, [this] { importLists(); });
+    dispatcher.bindMenuItem(MenuCommand::CheckGameFiles, [this] { checkGameFiles(); });
+    dispatcher.bindMenuItem(MenuCommand::CompareWithOriginals, [this] { compareWithOriginals(); });
+}
+
+void DataMenu::warn(const std::string& message) {
+    reporter_.notice(message);
+}
+
+// ---- Export
+
+namespace {
+
+// Asks where to write `csvFor(style)` and writes it there whole.
+void exportCsv(Dialogs& dialogs, StatusLine& status, const std::string& title,
+               const std::string& suggestedName, const std::string& what,
+               const std::function<std::string(const data::CsvStyle&)>& csvFor) {
+    const std::vector<data::CsvShape> shapes = data::exportShapes();
+    const std::optional<SaveChoice> choice =
+        dialogs.askFileToSave(title, suggestedName, typesOf(shapes));
+    if (!choice) {
+        status.say(title + " cancelled: nothing was written");
+        return;
+    }
+    const auto shape = static_cast<std::size_t>(
+        std::clamp(choice->fileType, 0, static_cast<int>(shapes.size()) - 1));
+    const std::string csv = csvFor(shapes[shape].style);
+    std::string error;
+    if (!writeWholeFile(choice->path,
+                        ByteSpan(reinterpret_cast<const std::uint8_t*>(csv.data()), csv.size()),
+                        &error))
+        throw Failure("Cannot write the CSV \"" + pathText(choice->path) + "\": " + error + ".");
+    status.say("Exported " + what + " to " + fileName(choice->path));
+}
+
+} // namespace
+
+void DataMenu::exportUnits() {
+    const auto warn = [this](const std::string& message) { this->warn(message); };
+    const data::GameFile file =
+        data::readGameFile(window_.text(filepath), kEquipmentFile, kDefaultEquipmentPath, warn);
+    const data::UnitRecords units = data::readUnitRecords(file.bytes, file.describe());
+    exportCsv(dialogs_, status_, "Export Units to CSV", "units.csv",
+              countText(static_cast<std::size_t>(units.count), "unit", "units"),
+              [&units](const data::CsvStyle& style) { return data::unitsAsCsv(units, style); });
+}
+
+void DataMenu::exportLists() {
+    const auto warn = [this](const std::string& message) { this->warn(message); };
+    const data::GameFile game =
+        data::readGameFile(window_.text(KAVREXE), kGameFile, kDefaultGamePath, warn);
+    const data::GameFile equipment =
+        data::readGameFile(window_.text(filepath), kEquipmentFile, kDefaultEquipmentPath, warn);
+    const data::UnitNames names = data::unitNames(equipment.bytes, equipment.describe());
+    const TableLists table = readTableLists(game.bytes);
+    exportCsv(dialogs_, status_, "Export Purchase Lists to CSV", "lists.csv",
+              countText(table.lists.size(), "purchase list", "purchase lists"),
+              [&](const data::CsvStyle& style) { return data::listsAsCsv(table, &names, style); });
+}
+
+// ---- Import
+
+void DataMenu::importUnits() {
+    const std::string title = "Import Units from CSV";
+    const std::optional<std::filesystem::path> path = dialogs_.askFileToOpen(title, csvTypes());
+    if (!path) {
+        status_.say(title + " cancelled: nothing was written");
+        return;
+    }
+    const ChosenCsv source = readChosenCsv(*path);
+    data::CsvInput csv(source.contents->bytes(), source.name, std::nullopt);
+    const auto warn = [this](const std::string& message) { this->warn(message); };
+    // Under the writer's lock from here to the write: what the preview shows is what is written.
+    const data::GameFile target = data::readGameFileToWrite(window_.text(filepath), kEquipmentFile,
+                                                            kDefaultEquipmentPath, warn);
+    const ImportPreview preview =
+        previewImport([&] { return data::importUnits(csv, target.bytes, target.describe()); });
+    const std::optional<ByteSpan> written = confirmAndWrite(
+        title, source.name, csv, target, preview, "the equipment file", [&](ByteSpan changed) {
+            return data::diffEquipment(target.bytes, changed, target.describe(), target.describe(),
+                                       false);
+        });
+    if (written)
+        showImportedUnits(target.onDisk, target.bytes, *written);
+}
+
+void DataMenu::importLists() {
+    const std::string title = "Import Purchase Lists from CSV";
+    const std::optional<std::filesystem::path> path = dialogs_.askFileToOpen(title, csvTypes());
+    if (!path) {
+        status_.say(title + " cancelled: nothing was written");
+        return;
+    }
+    const ChosenCsv source = readChosenCsv(*path);
+    data::CsvInput csv(source.contents->bytes(), source.name, std::nullopt);
+    const auto warn = [this](const std::string& message) { this->warn(message); };
+    const data::GameFile equipment =
+        data::readGameFile(window_.text(filepath), kEquipmentFile, kDefaultEquipmentPath, warn);
+    const data::UnitNames names = data::unitNames(equipment.bytes, equipment.describe());
+    const data::GameFile target =
+        data::readGameFileToWrite(window_.text(KAVREXE), kGameFile, kDefaultGamePath, warn);
+    if (target.bytes.size() < static_cast<std::size_t>(kTableEnd))
+        throw Failure(target.describe() +
+                      " ends before its purchase-list table; nothing was imported.");
+    const ImportPreview preview =
+        previewImport([&] { return data::importLists(csv, target.bytes, names.count); });
+    if (confirmAndWrite(title, source.name, csv, target, preview, "the game executable",
+                        [&](ByteSpan changed) {
+                            return data::diffGame(target.bytes, changed, &names, &names);
+                        }))
+        showImportedLists();
+}
+
+// Shows the preview of an import and writes it on "Import", as kavrell-data writes; the bytes
+// the file holds now, or nothing when nothing was written. `target` holds the bytes read, a copy
+// of the file's own, under the writer's lock.
+std::optional<ByteSpan>
+DataMenu::confirmAndWrite(const std::string& title, const std::string& sourceName,
+                          const data::CsvInput& csv, const data::GameFile& target,
+                          const ImportPreview& preview, std::string_view holder,
+                          const std::function<data::Differences(ByteSpan)>& differences) {
+    if (!preview.problems.empty()) {
+        dialogs_.showReport(title + ": nothing can be imported",
+                            withDialect(csv, preview.problems));
+        status_.say("Nothing was imported: " + sourceName + " has problems");
+        return std::nullopt;
+    }
+    const ByteSpan changed = preview.changed ? ByteSpan(*preview.changed) : target.bytes;
+    const data::Differences found = differences(changed);
+    if (found.lines.empty()) {
+        dialogs_.showReport(title, withDialect(csv, "No change: " + target.describe() +
+                                                        " already holds what \"" + sourceName +
+                                                        "\" says."));
+        status_.say("No change: " + sourceName + " holds what " + std::string(holder) + " holds");
+        return std::nullopt;
+    }
+    const std::string changes = countText(found.lines.size(), "change", "changes");
+    if (!dialogs_.confirmReport(title + ": " + changes,
+                                withDialect(csv, joinedLines(found.lines) + "\n" + changes +
+                                                     " in " + target.describe() + "."),
+                                "Import")) {
+        status_.say(title + " cancelled: nothing was written");
+        return std::nullopt;
+    }
+    const std::size_t written = data::writeChangedBytes(target, changed, keepOriginals_);
+    status_.say("Imported " + sourceName + ": " + changes + ", " +
+                countText(written, "byte", "bytes") + " written in " +
+                fileName(systemPath(target.onDisk)));
+    return changed;
+}
+
+// The boxes may hold edits not yet saved: they are filled anew only when the import changed the
+// unit they show, so that Save cannot write the old values back over the import.
+void DataMenu::showImportedUnits(const std::string& onDisk, std::span<const std::uint8_t> before,
+                                 std::span<const std::uint8_t> after) {
+    if (!units_.fileOpen() || channels_.pathOnDisk(kEquipmentChannel) != onDisk)
+        return;
+    BytesView oldFile(before);
+    BytesView newFile(after);
+    const std::optional<int> unit = [this]() -> std::optional<int> {
+        try {
+            return toInteger(window_.text(COUNTER1), "Unit Number");
+        } catch (const Failure&) {
+            return std::nullopt;
+        }
+    }();
+    if (unit && *unit >= 0 &&
+        (readRecord(oldFile, *unit) != readRecord(newFile, *unit) ||
+         readUnitName(oldFile, *unit) != readUnitName(newFile, *unit))) {
+        units_.read();
+        status_.note("the boxes show unit " + std::to_string(*unit) + " as imported");
+    }
+    if (window_.visible(LISTU))
+        units_.listEquipmentUnits();
+    showImportedLists();
+}
+
+void DataMenu::showImportedLists() {
+    if (window_.visible(GMULIST) && window_.text(Openkavr) == kCloseExeCaption && units_.fileOpen())
+        fast_.listUnitsInGame();
+}
+
+// ---- Check and compare
+
+void DataMenu::checkGameFiles() {
+    const auto warn = [this](const std::string& message) { this->warn(message); };
+    std::optional<data::GameFile> equipment = data::readGameFileToCheck(
+        window_.text(filepath), kEquipmentFile, kDefaultEquipmentPath, warn);
+    std::optional<data::GameFile> game =
+        data::readGameFileToCheck(window_.text(KAVREXE), kGameFile, kDefaultGamePath, warn);
+    std::vector<data::Finding> findings = data::checkGameData(equipment, game);
+    std::stable_partition(findings.begin(), findings.end(),
+                          [](const data::Finding& finding) { return finding.problem; });
+    std::size_t problems = 0;
+    for (const data::Finding& finding : findings)
+        problems += finding.problem ? 1 : 0;
+    // A file that may be half written is a problem, whatever its bytes look like.
+    for (const std::optional<data::GameFile>* file : {&equipment, &game})
+        if ((*file)->mayBeHalfWritten)
+            ++problems;
+    const std::string title =
+        problems == 0 ? "No problem found" : countText(problems, "problem", "problems") + " found";
+    const std::string text = data::findingsAsText(findings);
+    dialogs_.showReport(title, text.empty() ? "The game files hold nothing to note.\n" : text);
+    status_.say("Check Game Files: " + title);
+}
+
+void DataMenu::compareWithOriginals() {
+    const auto warn = [this](const std::string& message) { this->warn(message); };
+    const data::GameFile equipment =
+        data::readGameFile(window_.text(filepath), kEquipmentFile, kDefaultEquipmentPath, warn);
+    const data::GameFile game =
+        data::readGameFile(window_.text(KAVREXE), kGameFile, kDefaultGamePath, warn);
+    std::vector<std::string> lines;
+    std::size_t differences = 0;
+    std::size_t missing = 0;
+    // Reads a file's original, or says that there is none yet.
+    const auto originalOf = [&](const data::GameFile& file) -> std::optional<data::GameFile> {
+        const std::filesystem::path copy = originalCopyOf(systemPath(file.onDisk));
+        std::string error;
+        std::shared_ptr<const FileContents> contents = FileContents::open(copy, &error);
+        if (!contents) {
+            ++missing;
+            std::error_code absent;
+            lines.push_back(std::filesystem::exists(copy, absent)
+                                ? "Cannot read the original of " + file.describe() + ": " + error +
+                                      "."
+                                : "There is no original of " + file.describe() + " yet: \"" +
+                                      fileName(copy) + "\" is kept before the first change to it.");
+            return std::nullopt;
+        }
+        data::GameFile original;
+        original.what = "the original of " + file.what;
+        original.typed = file.typed + ".orig";
+        original.onDisk = pathText(copy);
+        original.bytes = contents->bytes();
+        original.keep = std::move(contents);
+        return original;
+    };
+    const auto tell = [&](const data::GameFile& file, const data::GameFile& original,
+                          const data::Differences& found) {
+        if (found.lines.empty())
+            lines.push_back("No difference: " + file.describe() + " holds what its original \"" +
+                            fileName(systemPath(original.onDisk)) + "\" holds.");
+        differences += found.lines.size();
+        lines.insert(lines.end(), found.lines.begin(), found.lines.end());
+    };
+    std::optional<data::UnitNames> oldNames;
+    const data::UnitNames newNames = data::unitNames(equipment.bytes, equipment.describe());
+    if (const std::optional<data::GameFile> original = originalOf(equipment)) {
+        oldNames = data::unitNames(original->bytes, original->describe());
+        tell(equipment, *original,
+             data::diffEquipment(original->bytes, equipment.bytes, original->describe(),
+                                 equipment.describe(), false));
+    }
+    if (const std::optional<data::GameFile> original = originalOf(game))
+        tell(game, *original,
+             data::diffGame(original->bytes, game.bytes, oldNames ? &*oldNames : &newNames,
+                            &newNames));
+    const std::string title = differences == 0
+                                  ? (missing == 2 ? "No original yet" : "No difference")
+                                  : countText(differences, "difference", "differences");
+    dialogs_.showReport("Compare with Originals: " + title, joinedLines(lines));
+    status_.say("Compare with Originals: " + title);
+}
+
+} // namespace kavrell

@@ -1,0 +1,79 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/whole_file.h"
+#include "window/dialogs.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace kavrell {
+
+namespace data {
+class CsvInput;
+struct Differences;
+struct GameFile;
+} // namespace data
+
+class ChannelTable;
+class Dispatcher;
+class FastEditor;
+class Reporter;
+class StatusLine;
+class UnitEditor;
+class WindowModel;
+
+// What an import would make of its file: the bytes it would write, or every problem of the CSV.
+struct ImportPreview {
+    std::optional<Bytes> changed; // nothing when the file already holds what the CSV says
+    std::string problems;         // every bad cell by line and column; empty when there is none
+};
+
+// The Data menu: kavrell-data's work on the game files that the two path boxes name, found as
+// the boxes find them. Export writes the units or the purchase lists as a CSV in the shape the
+// save dialog's file type says; Import shows what a CSV would change (or every problem of it)
+// and writes only on "Import", as kavrell-data writes; Check and Compare only read. Each says
+// its outcome on the status line.
+class DataMenu {
+  public:
+    DataMenu(WindowModel& window, ChannelTable& channels, Reporter& reporter, Dialogs& dialogs,
+             StatusLine& status, UnitEditor& units, FastEditor& fast, bool keepOriginals);
+    void bindTo(Dispatcher& dispatcher);
+
+    void exportUnits();
+    void exportLists();
+    void importUnits();
+    void importLists();
+    void checkGameFiles();
+    void compareWithOriginals();
+
+  private:
+    [[nodiscard]] std::optional<ByteSpan>
+    confirmAndWrite(const std::string& title, const std::string& sourceName,
+                    const data::CsvInput& csv, const data::GameFile& target,
+                    const ImportPreview& preview, std::string_view holder,
+                    const std::function<data::Differences(ByteSpan)>& differences);
+    // Where the reads' warnings go: a notice each.
+    void warn(const std::string& message);
+    // After an import into the equipment file: the boxes show the shown unit anew when the
+    // import changed it, and the unit list its names.
+    void showImportedUnits(const std::string& onDisk, std::span<const std::uint8_t> before,
+                           std::span<const std::uint8_t> after);
+    // After an import into the game executable: the list of units in the game anew.
+    void showImportedLists();
+
+    WindowModel& window_;
+    ChannelTable& channels_;
+    Reporter& reporter_;
+    Dialogs& dialogs_;
+    StatusLine& status_;
+    UnitEditor& units_;
+    FastEditor& fast_;
+    bool keepOriginals_;
+};
+
+} // namespace kavrell

@@ -1,0 +1,267 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "editors/program.h"
+#include "formats/equipment_file.h"
+#include "support/game_files.h"
+#include "support/recording_reporter.h"
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace kavrell {
+namespace {
+
+using test::Bytes;
+
+std::string asText(const Bytes& bytes) {
+    return {bytes.begin(), bytes.end()};
+}
+
+Bytes asBytes(const std::string& text) {
+    return {text.begin(), text.end()};
+}
+
+// The text with its first `from` replaced by `to`; the test fails when there is none.
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos)
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+bool exists(const char* file) {
+    return std::filesystem::exists(file);
+}
+
+// The editor with the view's dialogs answered by the recorder, and the path boxes naming
+// "units.eqp" (four units "U1" to "U4" besides unit 0) and "game.exe" (two lists) in a fresh
+// folder.
+class DataMenuTest : public ::testing::Test {
+  protected:
+    DataMenuTest() {
+        test::writeFile("units.eqp", units);
+        test::writeFile("game.exe", game);
+        program.window.setText({"filepath"}, "units.eqp");
+        program.window.setText({"KAVREXE"}, "game.exe");
+    }
+
+    void choose(MenuCommand command) { program.dispatcher.chooseMenuItem(command); }
+    void click(std::string_view name) { program.dispatcher.click({name}); }
+
+    // Exports the units as "units.csv" in the shape of the dialog's first file type.
+    std::string exportedUnits() {
+        reporter.filesToSave = {SaveChoice{"units.csv", 0}};
+        choose(MenuCommand::ExportUnits);
+        return asText(test::readFile("units.csv"));
+    }
+
+    // Imports `csv` from "edited.csv", answering the report with `accept`.
+    void importUnits(const std::string& csv, bool accept) {
+        test::writeFile("edited.csv", asBytes(csv));
+        reporter.filesToOpen = {std::filesystem::path("edited.csv")};
+        reporter.confirmAnswers = {accept};
+        choose(MenuCommand::ImportUnits);
+    }
+
+    // The units' file with unit 2 named "Tiger" instead of "U2".
+    [[nodiscard]] Bytes unitsWithTiger() const {
+        Bytes expected = units;
+        const std::string name = "Tiger";
+        std::copy(name.begin(), name.end(), expected.begin() + recordOffset(2));
+        return expected;
+    }
+
+    test::TempFolder folder;
+    test::RecordingReporter reporter;
+    Program program{reporter, reporter};
+    const Bytes units = test::namedUnits(5);
+    const Bytes game = test::withExecutableHeader(test::gameWithLists(lists(3)));
+
+    // The game's 168 lists: each holds units 1 and 2, but the second holds `second` alone.
+    static std::vector<std::vector<int>> lists(int second) {
+        std::vector<std::vector<int>> all(kListCount, std::vector<int>{1, 2});
+        all[1] = {second};
+        return all;
+    }
+};
+
+TEST_F(DataMenuTest, ExportEditPreviewImportWritesTheChangeAndKeepsTheOriginal) {
+    const std::string csv = exportedUnits();
+    EXPECT_EQ(reporter.statusLine(), "Exported 5 units to units.csv");
+    ASSERT_FALSE(reporter.filesAsked.empty());
+    EXPECT_EQ(reporter.filesAsked[0].suggestedName, "units.csv");
+    ASSERT_EQ(reporter.filesAsked[0].types.size(), 2u) << "this system's shape, then the other";
+    EXPECT_EQ(csv.rfind("\xEF\xBB\xBF", 0), std::string::npos) << "no UTF-8 mark on Linux";
+    EXPECT_NE(csv.find(",U2,"), std::string::npos) << "commas on Linux";
+
+    importUnits(replaced(csv, ",U2,", ",Tiger,"), true);
+    ASSERT_EQ(reporter.reports.size(), 1u);
+    const test::ShownReport& preview = reporter.reports[0];
+    EXPECT_EQ(preview.title, "Import Units from CSV: 1 change");
+    EXPECT_EQ(preview.accept, "Import");
+    EXPECT_NE(preview.text.find("Tiger"), std::string::npos) << preview.text;
+    EXPECT_NE(preview.text.find("1 change in the equipment file"), std::string::npos);
+    EXPECT_EQ(test::readFile("units.eqp"), unitsWithTiger());
+    EXPECT_EQ(test::readFile("units.eqp.orig"), units) << "the original is kept";
+    EXPECT_EQ(reporter.statusLine(), "Imported edited.csv: 1 change, 5 bytes written in units.eqp");
+    EXPECT_TRUE(reporter.failures.empty());
+}
+
+TEST_F(DataMenuTest, CancelAndABadCellWriteNothing) {
+    const std::string csv = exportedUnits();
+    struct Case {
+        const char* what;
+        std::string csv;
+        bool accept;
+        std::string accepting; // the report's accept caption
+        std::string status;
+    };
+    const std::vector<Case> cases = {
+        {"Cancel on the preview", replaced(csv, ",U2,", ",Tiger,"), false, "Import",
+         "Import Units from CSV cancelled: nothing was written"},
+        {"a name too long for its record", replaced(csv, ",U2,", "," + std::string(40, 'x') + ","),
+         true, "", "Nothing was imported: edited.csv has problems"},
+    };
+    for (const Case& c : cases) {
+        reporter.reports.clear();
+        importUnits(c.csv, c.accept);
+        ASSERT_EQ(reporter.reports.size(), 1u) << c.what;
+        EXPECT_EQ(reporter.reports[0].accept, c.accepting) << c.what << ": only Close";
+        EXPECT_EQ(reporter.statusLine(), c.status) << c.what;
+        EXPECT_EQ(test::readFile("units.eqp"), units) << c.what;
+        EXPECT_FALSE(exists("units.eqp.orig")) << c.what;
+    }
+    EXPECT_NE(reporter.reports[0].text.find("line "), std::string::npos)
+        << "the problem's place: " << reporter.reports[0].text;
+}
+
+TEST_F(DataMenuTest, CancelledDialogsWriteNothing) {
+    choose(MenuCommand::ExportUnits);
+    EXPECT_FALSE(exists("units.csv"));
+    EXPECT_EQ(reporter.statusLine(), "Export Units to CSV cancelled: nothing was written");
+    choose(MenuCommand::ImportLists);
+    EXPECT_EQ(reporter.statusLine(),
+              "Import Purchase Lists from CSV cancelled: nothing was written");
+    EXPECT_TRUE(reporter.reports.empty());
+    EXPECT_EQ(test::readFile("game.exe"), game);
+}
+
+TEST_F(DataMenuTest, TheSecondFileTypeWritesTheOtherShape) {
+    reporter.filesToSave = {SaveChoice{"excel.csv", 1}};
+    choose(MenuCommand::ExportUnits);
+    const std::string csv = asText(test::readFile("excel.csv"));
+    EXPECT_EQ(csv.rfind("\xEF\xBB\xBF", 0), 0u) << "UTF-8's mark for Excel";
+    EXPECT_NE(csv.find(";U2;"), std::string::npos);
+    // It reads back as it was written: no change.
+    test::writeFile("edited.csv", asBytes(csv));
+    reporter.filesToOpen = {std::filesystem::path("edited.csv")};
+    choose(MenuCommand::ImportUnits);
+    ASSERT_EQ(reporter.reports.size(), 1u);
+    EXPECT_EQ(reporter.reports[0].accept, "") << "nothing to confirm";
+    EXPECT_NE(reporter.reports[0].text.find("No change"), std::string::npos);
+    EXPECT_EQ(test::readFile("units.eqp"), units);
+}
+
+TEST_F(DataMenuTest, TheListsGoOutAndComeBack) {
+    reporter.filesToSave = {SaveChoice{"lists.csv", 0}};
+    choose(MenuCommand::ExportLists);
+    const std::string csv = asText(test::readFile("lists.csv"));
+    EXPECT_TRUE(reporter.statusLine().starts_with("Exported ")) << reporter.statusLine();
+    EXPECT_NE(csv.find("U3"), std::string::npos) << csv.substr(0, 300);
+
+    // List 2 holds unit 3; it now holds unit 4.
+    const std::size_t row = csv.find("U3");
+    ASSERT_NE(row, std::string::npos);
+    const std::size_t start = csv.rfind('\n', row) + 1;
+    const std::string line = csv.substr(start, csv.find('\n', row) - start);
+    std::string edited = csv;
+    edited.replace(start, line.size(), replaced(replaced(line, ",3,", ",4,"), "U3", "U4"));
+    test::writeFile("edited.csv", asBytes(edited));
+    reporter.filesToOpen = {std::filesystem::path("edited.csv")};
+    reporter.confirmAnswers = {true};
+    choose(MenuCommand::ImportLists);
+    ASSERT_EQ(reporter.reports.size(), 1u);
+    EXPECT_EQ(reporter.reports[0].accept, "Import") << reporter.reports[0].text;
+    EXPECT_EQ(test::readFile("game.exe"),
+              test::withExecutableHeader(test::gameWithLists(lists(4))));
+    EXPECT_EQ(test::readFile("game.exe.orig"), game);
+}
+
+TEST_F(DataMenuTest, AnImportOfTheShownUnitFillsTheBoxesSoSaveCannotUndoIt) {
+    click("openfile");
+    program.window.setText({"COUNTER1"}, "2");
+    click("Readfile");
+    ASSERT_EQ(program.window.text({"UNAME"}), "U2");
+    importUnits(replaced(exportedUnits(), ",U2,", ",Tiger,"), true);
+    EXPECT_EQ(program.window.text({"UNAME"}), "Tiger");
+    click("SAVEUN");
+    EXPECT_TRUE(reporter.questions.empty()) << "the boxes match the file";
+    // Save writes every field from the boxes; the name is the import's.
+    const Bytes saved = test::readFile("units.eqp");
+    const auto name = saved.begin() + recordOffset(2);
+    EXPECT_EQ(std::string(name, name + 6), std::string("Tiger\0", 6));
+}
+
+TEST_F(DataMenuTest, AnImportOfAnotherUnitLeavesTheBoxesAsTyped) {
+    click("openfile");
+    program.window.setText({"COUNTER1"}, "3");
+    click("Readfile");
+    program.window.setText({"UNAME"}, "typed, not saved");
+    importUnits(replaced(exportedUnits(), ",U2,", ",Tiger,"), true);
+    EXPECT_EQ(program.window.text({"UNAME"}), "typed, not saved");
+    EXPECT_EQ(test::readFile("units.eqp"), unitsWithTiger());
+}
+
+TEST_F(DataMenuTest, CheckShowsProblemsFirstAndCountsThem) {
+    choose(MenuCommand::CheckGameFiles);
+    ASSERT_EQ(reporter.reports.size(), 1u);
+    EXPECT_EQ(reporter.reports[0].accept, "");
+    const std::string goodTitle = reporter.reports[0].title;
+    // Slot 1 of a list names unit 9, which the equipment file does not have.
+    std::vector<std::vector<int>> unknownUnit = lists(3);
+    unknownUnit[0] = {9, 2};
+    test::writeFile("game.exe", test::withExecutableHeader(test::gameWithLists(unknownUnit)));
+    choose(MenuCommand::CheckGameFiles);
+    ASSERT_EQ(reporter.reports.size(), 2u);
+    const test::ShownReport& bad = reporter.reports[1];
+    EXPECT_TRUE(bad.title.ends_with(" found")) << bad.title;
+    EXPECT_NE(bad.title, goodTitle);
+    EXPECT_NE(bad.title, "No problem found");
+    EXPECT_EQ(reporter.statusLine(), "Check Game Files: " + bad.title);
+    EXPECT_NE(bad.text.find("9"), std::string::npos) << bad.text;
+    EXPECT_EQ(test::readFile("game.exe"),
+              test::withExecutableHeader(test::gameWithLists(unknownUnit)))
+        << "a check writes nothing";
+}
+
+TEST_F(DataMenuTest, CompareSaysWhenThereIsNoOriginalNoDifferenceOrWhatChanged) {
+    choose(MenuCommand::CompareWithOriginals);
+    ASSERT_EQ(reporter.reports.size(), 1u);
+    EXPECT_EQ(reporter.reports[0].title, "Compare with Originals: No original yet");
+    EXPECT_NE(reporter.reports[0].text.find("There is no original of the equipment file"),
+              std::string::npos)
+        << reporter.reports[0].text;
+    EXPECT_NE(reporter.reports[0].text.find("There is no original of the game executable"),
+              std::string::npos);
+
+    test::writeFile("game.exe.orig", game);
+    test::writeFile("units.eqp.orig", units);
+    choose(MenuCommand::CompareWithOriginals);
+    EXPECT_EQ(reporter.reports.back().title, "Compare with Originals: No difference");
+    EXPECT_NE(reporter.reports.back().text.find("No difference: the game executable"),
+              std::string::npos);
+
+    test::writeFile("units.eqp", unitsWithTiger());
+    choose(MenuCommand::CompareWithOriginals);
+    EXPECT_EQ(reporter.reports.back().title, "Compare with Originals: 1 difference");
+    EXPECT_NE(reporter.reports.back().text.find("Tiger"), std::string::npos)
+        << reporter.reports.back().text;
+    EXPECT_EQ(reporter.statusLine(), "Compare with Originals: 1 difference");
+    EXPECT_EQ(test::readFile("units.eqp.orig"), units) << "a compare writes nothing";
+}
+
+} // namespace
+} // namespace kavrell
