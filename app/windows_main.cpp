@@ -5,6 +5,7 @@
 #include "winview/main_window.h"
 #include "winview/message_box_reporter.h"
 #include "winview/text.h"
+#include "winview/window_dialogs.h"
 
 #include <windows.h>
 
@@ -73,9 +74,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
         return commandLine.exitStatus;
     }
     kavrell::win::MessageBoxReporter reporter;
-    kavrell::Program program(reporter, commandLine.settings);
+    kavrell::win::WindowDialogs dialogs;
+    kavrell::Program program(reporter, dialogs, commandLine.settings);
     kavrell::win::MainWindow window(program.window, program.dispatcher, instance);
     reporter.setWindow(&window);
+    dialogs.setWindow(&window);
     program.dispatcher.onEnd([](int status) { PostQuitMessage(status); });
     window.show(show);
     return runUntilEnd(window);

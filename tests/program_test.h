@@ -17,7 +17,8 @@ namespace kavrell::test {
 // "units.eqp" and "game.exe" there.
 class ProgramTest : public ::testing::Test {
   protected:
-    explicit ProgramTest(const ProgramSettings& settings = {}) : program(reporter, settings) {
+    explicit ProgramTest(const ProgramSettings& settings = {})
+        : program(reporter, reporter, settings) {
         program.window.setText({"filepath"}, "units.eqp");
         program.window.setText({"KAVREXE"}, "game.exe");
         program.dispatcher.onEnd([this](int status) { exitStatus = status; });

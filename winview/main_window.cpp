@@ -5,6 +5,8 @@
 #include "native_control.h"
 #include "text.h"
 
+#include "window/data_menu.h"
+
 #include <commctrl.h>
 
 namespace kavrell::win {
@@ -13,6 +15,8 @@ namespace {
 
 constexpr wchar_t kWindowClass[] = L"KavrellEditor";
 constexpr int kEndCommand = 40001;
+// Command ids of the Data menu's items: their MenuCommand values from here on.
+constexpr int kFirstDataCommand = 40100;
 // Command ids of the controls: their positions in the model from here on.
 constexpr int kFirstControlId = 100;
 // The icon in the program's resources.
@@ -147,6 +151,15 @@ void MainWindow::buildMenu() {
     HMENU file = CreatePopupMenu();
     AppendMenuW(file, MF_STRING, kEndCommand, L"&End\tCtrl+E");
     AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), L"File");
+    HMENU data = CreatePopupMenu();
+    for (const MenuItem& item : kDataMenu) {
+        if (item.separator())
+            AppendMenuW(data, MF_SEPARATOR, 0, nullptr);
+        else
+            AppendMenuW(data, MF_STRING, kFirstDataCommand + static_cast<int>(item.command),
+                        wideText(item.text).c_str());
+    }
+    AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(data), wideText(kDataMenuTitle).c_str());
     SetMenu(window_, bar);
 }
 
@@ -350,6 +363,12 @@ void MainWindow::command(int id, int code) {
         input_.end();
         return;
     }
+    if (code == 0 && !drawing_)
+        for (const MenuItem& item : kDataMenu)
+            if (!item.separator() && id == kFirstDataCommand + static_cast<int>(item.command)) {
+                input_.chooseMenuItem(item.command);
+                return;
+            }
     const int at = id - kFirstControlId;
     if (drawing_ || at < 0 || at >= static_cast<int>(natives_.size()))
         return;

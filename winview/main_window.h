@@ -20,8 +20,8 @@ namespace kavrell::win {
 inline constexpr int kTwipsPerInch = 1440;
 
 // The native Windows window that draws the window model: one native control per control of
-// the table at its place (twips at the window's DPI), in its stacking order, with the menu
-// "File" / "&End", and a status line under the controls. What the user does goes to the
+// the table at its place (twips at the window's DPI), in its stacking order, with the menus
+// "File" / "&End" and "&Data", and a status line under the controls. What the user does goes to the
 // window's contract (UserInput), which says what is a click; after every click the changed
 // controls are drawn anew.
 class MainWindow {

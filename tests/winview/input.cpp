@@ -88,6 +88,12 @@ void pressKey(WORD virtualKey, bool shift, bool control) {
     send(inputs);
 }
 
+void pressAltKey(WORD virtualKey) {
+    std::vector<INPUT> inputs{keyInput(VK_MENU, false), keyInput(virtualKey, false),
+                              keyInput(virtualKey, true), keyInput(VK_MENU, true)};
+    send(inputs);
+}
+
 void typeCharacters(std::wstring_view text) {
     std::vector<INPUT> inputs;
     for (wchar_t character : text) {

@@ -21,6 +21,8 @@ void pressMouseButton();
 // {-1, -1} when it has none.
 [[nodiscard]] POINT closeBoxOf(HWND window);
 void pressKey(WORD virtualKey, bool shift = false, bool control = false);
+// A key with Alt held, as for a menu's or a label's access key.
+void pressAltKey(WORD virtualKey);
 void typeCharacters(std::wstring_view text);
 
 } // namespace kavrell::test

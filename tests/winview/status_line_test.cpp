@@ -2,6 +2,7 @@
 // The Windows window's status line and Save Changes' question, as the window's own reporter
 // shows them: the line after a click that wrote, and a message box whose default, Cancel, and
 // Escape write nothing while OK writes. The user answers the box with keys and a click.
+#include "dialog_user.h"
 #include "win_fixture.h"
 
 #include "winview/message_box_reporter.h"
@@ -16,48 +17,6 @@ namespace {
 
 // The static control of a message box that holds its text.
 constexpr int kMessageBoxText = 0xFFFF;
-
-// Whether a window goes away within a few seconds.
-bool closes(HWND window) {
-    for (int tries = 0; tries < 60 && IsWindow(window); ++tries)
-        Sleep(50);
-    return !IsWindow(window);
-}
-
-// A click on a button of a message box. Under Wine a press sometimes reaches the box only as
-// it becomes the active window, and does nothing: the user then clicks again.
-void clickButton(HWND box, int button) {
-    const POINT middle = middleOf(GetDlgItem(box, button));
-    for (int tries = 0; tries < 3 && IsWindow(box); ++tries) {
-        clickAt(middle, [] { Sleep(200); });
-        if (closes(box))
-            return;
-    }
-}
-
-// A message box the thread of the window shows, once it is up and its button has the focus.
-HWND messageBoxOf(DWORD thread) {
-    for (int tries = 0; tries < 400; ++tries) {
-        HWND found = nullptr;
-        EnumThreadWindows(
-            thread,
-            [](HWND window, LPARAM result) {
-                wchar_t name[16] = {};
-                GetClassNameW(window, name, 16);
-                if (std::wstring_view(name) != L"#32770" || !IsWindowVisible(window))
-                    return TRUE;
-                *reinterpret_cast<HWND*>(result) = window;
-                return FALSE;
-            },
-            reinterpret_cast<LPARAM>(&found));
-        GUITHREADINFO focus{};
-        focus.cbSize = sizeof focus;
-        if (found && GetGUIThreadInfo(thread, &focus) && GetParent(focus.hwndFocus) == found)
-            return found;
-        Sleep(50);
-    }
-    return nullptr;
-}
 
 // What the user saw of the question, and which button had the focus when it came.
 struct Answered {
@@ -99,7 +58,7 @@ class StatusLineAndQuestion : public WinViewTest {
         Answered answered;
         const DWORD windowThread = GetCurrentThreadId();
         std::thread user([&] {
-            HWND box = messageBoxOf(windowThread);
+            HWND box = dialogOf(windowThread, {});
             if (!box)
                 return;
             answered.seen = true;
@@ -162,7 +121,7 @@ TEST_F(StatusLineAndQuestion, CancelIsTheDefaultAndWritesNothingWhileOkWrites) {
     ASSERT_FALSE(enter.stayed) << "Enter answers";
     EXPECT_EQ(readFile("game.exe"), changed) << "Enter takes the default, Cancel";
 
-    const Answered ok = saveChangesAnswering([](HWND box) { clickButton(box, IDOK); });
+    const Answered ok = saveChangesAnswering([](HWND box) { clickClosingButton(box, IDOK); });
     ASSERT_TRUE(ok.seen);
     ASSERT_FALSE(ok.stayed) << "a click on OK answers";
     EXPECT_EQ(tableSlot(readFile("game.exe"), 5), unitSlot(1002)) << "the list file's slot";
@@ -214,7 +173,7 @@ TEST_F(StatusLineAndQuestion, AMessageBoxShowsItsWholeText) {
         bool seen = false;
         ::testing::AssertionResult whole = ::testing::AssertionSuccess();
         std::thread user([&] {
-            HWND box = messageBoxOf(windowThread);
+            HWND box = dialogOf(windowThread, {});
             if (!box)
                 return;
             seen = true;
