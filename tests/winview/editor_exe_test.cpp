@@ -77,7 +77,7 @@ class EditorExe : public ::testing::Test {
     PROCESS_INFORMATION process{};
 };
 
-TEST_F(EditorExe, VersionAndHelpAnswerOnTheConsoleAndAMistakeIsStatusTwo) {
+TEST_F(EditorExe, VersionAndHelpAnswerOnTheConsoleAndAMistakeIsStatusOne) {
     const struct {
         const wchar_t* arguments;
         DWORD status;
