@@ -125,7 +125,7 @@ std::optional<GameFile> equipmentForUnitNumbers(const std::optional<std::string>
 
 } // namespace
 
-int listUnits(const UnitsOptions& options) {
+int exportUnitsCommand(const UnitsOptions& options) {
     const GameFile file = equipmentFile(options.equipment);
     const UnitRecords units = readUnitRecords(file.bytes, file.describe());
     if (options.json)
@@ -135,7 +135,7 @@ int listUnits(const UnitsOptions& options) {
     return 0;
 }
 
-int listLists(const ListsOptions& options) {
+int exportListsCommand(const ListsOptions& options) {
     const GameFile file = gameFile(options.game);
     std::optional<GameFile> units;
     std::optional<UnitNames> names;
