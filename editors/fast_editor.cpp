@@ -7,7 +7,7 @@
 #include "game_executable.h"
 #include "platform/channels.h"
 #include "platform/convert.h"
-#include "slot_words.h"
+#include "slot_status_texts.h"
 #include "status_line.h"
 #include "unit_editor.h"
 #include "window/dispatcher.h"

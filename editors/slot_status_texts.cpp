@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "slot_words.h"
+#include "slot_status_texts.h"
 
 namespace kavrell {
 
