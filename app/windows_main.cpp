@@ -2,9 +2,9 @@
 // kavrell-editor.exe: the editor in the native Windows window.
 #include "app/windows_command_line.h"
 #include "editors/program.h"
+#include "platform/wide_text.h"
 #include "winview/main_window.h"
 #include "winview/message_box_reporter.h"
-#include "winview/text.h"
 #include "winview/window_dialogs.h"
 
 #include <windows.h>
@@ -15,8 +15,8 @@
 
 namespace {
 
-using kavrell::win::utf8Text;
-using kavrell::win::wideText;
+using kavrell::utf8Text;
+using kavrell::wideText;
 
 std::vector<std::string> argumentsOf(const wchar_t* commandLine) {
     int count = 0;

@@ -14,8 +14,8 @@ namespace kavrell::data {
 // the commands of commands.h, a test records what they were given. A subcommand added later is
 // one options struct, one command, one member here and one description in command_line.cpp.
 struct Commands {
-    std::function<int(const UnitsOptions&)> units = listUnits;
-    std::function<int(const ListsOptions&)> lists = listLists;
+    std::function<int(const UnitsOptions&)> units = exportUnitsCommand;
+    std::function<int(const ListsOptions&)> lists = exportListsCommand;
     std::function<int(const CheckOptions&)> check = checkData;
     std::function<int(const DiffOptions&)> diff = diffData;
     std::function<int(const ImportUnitsOptions&)> importUnits = importUnitsCommand;

@@ -35,9 +35,9 @@ GameFile equipmentFile(const std::string& typed) {
 
 GameFile gameFile(const std::string& typed) {
     GameFile file = readGameFile(typed, kGameFile, kDefaultGamePath);
-    if (file.bytes.size() < static_cast<std::size_t>(kTableEnd))
-        std::cerr << "warning: " << file.describe() << " ends before its purchase-list table; "
-                  << "the missing slots read as 0\n";
+    if (const std::optional<std::string> cut = whyTableIsCut(std::ssize(file.bytes)))
+        std::cerr << "warning: " << file.describe() << " " << *cut
+                  << "; the missing slots read as 0\n";
     return file;
 }
 
@@ -125,7 +125,7 @@ std::optional<GameFile> equipmentForUnitNumbers(const std::optional<std::string>
 
 } // namespace
 
-int listUnits(const UnitsOptions& options) {
+int exportUnitsCommand(const UnitsOptions& options) {
     const GameFile file = equipmentFile(options.equipment);
     const UnitRecords units = readUnitRecords(file.bytes, file.describe());
     if (options.json)
@@ -135,7 +135,7 @@ int listUnits(const UnitsOptions& options) {
     return 0;
 }
 
-int listLists(const ListsOptions& options) {
+int exportListsCommand(const ListsOptions& options) {
     const GameFile file = gameFile(options.game);
     std::optional<GameFile> units;
     std::optional<UnitNames> names;
@@ -226,9 +226,8 @@ int importListsCommand(const ImportListsOptions& options) {
     const GameFile source = csvFile(options.csv);
     CsvInput csv(source.bytes, options.csv, options.separator);
     const GameFile target = importTarget(options.dryRun, options.game, kGameFile, kDefaultGamePath);
-    if (target.bytes.size() < static_cast<std::size_t>(kTableEnd))
-        throw Failure(target.describe() +
-                      " ends before its purchase-list table; nothing was imported.");
+    if (const std::optional<std::string> cut = whyTableIsCut(std::ssize(target.bytes)))
+        throw Failure(target.describe() + " " + *cut + "; nothing was imported.");
     const std::optional<GameFile> units = equipmentForUnitNumbers(options.equipment);
     std::optional<UnitNames> names;
     if (units)

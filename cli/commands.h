@@ -21,7 +21,7 @@ struct UnitsOptions {
     bool json = false;
     CsvStyle csv = {}; // the separator and byte-order mark a spreadsheet opens best
 };
-int listUnits(const UnitsOptions& options);
+int exportUnitsCommand(const UnitsOptions& options);
 
 struct ListsOptions {
     std::string game;
@@ -29,7 +29,7 @@ struct ListsOptions {
     bool json = false;
     CsvStyle csv = {};
 };
-int listLists(const ListsOptions& options);
+int exportListsCommand(const ListsOptions& options);
 
 // A file left out is not checked.
 struct CheckOptions {

@@ -8,6 +8,8 @@
 #include <vector>
 
 #ifdef _WIN32
+#include "platform/wide_text.h"
+
 #include <windows.h>
 #endif
 
@@ -23,13 +25,8 @@ std::vector<std::string> utf8Arguments(int argc, char* argv[]) {
     int count = 0;
     wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
     std::vector<std::string> arguments;
-    for (int at = 1; at < count; ++at) {
-        const int size =
-            WideCharToMultiByte(CP_UTF8, 0, wide[at], -1, nullptr, 0, nullptr, nullptr);
-        std::string text(static_cast<std::size_t>(size > 0 ? size - 1 : 0), '\0');
-        WideCharToMultiByte(CP_UTF8, 0, wide[at], -1, text.data(), size, nullptr, nullptr);
-        arguments.push_back(std::move(text));
-    }
+    for (int at = 1; at < count; ++at)
+        arguments.push_back(kavrell::utf8Text(wide[at]));
     LocalFree(wide);
     return arguments;
 #else

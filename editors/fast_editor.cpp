@@ -7,7 +7,7 @@
 #include "game_executable.h"
 #include "platform/channels.h"
 #include "platform/convert.h"
-#include "slot_words.h"
+#include "slot_status_texts.h"
 #include "status_line.h"
 #include "unit_editor.h"
 #include "window/dispatcher.h"
@@ -126,9 +126,9 @@ void FastEditor::writeClickedSlot() {
         ChannelBytes units(channels_, kEquipmentChannel);
         const int count = readCount(units);
         if (unit < 0 || unit >= count) {
-            status_.refuse(notWritten + "\"" + unitText + "\" in Unit Number is no unit of " +
-                           fileNameOn(channels_, kEquipmentChannel) + ", whose last unit is " +
-                           toText(count - 1) + ".");
+            status_.refuse(
+                notWritten +
+                unitNotInFile(unitText, count, fileNameOn(channels_, kEquipmentChannel)) + ".");
             return;
         }
         slot = encodeSlot(unit);

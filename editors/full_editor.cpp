@@ -5,6 +5,7 @@
 #include "fast_editor.h"
 #include "formats/byte_source.h"
 #include "formats/equipment_file.h"
+#include "formats/list_file.h"
 #include "formats/table_lists.h"
 #include "game_executable.h"
 #include "platform/channels.h"
@@ -76,13 +77,8 @@ void FullEditor::refresh() {
     ChannelBytes slots(channels_, kListChannel);
     ChannelBytes units(channels_, kNamesChannel);
     window_.clear(UNITkavr);
-    for (int k = 1; k <= kListWindow; ++k) {
-        const Slot slot = readSlot(slots, listSlotOffset(k));
-        if (slot.isTerminator())
-            break;
-        if (const int unit = decodeSlot(slot); unit != 0)
-            window_.addItem(UNITkavr, readUnitName(units, unit));
-    }
+    forEachShownUnit(slots,
+                     [&](int unit) { window_.addItem(UNITkavr, readUnitName(units, unit)); });
 }
 
 // Puts the unit picked in "Created units:" into the terminator's slot, with a new terminator
@@ -98,14 +94,14 @@ void FullEditor::addUnit() {
         const OpenChannel listFile(channels_, kListChannel, lists_.file(list), listFileTitle(list));
         const OpenChannel names(channels_, kNamesChannel, window_.text(filepath), kEquipmentFile);
         const std::optional<int> unit = selectedUnitToAdd();
-        const std::optional<int> end = unit ? endSlotForAdd() : std::nullopt;
+        ChannelBytes slots(channels_, kListChannel);
+        const std::optional<int> end = unit ? endSlotForAdding(slots) : std::nullopt;
         if (!end) {
             if (unit)
                 status_.refuse("List file \"" + listFileName(list) +
                                "\" is full or has no end: the unit was not added.");
             return;
         }
-        ChannelBytes slots(channels_, kListChannel);
         writeSlot(slots, listSlotOffset(*end), encodeSlot(*unit));
         writeSlot(slots, listSlotOffset(*end + 1), kTerminator);
         setBudget(slotsLeft - 1); // after the writes: a write that fails takes no slot
@@ -127,16 +123,6 @@ std::optional<int> FullEditor::selectedUnitToAdd() {
     return entry + 1;
 }
 
-// The first 255, 255 slot among slots 1 to 199, so that the new terminator stays within the
-// 200 slots that every reader looks at.
-std::optional<int> FullEditor::endSlotForAdd() {
-    ChannelBytes slots(channels_, kListChannel);
-    for (int k = 1; k < kListWindow; ++k)
-        if (readSlot(slots, listSlotOffset(k)).isFullTerminator())
-            return k;
-    return std::nullopt;
-}
-
 // Takes the picked unit's slot out of the list: the later slots, the terminator last, move
 // up by one and leave a second copy of the terminator behind.
 void FullEditor::removeUnit() {
@@ -147,15 +133,16 @@ void FullEditor::removeUnit() {
     const int list = currentListNumber();
     {
         const OpenChannel listFile(channels_, kListChannel, lists_.file(list), listFileTitle(list));
-        const std::optional<long long> end = endSlotForRemove();
-        const std::optional<long long> removed = end ? shownSlot(entry, *end) : std::nullopt;
+        ChannelBytes slots(channels_, kListChannel);
+        const std::optional<long long> end =
+            endSlotForRemoving(slots, channels_.size(kListChannel));
+        const std::optional<long long> removed = end ? shownSlot(slots, entry, *end) : std::nullopt;
         if (!removed) {
             if (!end)
                 status_.refuse("List file \"" + listFileName(list) +
                                "\" has no end: the unit was not removed.");
             return;
         }
-        ChannelBytes slots(channels_, kListChannel);
         const int unit = decodeSlot(readSlot(slots, listSlotOffset(*removed)));
         for (long long k = *removed + 1; k <= *end; ++k)
             writeSlot(slots, listSlotOffset(k - 1), readSlot(slots, listSlotOffset(k)));
@@ -164,31 +151,6 @@ void FullEditor::removeUnit() {
                     "\" from " + listAndBudget(list));
     }
     refresh();
-}
-
-// The first slot whose high byte is 255, searched up to the end of the file.
-std::optional<long long> FullEditor::endSlotForRemove() {
-    for (long long k = 1;; ++k) {
-        const std::optional<std::uint8_t> low =
-            channels_.readByteIfAny(kListChannel, listSlotOffset(k));
-        if (!low)
-            return std::nullopt;
-        if (channels_.readByte(kListChannel, listSlotOffset(k) + 1) == kTerminatorByte)
-            return k;
-    }
-}
-
-// The slot that entry k of "Available Units" shows: the (k + 1)-th non-zero slot.
-std::optional<long long> FullEditor::shownSlot(int entry, long long end) {
-    ChannelBytes slots(channels_, kListChannel);
-    int seen = 0;
-    for (long long k = 1; k < end; ++k) {
-        if (readSlot(slots, listSlotOffset(k)).isZero())
-            continue;
-        if (seen++ == entry)
-            return k;
-    }
-    return std::nullopt;
 }
 
 // Splits the table into list files "1", "2", ... (each kept open until the end), keeps a copy

@@ -46,9 +46,6 @@ class FullEditor {
     [[nodiscard]] double budget() const;
     void setBudget(double value);
     [[nodiscard]] std::optional<int> selectedUnitToAdd();
-    [[nodiscard]] std::optional<int> endSlotForAdd();
-    [[nodiscard]] std::optional<long long> endSlotForRemove();
-    [[nodiscard]] std::optional<long long> shownSlot(int entry, long long end);
     void listCreatedUnits();
     [[nodiscard]] bool joinUnlessRefused(const ListsToJoin& join);
     [[nodiscard]] bool mayReplace(const std::vector<Slot>& table, int slots);

@@ -22,12 +22,8 @@ void openGameExecutable(ChannelTable& channels, WriteGate& gate, int channel,
 }
 
 void checkHoldsTheTable(const ChannelTable& channels, int channel) {
-    const long long length = channels.size(channel);
-    if (length < kTableEnd)
-        throw Failure("Cannot use " + channels.nameOf(channel) + ": it is " +
-                      std::to_string(length) + " bytes long, shorter than the " +
-                      std::to_string(kTableEnd) +
-                      " bytes that reach the end of the purchase-list table.");
+    if (const std::optional<std::string> cut = whyTableIsCut(channels.size(channel)))
+        throw Failure("Cannot use " + channels.nameOf(channel) + ": it " + *cut + ".");
 }
 
 void checkIsEquipmentFileOn(ChannelTable& channels, int channel) {

@@ -2,6 +2,7 @@
 #include "split_join.h"
 
 #include "formats/byte_source.h"
+#include "formats/list_file.h"
 #include "list_folder.h"
 #include "platform/channels.h"
 
@@ -19,14 +20,7 @@ std::optional<ListSlots> readListToJoin(ChannelTable& channels, const ListFolder
         return std::nullopt;
     const OpenChannel open(channels, kJoinListChannel, path, listFileTitle(list));
     ChannelBytes file(channels, kJoinListChannel);
-    ListSlots slots;
-    for (int k = 1; k <= kListWindow; ++k) {
-        const Slot slot = readSlot(file, listSlotOffset(k));
-        if (slot.isFullTerminator())
-            return slots;
-        slots.push_back(slot);
-    }
-    return std::nullopt;
+    return listSlotsToJoin(file);
 }
 
 } // namespace
@@ -62,8 +56,7 @@ ListsToJoin readListsToJoin(ChannelTable& channels, const ListFolder& folder) {
     for (int list = 1; list <= kListCount; ++list) {
         std::optional<ListSlots> slots = readListToJoin(channels, folder, list);
         if (!slots) {
-            join.problem = "List file \"" + listFileName(list) + "\" has no end within its first " +
-                           std::to_string(kListWindow) + " slots: nothing was saved.";
+            join.problem = listFileWithoutEnd(list) + ": nothing was saved.";
             return join;
         }
         join.lists.push_back(std::move(*slots));

@@ -131,8 +131,9 @@ std::uint8_t storedCostByte(const RecordField& field, std::string_view text) {
     unsigned cost = 0;
     const char* const end = text.data() + text.size();
     if (const auto read = std::from_chars(text.data(), end, cost);
-        read.ec == std::errc() && read.ptr == end && cost < unsigned{kCostUnit * kByteValues})
-        return static_cast<std::uint8_t>(cost / unsigned{kCostUnit});
+        read.ec == std::errc() && read.ptr == end)
+        if (const std::optional<std::uint8_t> stored = storedWholeCost(cost))
+            return *stored;
     const std::optional<std::uint8_t> stored = storedCost(toDouble(text, field.caption));
     if (!stored)
         throw Failure(quotedForMessage(text) + " in " + std::string(field.caption) +
@@ -220,7 +221,7 @@ std::string readUnitName(ByteSource& file, long long unit) {
 
 std::string decodeName(const Record& record) {
     const auto* const bytes = record.data() + field::kName;
-    const auto* const end = std::find(bytes, bytes + kNameLength, std::uint8_t{0});
+    const auto* const end = bytes + nameLength(record);
     // A name in ASCII is itself in UTF-8, taken whole: an export or a diff decodes thousands.
     if (std::all_of(bytes, end, [](std::uint8_t byte) { return byte < 0x80; }))
         return std::string(bytes, end);
@@ -241,6 +242,16 @@ void checkNameCharacters(std::string_view name, std::string_view where) {
     const std::string named =
         "\"" + std::string(name) + "\"" + (where.empty() ? "" : " in " + std::string(where));
     throw Failure(named + " has a character the game's names cannot hold: \"" + *unheld + "\"");
+}
+
+void checkNameFits(std::string_view name, std::string_view where) {
+    checkNameCharacters(name, where);
+    const std::vector<std::uint8_t> bytes = encodeText(name);
+    if (bytes.size() > static_cast<std::size_t>(kNameLength))
+        throw Failure("\"" + std::string(name) + "\" is longer than " +
+                      std::to_string(kNameLength) + " characters");
+    if (std::ranges::find(bytes, std::uint8_t{0}) != bytes.end())
+        throw Failure("a name cannot hold the character 0");
 }
 
 void encodeName(std::string_view name, Record& record) {

@@ -4,6 +4,7 @@
 #include "byte_source.h"
 #include "platform/convert.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -137,11 +138,19 @@ void writeCount(ByteSource& file, int count);
 // byte one character.
 [[nodiscard]] std::string readUnitName(ByteSource& file, long long unit);
 [[nodiscard]] std::string decodeName(const Record& record);
+// Where a record's name ends: how many bytes it has before the first 0, at most 20.
+[[nodiscard]] inline std::size_t nameLength(const Record& record) {
+    const auto* const name = record.data() + field::kName;
+    return static_cast<std::size_t>(std::find(name, name + kNameLength, std::uint8_t{0}) - name);
+}
 
 // The characters of a name: each must be one of the game's 8-bit character set, or the name
 // cannot be stored as it reads. Fails naming the name, where it was typed (`where`, a box; may
 // be empty) and the first character that is not.
 void checkNameCharacters(std::string_view name, std::string_view where = {});
+// A name that a record can hold as it reads: its characters as above, at most 20 of them, and
+// no character 0, which would end it early. Fails naming the name and what is wrong.
+void checkNameFits(std::string_view name, std::string_view where = {});
 
 // The 20 name bytes of a text: zeros, then the text, then each byte 1 and the byte after it
 // cleared (a byte 1 at the last place clears the class code too).
@@ -157,5 +166,12 @@ void writeRecord(ByteSource& file, long long unit, const Record& record);
     return stored * kCostUnit;
 }
 [[nodiscard]] std::optional<std::uint8_t> storedCost(double cost);
+// The same for a cost of plain digits, which readers of many cells take without the number
+// rule: the integer part of the cost / 12, nothing above 3071.
+[[nodiscard]] constexpr std::optional<std::uint8_t> storedWholeCost(unsigned cost) {
+    if (cost > unsigned{kMaxCost})
+        return std::nullopt;
+    return static_cast<std::uint8_t>(cost / unsigned{kCostUnit});
+}
 
 } // namespace kavrell

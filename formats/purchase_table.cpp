@@ -55,4 +55,28 @@ int terminatorCount(const std::vector<Slot>& table) {
                                           [](const Slot& slot) { return slot.isTerminator(); }));
 }
 
+std::optional<std::string> whyTableIsCut(long long size) {
+    if (size >= kTableEnd)
+        return std::nullopt;
+    return "has " + std::to_string(size) +
+           " bytes and ends before the end of the purchase-list table at byte " +
+           std::to_string(kTableEnd);
+}
+
+std::optional<std::string> whyListTooLong(std::size_t units) {
+    if (units <= static_cast<std::size_t>(kMaxListUnits))
+        return std::nullopt;
+    return std::to_string(units) + " units, but a list holds at most " +
+           std::to_string(kMaxListUnits);
+}
+
+std::string notASlotUnit(std::string_view shown) {
+    return std::string(shown) + " is not a unit number from 0 to " + std::to_string(kMaxSlotUnit);
+}
+
+std::string unitNotInFile(std::string_view shown, int unitCount, std::string_view file) {
+    return "unit " + std::string(shown) + " is not in " + std::string(file) + ", which has " +
+           std::to_string(unitCount) + (unitCount == 1 ? " unit" : " units");
+}
+
 } // namespace kavrell

@@ -4,7 +4,9 @@
 #include "byte_source.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -91,6 +93,15 @@ inline constexpr std::array<std::string_view, kCountryCount> kCountryCaptions = 
     return slot.high * kByteValues + slot.low;
 }
 
+// Whether a number is one that a slot can hold as a unit: 0 to 32767.
+[[nodiscard]] constexpr bool isSlotUnit(long long unit) {
+    return unit >= 0 && unit <= kMaxSlotUnit;
+}
+// Whether a slot holds such a unit number (a high byte of 128 or more does not).
+[[nodiscard]] constexpr bool holdsSlotUnit(Slot slot) {
+    return isSlotUnit(slotValue(slot));
+}
+
 // The unit number of a slot as the editors read it, in 16-bit arithmetic: a slot above 32767
 // (a high byte of 128 or more) fails.
 [[nodiscard]] int decodeSlot(Slot slot);
@@ -103,5 +114,21 @@ void writeSlot(ByteSource& bytes, long long offset, Slot slot);
 [[nodiscard]] std::vector<Slot> readTable(ByteSource& game);
 // How many slots of a table are terminators: the game reads the first 168 lists.
 [[nodiscard]] int terminatorCount(const std::vector<Slot>& table);
+
+// A game executable too short to hold the whole table, in words that follow its name: "has 1000
+// bytes and ends before the end of the purchase-list table at byte 774176"; nothing when it
+// reaches the table's end.
+[[nodiscard]] std::optional<std::string> whyTableIsCut(long long size);
+
+// The rules of a list's slots, each in the one wording that the editor, import-lists, check
+// and merge give it, after whatever names the list or slot.
+// "200 units, but a list holds at most 199", or nothing for a list that may be kept.
+[[nodiscard]] std::optional<std::string> whyListTooLong(std::size_t units);
+// "\"x\" is not a unit number from 0 to 32767": `shown` is the number as its reader shows it.
+[[nodiscard]] std::string notASlotUnit(std::string_view shown);
+// "unit 700 is not in the equipment file, which has 500 units": `shown` is the number as its
+// reader shows it, `file` names the file that lacks it.
+[[nodiscard]] std::string unitNotInFile(std::string_view shown, int unitCount,
+                                        std::string_view file);
 
 } // namespace kavrell

@@ -2,6 +2,7 @@
 #include "byte_runs.h"
 
 #include "gamedata/diff.h"
+#include "platform/differing_bytes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -12,7 +13,6 @@ namespace {
 
 // Places named in a line before the rest are only counted.
 constexpr std::size_t kPlacesNamed = 5;
-constexpr std::size_t kBlock = 64;
 
 } // namespace
 
@@ -20,22 +20,14 @@ ByteRuns differingRuns(ByteSpan a, ByteSpan b, std::size_t begin, std::size_t en
                        std::size_t skipFirst, std::size_t skipEnd) {
     ByteRuns runs;
     end = std::min(end, std::max(a.size(), b.size()));
-    const std::size_t common = std::min(a.size(), b.size());
     for (std::size_t at = begin; at < end;) {
         if (at >= skipFirst && at < skipEnd) {
             at = skipEnd;
             continue;
         }
-        // Blocks that are the same are passed over by memcmp, which compares many bytes at a
-        // time: executables of a megabyte mostly are.
-        const std::size_t stop = std::min({end, common, at < skipFirst ? skipFirst : end});
-        while (at + kBlock <= stop && std::memcmp(&a[at], &b[at], kBlock) == 0)
-            at += kBlock;
-        if (at < stop && a[at] == b[at]) {
-            ++at;
-            continue;
-        }
-        if (at >= end || (at >= skipFirst && at < skipEnd))
+        const std::size_t stop = at < skipFirst ? std::min(end, skipFirst) : end;
+        at = nextDifference(a, b, at, stop);
+        if (at == stop)
             continue;
         if (!runs.empty() && runs.back().second + 1 == at)
             runs.back().second = at;

@@ -14,8 +14,12 @@ namespace kavrell::data {
 
 namespace {
 
-constexpr const char* kEquipment = "equipment file";
-constexpr const char* kGame = "game executable";
+// How a finding names its file: as every message names it, without its article.
+constexpr std::string_view withoutArticle(std::string_view file) {
+    return file.substr(file.find(' ') + 1);
+}
+const std::string kEquipment(withoutArticle(kEquipmentFile));
+const std::string kGame(withoutArticle(kGameFile));
 
 // What an equipment file holds after the last record its count says: records the game does not
 // read (a Save past the last unit leaves one), and the bytes of a record cut short.
@@ -64,26 +68,20 @@ std::string listWhere(int list) {
 
 void checkList(int list, const std::vector<Slot>& slots, int firstSlot, std::optional<int> count,
                std::vector<Finding>& found) {
-    if (slots.size() > static_cast<std::size_t>(kMaxListUnits))
-        found.push_back({true, kGame, listWhere(list),
-                         std::to_string(slots.size()) + " units, more than the " +
-                             std::to_string(kMaxListUnits) + " the editor can keep in a list"});
+    if (const std::optional<std::string> tooLong = whyListTooLong(slots.size()))
+        found.push_back({true, kGame, listWhere(list), *tooLong});
     if (slots.empty())
         found.push_back({false, kGame, listWhere(list), "the list is empty"});
     std::map<int, int> seen;
     for (std::size_t at = 0; at < slots.size(); ++at) {
         const int unit = slotValue(slots[at]);
         const std::string where = "slot " + std::to_string(firstSlot + static_cast<int>(at));
-        if (unit > kMaxSlotUnit)
+        if (!holdsSlotUnit(slots[at]))
             found.push_back({true, kGame, where + " in " + listWhere(list),
-                             "unit " + std::to_string(unit) +
-                                 " is beyond the highest unit number " +
-                                 std::to_string(kMaxSlotUnit)});
+                             notASlotUnit(std::to_string(unit))});
         else if (count && unit >= *count)
             found.push_back({true, kGame, where + " in " + listWhere(list),
-                             "unit " + std::to_string(unit) +
-                                 " is not in the equipment file, which has " +
-                                 std::to_string(*count) + " units"});
+                             unitNotInFile(std::to_string(unit), *count, kEquipmentFile)});
         if (unit != 0 && ++seen[unit] == 2)
             found.push_back(
                 {false, kGame, listWhere(list),
@@ -98,11 +96,9 @@ void checkTable(const GameFile& file, std::optional<int> count, std::vector<Find
         found.push_back({true, kGame, "", "the file " + *why});
         return;
     }
-    if (file.bytes.size() < static_cast<std::size_t>(kTableEnd))
-        found.push_back({true, kGame, "",
-                         "the file has " + std::to_string(file.bytes.size()) +
-                             " bytes and ends before the end of the purchase-list table at byte " +
-                             std::to_string(kTableEnd)});
+    if (const std::optional<std::string> cut =
+            whyTableIsCut(static_cast<long long>(file.bytes.size())))
+        found.push_back({true, kGame, "", "the file " + *cut});
     const TableLists table = readTableLists(file.bytes);
     if (table.lists.size() < static_cast<std::size_t>(kListCount))
         found.push_back({true, kGame, "",

@@ -23,11 +23,6 @@ std::string quoted(const std::string& text) {
     return "\"" + text + "\"";
 }
 
-std::size_t nameLength(const Record& record) {
-    const auto* name = record.data() + field::kName;
-    return static_cast<std::size_t>(std::find(name, name + kNameLength, std::uint8_t{0}) - name);
-}
-
 // The bytes of the name field after the end of both names, which no column shows: a name rule
 // that cut a name, or another program, may leave anything there.
 ByteRuns nameTailRuns(const Record& before, const Record& after) {

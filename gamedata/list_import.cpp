@@ -2,6 +2,7 @@
 #include "list_import.h"
 
 #include "formats/byte_source.h"
+#include "formats/equipment_file.h"
 #include "gamedata/import_problems.h"
 #include "gamedata/purchase_lists.h"
 
@@ -13,8 +14,6 @@
 namespace kavrell::data {
 
 namespace {
-
-constexpr std::string_view kColumns[] = {"List", "Country", "Type", "Units", "Names"};
 
 // Where the columns that name a row's list stand; the header's width for one that is absent.
 struct ListColumns {
@@ -28,8 +27,8 @@ struct ListColumns {
 };
 
 ListColumns columnsOf(CsvInput& csv, ImportProblems& problems) {
-    const CsvRow& header = csv.readHeader(kColumns);
-    problems.checkHeader(header, kColumns, {"Units"});
+    const CsvRow& header = csv.readHeader(kListColumns);
+    problems.checkHeader(header, kListColumns, {"Units"});
     const ListColumns at{columnOf(header, "List"), columnOf(header, "Country"),
                          columnOf(header, "Type"), columnOf(header, "Units"), header.size()};
     if (!at.has(at.list) && !(at.has(at.country) && at.has(at.type)))
@@ -90,7 +89,7 @@ std::string namedBy(std::optional<int> country, std::optional<int> type) {
     const std::string countryText = country ? std::string(kCountryCaptions[*country]) : "";
     const std::string typeText = type ? std::string(kTypeCaptions[*type]) : "";
     if (country && type)
-        return "its Country and Type say " + countryText + " / " + typeText;
+        return "its Country and Type say " + listTitle(listNumber(*type, *country));
     return country ? "its Country says " + countryText : "its Type says " + typeText;
 }
 
@@ -140,18 +139,15 @@ std::vector<Slot> unitsOf(std::string_view cell, int line, std::optional<int> un
         const std::string_view word = cell.substr(at, cell.find_first_of(kBlanks, at) - at);
         at += word.size();
         const std::optional<int> unit = wholeNumber(word);
-        if (!unit || *unit < 0 || *unit > kMaxSlotUnit)
-            problem(shownCell(word) + " is not a unit number from 0 to " +
-                    std::to_string(kMaxSlotUnit));
+        if (!unit || !isSlotUnit(*unit))
+            problem(notASlotUnit(shownCell(word)));
         else if (unitCount && *unit >= *unitCount)
-            problem("unit " + std::string(word) + " is not in the equipment file, which has " +
-                    std::to_string(*unitCount) + " units");
+            problem(unitNotInFile(word, *unitCount, kEquipmentFile));
         else
             slots.push_back(encodeSlot(*unit));
     }
-    if (slots.size() > static_cast<std::size_t>(kMaxListUnits))
-        problem(std::to_string(slots.size()) + " units, but a list holds at most " +
-                std::to_string(kMaxListUnits));
+    if (const std::optional<std::string> tooLong = whyListTooLong(slots.size()))
+        problem(*tooLong);
     return slots;
 }
 

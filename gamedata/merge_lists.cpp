@@ -28,9 +28,9 @@ bool sameBytes(ByteSpan a, ByteSpan b) {
 }
 
 void checkHoldsTable(const Version& version) {
-    if (version.bytes.size() < static_cast<std::size_t>(kTableEnd))
-        throw Failure(version.described +
-                      " ends before its purchase-list table; nothing was merged.");
+    if (const std::optional<std::string> cut =
+            whyTableIsCut(static_cast<long long>(version.bytes.size())))
+        throw Failure(version.described + " " + *cut + "; nothing was merged.");
 }
 
 // A version's lists must all be ended to be merged list by list.
@@ -182,30 +182,23 @@ void packTable(const MergedTable& table, Bytes& game) {
 void checkLists(const std::vector<ListSlots>& lists, std::optional<int> unitCount, FileMerge& out) {
     for (std::size_t at = 0; at < lists.size(); ++at) {
         const std::string title = listTitle(static_cast<int>(at) + 1);
-        if (lists[at].size() > static_cast<std::size_t>(kMaxListUnits))
-            out.problems.push_back(
-                title + ": the merged list holds " + std::to_string(lists[at].size()) +
-                " units, but a list holds at most " + std::to_string(kMaxListUnits));
+        if (const std::optional<std::string> tooLong = whyListTooLong(lists[at].size()))
+            out.problems.push_back(title + ": " + *tooLong);
         for (const Slot& slot : lists[at]) {
             const int unit = slotValue(slot);
-            if (unit > kMaxSlotUnit)
-                out.problems.push_back(title + ": " + std::to_string(unit) +
-                                       " is not a unit number from 0 to " +
-                                       std::to_string(kMaxSlotUnit));
+            if (!holdsSlotUnit(slot))
+                out.problems.push_back(title + ": " + notASlotUnit(std::to_string(unit)));
             else if (unitCount && unit >= *unitCount)
-                out.problems.push_back(title + ": unit " + std::to_string(unit) +
-                                       " is not in the merged equipment file, which has " +
-                                       std::to_string(*unitCount) + " units");
+                out.problems.push_back(
+                    title + ": " +
+                    unitNotInFile(std::to_string(unit), *unitCount, kMergedEquipmentFile));
         }
     }
 }
 
 void checkFit(const std::vector<ListSlots>& lists, FileMerge& out) {
-    const std::size_t needed = packedSlots(lists);
-    if (needed > static_cast<std::size_t>(kSlotCount))
-        out.problems.push_back("the merged lists need " + std::to_string(needed) +
-                               " slots with their ends, " + std::to_string(needed - kSlotCount) +
-                               " more than the table's " + std::to_string(kSlotCount));
+    if (const std::optional<std::string> problem = whyListsDoNotFit(lists))
+        out.problems.push_back(*problem);
 }
 
 // A list that names a unit beyond BASE's count as one side's list does, where the merged file's
@@ -214,7 +207,8 @@ void checkFit(const std::vector<ListSlots>& lists, FileMerge& out) {
 class UnitsBeyondBase {
   public:
     UnitsBeyondBase(const EquipmentMerge& units)
-        : units_(units), merged_(readUnitRecords(units.merged, "the merged equipment file")) {}
+        : units_(units), merged_(readUnitRecords(units.merged, std::string(kMergedEquipmentFile))) {
+    }
 
     void note(int list, int unit, Side side, FileMerge& out) const {
         const std::optional<Record> meant = unitMeant(unit, side);
@@ -311,7 +305,7 @@ FileMerge mergeGame(const ThreeVersions& files, const MergeChoices& choices,
     out.merged = mergeLooseBytes(files, outsideTable, choices, out);
     std::optional<UnitNames> names;
     if (units)
-        names = unitNames(units->merged, "the merged equipment file");
+        names = unitNames(units->merged, std::string(kMergedEquipmentFile));
     TableLists theirs = readTableLists(files.theirs.bytes);
     const int followed =
         units && units->theirsMoved ? followMovedUnits(theirs, *units->theirsMoved) : 0;

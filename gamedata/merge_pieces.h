@@ -11,6 +11,9 @@
 
 namespace kavrell::data {
 
+// How messages name the equipment file that the merge makes.
+inline constexpr std::string_view kMergedEquipmentFile = "the merged equipment file";
+
 // The rule of the merge for one piece of a file, and the parts of the merge that each kind of
 // file shares.
 

@@ -288,7 +288,7 @@ EquipmentMerge mergeEquipment(const ThreeVersions& files, const MergeChoices& ch
     const int held = std::min({units.base.count, units.ours.count, units.theirs.count});
     std::vector<std::optional<Record>> unheld = mergeUnheldUnits(units, held, choices, out);
     if (held + std::ssize(unheld) > kMaxCount) {
-        out.problems.push_back("the merged equipment file would hold " +
+        out.problems.push_back(std::string(kMergedEquipmentFile) + " would hold " +
                                std::to_string(held + std::ssize(unheld)) +
                                " units, but its count holds at most " + std::to_string(kMaxCount));
         unheld.resize(static_cast<std::size_t>(kMaxCount - held));

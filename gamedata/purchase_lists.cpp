@@ -45,9 +45,7 @@ std::string namesText(const std::vector<Slot>& slots, const UnitNames& names) {
 
 std::string listsAsCsv(const TableLists& table, const UnitNames* names, const CsvStyle& style) {
     std::string out(csvStart(style));
-    CsvRow header{"List", "Country", "Type", "Units"};
-    if (names)
-        header.push_back("Names");
+    const CsvRow header(std::begin(kListColumns), std::end(kListColumns) - (names ? 0 : 1));
     appendCsvRow(out, header, style.separator);
     for (std::size_t at = 0; at < table.lists.size(); ++at) {
         const int list = static_cast<int>(at) + 1;

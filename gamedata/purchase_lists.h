@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kavrell::data {
@@ -21,6 +22,10 @@ struct UnitNames {
 };
 [[nodiscard]] UnitNames unitNames(ByteSpan equipment, const std::string& described);
 UnitNames unitNames(Bytes&&, const std::string&) = delete; // the names would outlive the bytes
+
+// The columns of the lists CSV, as the export writes them (the last only with an equipment
+// file's names) and import-lists reads them.
+inline constexpr std::string_view kListColumns[] = {"List", "Country", "Type", "Units", "Names"};
 
 [[nodiscard]] std::string listsAsCsv(const TableLists& table, const UnitNames* names,
                                      const CsvStyle& style = {});

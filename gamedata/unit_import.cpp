@@ -41,8 +41,7 @@ std::vector<const UnitColumn*> columnsOf(CsvInput& csv, ImportProblems& problems
 // Whether a name is the one the record holds; most rows of an import repeat the name.
 bool sameName(std::string_view name, const Record& record) {
     const auto* bytes = record.data() + field::kName;
-    const auto length =
-        static_cast<std::size_t>(std::find(bytes, bytes + kNameLength, std::uint8_t{0}) - bytes);
+    const std::size_t length = nameLength(record);
     const bool ascii = std::all_of(bytes, bytes + length, [](std::uint8_t b) { return b < 0x80; });
     if (ascii)
         return name.size() == length && std::memcmp(name.data(), bytes, length) == 0;
@@ -54,17 +53,6 @@ void setName(Record& record, std::string_view name) {
     const std::uint8_t classCode = record[field::kClassCode];
     encodeName(name, record);
     record[field::kClassCode] = classCode;
-}
-
-void checkName(const std::string& name) {
-    checkNameCharacters(name);
-    const Bytes bytes = encodeText(name);
-    if (bytes.size() > static_cast<std::size_t>(kNameLength))
-        throw Failure("\"" + name + "\" is longer than " + std::to_string(kNameLength) +
-                      " characters");
-    for (std::uint8_t byte : bytes)
-        if (byte == 0)
-            throw Failure("a name cannot hold the character 0");
 }
 
 // The game would not show a name with a control character as it was written: the name rule
@@ -91,7 +79,7 @@ void applyName(Record& record, std::string_view cell) {
     if (sameName(cell, record))
         return;
     refuseControlCharacters(std::string(cell));
-    checkName(std::string(cell));
+    checkNameFits(cell);
     setName(record, cell);
 }
 

@@ -105,10 +105,10 @@ Digits digitsOneByOne(const char* at) {
 inline int plainByte(const RowShape::Column& column, const Digits& digits) {
     if (digits.count == 0 || digits.count > kMostDigits)
         return -1;
-    if (column.cost)
-        return digits.value < unsigned{kCostUnit * kByteValues}
-                   ? static_cast<int>(digits.value / unsigned{kCostUnit})
-                   : -1;
+    if (column.cost) {
+        const std::optional<std::uint8_t> stored = storedWholeCost(digits.value);
+        return stored ? *stored : -1;
+    }
     return digits.value < unsigned{kByteValues} ? static_cast<int>(digits.value) : -1;
 }
 

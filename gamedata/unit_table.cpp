@@ -136,12 +136,11 @@ void put(char*& at, std::string_view text) {
 // A name as CSV, quoted where it needs to be and guarded where it begins as a formula does, each
 // byte as its character in UTF-8.
 void putName(char*& at, const Record& record, char separator, const ByteTexts& texts) {
-    std::size_t length = 0;
+    const std::size_t length = nameLength(record);
     bool quoted = false;
-    while (length < static_cast<std::size_t>(kNameLength) && record[field::kName + length] != 0) {
-        const char c = static_cast<char>(record[field::kName + length]);
+    for (std::size_t r = 0; r < length; ++r) {
+        const char c = static_cast<char>(record[field::kName + r]);
         quoted = quoted || c == separator || c == '"' || c == '\r' || c == '\n';
-        ++length;
     }
     if (quoted)
         *at++ = '"';

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "journaled_write.h"
 
+#include "differing_bytes.h"
 #include "failure.h"
 
 #include <algorithm>
@@ -160,25 +161,15 @@ void finish(const fs::path& file, const std::string& what) {
 // makes one write and one journal entry instead of one for each of 32767 records.
 constexpr long long kGapWrittenThrough = 256;
 
-// The first offset from `at` on where `wanted` differs from `old` or lies past its end: equal
-// stretches, most of a file, are passed over a block at a time.
-std::size_t nextDifference(ByteSpan old, ByteSpan wanted, std::size_t at) {
-    constexpr std::size_t kBlock = 64;
-    const std::size_t common = std::min(old.size(), wanted.size());
-    while (at + kBlock <= common && std::memcmp(old.data() + at, wanted.data() + at, kBlock) == 0)
-        at += kBlock;
-    while (at < common && old[at] == wanted[at])
-        ++at;
-    return at;
-}
-
-// The runs of bytes in which `wanted` differs from `old`, or lies past its end, joined across
-// short gaps of equal bytes; `differing` counts the bytes that differ.
-std::vector<ByteRange> differingRuns(ByteSpan old, ByteSpan wanted, std::size_t& differing) {
+// The runs of bytes to write so that the file holds `wanted` where it held `old`: where they
+// differ or `wanted` lies past the end of `old`, joined across short gaps of equal bytes;
+// `differing` counts the bytes that differ.
+std::vector<ByteRange> runsToWrite(ByteSpan old, ByteSpan wanted, std::size_t& differing) {
     std::vector<ByteRange> runs;
     differing = 0;
-    for (std::size_t at = nextDifference(old, wanted, 0); at < wanted.size();
-         at = nextDifference(old, wanted, at + 1)) {
+    const std::size_t end = wanted.size();
+    for (std::size_t at = nextDifference(old, wanted, 0, end); at < end;
+         at = nextDifference(old, wanted, at + 1, end)) {
         ++differing;
         const auto offset = static_cast<long long>(at);
         if (!runs.empty() &&
@@ -212,7 +203,7 @@ PlannedWrite planWrite(const FileChange& change) {
                       ": another program changed it after it was read. Run the command again on "
                       "the file as it is now.");
     PlannedWrite write;
-    write.places = differingRuns(change.asRead, change.wanted, write.differing);
+    write.places = runsToWrite(change.asRead, change.wanted, write.differing);
     const auto oldSize = static_cast<long long>(change.asRead.size());
     const auto newSize = static_cast<long long>(change.wanted.size());
     if (newSize < oldSize)

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "paths.h"
 
+#ifdef _WIN32
+#include "wide_text.h"
+#endif
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -87,15 +91,7 @@ std::string resolvePath(std::string_view text) {
 
 std::filesystem::path systemPath(const std::string& resolved) {
 #ifdef _WIN32
-    if (resolved.empty())
-        return {};
-    const int size = static_cast<int>(resolved.size());
-    std::wstring wide(static_cast<std::size_t>(
-                          MultiByteToWideChar(CP_UTF8, 0, resolved.data(), size, nullptr, 0)),
-                      L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, resolved.data(), size, wide.data(),
-                        static_cast<int>(wide.size()));
-    return wide;
+    return wideText(resolved);
 #else
     return resolved;
 #endif

@@ -3,7 +3,7 @@
 
 #include "frame.h"
 #include "native_control.h"
-#include "text.h"
+#include "platform/wide_text.h"
 
 #include "window/data_menu.h"
 

@@ -2,7 +2,7 @@
 #include "message_box_reporter.h"
 
 #include "main_window.h"
-#include "text.h"
+#include "platform/wide_text.h"
 
 #include "window/control_table.h"
 

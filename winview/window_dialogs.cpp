@@ -4,7 +4,7 @@
 #include "file_dialog.h"
 #include "main_window.h"
 #include "report_window.h"
-#include "text.h"
+#include "platform/wide_text.h"
 
 namespace kavrell::win {
 

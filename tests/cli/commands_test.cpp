@@ -49,11 +49,13 @@ TEST_F(Commands, AnImportOfAnUnchangedExportTouchesNoFileInEveryStyle) {
         const data::CsvStyle& style = example.style;
         const std::string_view start = example.start;
         SCOPED_TRACE(start);
-        ASSERT_EQ(run([&] { return data::listUnits({.equipment = "units.eqp", .csv = style}); }),
-                  0);
+        ASSERT_EQ(
+            run([&] { return data::exportUnitsCommand({.equipment = "units.eqp", .csv = style}); }),
+            0);
         EXPECT_TRUE(output.starts_with(start)) << output.substr(0, 40);
         writeFile("units.csv", Bytes(output.begin(), output.end()));
-        ASSERT_EQ(run([&] { return data::listLists({.game = "game.exe", .csv = style}); }), 0);
+        ASSERT_EQ(run([&] { return data::exportListsCommand({.game = "game.exe", .csv = style}); }),
+                  0);
         EXPECT_EQ(output.starts_with("\xEF\xBB\xBF"), style.byteOrderMark);
         EXPECT_NE(output.find(std::string("Country") + style.separator + "Type"),
                   std::string::npos);
@@ -183,14 +185,15 @@ TEST_F(Commands, EveryCommandRefusesAFileThatIsNotWhatItIsGivenAs) {
                  {.csv = "one.csv", .equipment = "kavrell.exe", .dryRun = true});
          },
          "The equipment file \"kavrell.exe\"", program},
-        {"units of the game", [] { return data::listUnits({.equipment = "kavrell.exe"}); },
+        {"units of the game", [] { return data::exportUnitsCommand({.equipment = "kavrell.exe"}); },
          "The equipment file \"kavrell.exe\"", program},
-        {"units of a short file", [] { return data::listUnits({.equipment = "short.eqp"}); },
+        {"units of a short file",
+         [] { return data::exportUnitsCommand({.equipment = "short.eqp"}); },
          "The equipment file \"short.eqp\"", damaged},
         {"import-lists into the units",
          [] { return data::importListsCommand({.csv = "lists.csv", .game = "units.eqp"}); },
          "The game executable \"units.eqp\"", equipment},
-        {"lists of the units", [] { return data::listLists({.game = "units.eqp"}); },
+        {"lists of the units", [] { return data::exportListsCommand({.game = "units.eqp"}); },
          "The game executable \"units.eqp\"", equipment},
         {"diff of the game as units",
          [] {
@@ -227,8 +230,8 @@ TEST_F(Commands, EveryCommandRefusesAFileThatIsNotWhatItIsGivenAs) {
     Bytes longer = namedUnits(5);
     longer.resize(longer.size() + kRecordSize);
     writeFile("longer.eqp", longer);
-    EXPECT_EQ(run([] { return data::listUnits({.equipment = "longer.eqp"}); }), 0);
-    EXPECT_EQ(run([] { return data::listLists({.game = "kavrell.exe"}); }), 0)
+    EXPECT_EQ(run([] { return data::exportUnitsCommand({.equipment = "longer.eqp"}); }), 0);
+    EXPECT_EQ(run([] { return data::exportListsCommand({.game = "kavrell.exe"}); }), 0)
         << "the game executable may carry an executable's header";
 }
 

@@ -282,5 +282,46 @@ TEST(Units, TheReportOfManyOrHugeBadCellsStaysShort) {
     EXPECT_NE(error.find("and 150 more problems"), std::string::npos) << error.substr(0, 200);
 }
 
+// A cost text reaches its byte by three roads: an import's plain cell, read as the row is
+// scanned; any other cell and the editor's Cost box, by storedByte's digits; a text that is
+// not plain digits, by the number rule. Every cost from 0 to 3071 gives the byte cost / 12 on
+// each, and 3072 is refused on each.
+TEST(Units, EveryCostGivesTheSameByteOnEveryPath) {
+    const RecordField& cost =
+        *std::ranges::find(recordFields(), field::kCost, &RecordField::offset);
+    const int units = kMaxCost + 2;
+    const Bytes file = equipmentFile(units, std::vector<Bytes>(units, unitRecord("U")));
+    std::string plain = "Unit,Cost\n";
+    std::string quoted = "Unit,Cost\n";
+    for (int value = 0; value <= kMaxCost; ++value) {
+        plain += std::to_string(value) + "," + std::to_string(value) + "\n";
+        quoted += std::to_string(value) + ",\"" + std::to_string(value) + "\"\n";
+    }
+    const Bytes fromPlainCells = importUnitsFrom(plain, file);
+    const Bytes fromQuotedCells = importUnitsFrom(quoted, file);
+    for (int value = 0; value <= kMaxCost; ++value) {
+        const auto expected = static_cast<std::uint8_t>(value / kCostUnit);
+        const std::string text = std::to_string(value);
+        const auto at = static_cast<std::size_t>(recordOffset(value) + field::kCost);
+        EXPECT_EQ(fromPlainCells[at], expected) << value;
+        EXPECT_EQ(fromQuotedCells[at], expected) << value;
+        EXPECT_EQ(storedByte(cost, text), expected) << value;
+        EXPECT_EQ(storedByte(cost, text + ".0"), expected) << value;
+        EXPECT_EQ(storedWholeCost(static_cast<unsigned>(value)), expected) << value;
+        EXPECT_EQ(storedCost(value), expected) << value;
+    }
+    const std::string refused = "\"3072\" in Cost is out of the range 0 to 3071";
+    EXPECT_NE(errorOf([&] { (void)importUnitsFrom("Unit,Cost\n0,3072\n", file); }).find(refused),
+              std::string::npos);
+    EXPECT_NE(
+        errorOf([&] { (void)importUnitsFrom("Unit,Cost\n0,\"3072\"\n", file); }).find(refused),
+        std::string::npos);
+    EXPECT_EQ(errorOf([&] { (void)storedByte(cost, "3072"); }), refused);
+    EXPECT_EQ(errorOf([&] { (void)storedByte(cost, "3072.0"); }),
+              "\"3072.0\" in Cost is out of the range 0 to 3071");
+    EXPECT_EQ(storedWholeCost(3072), std::nullopt);
+    EXPECT_EQ(storedCost(3072), std::nullopt);
+}
+
 } // namespace
 } // namespace kavrell::data

@@ -74,9 +74,8 @@ TEST_F(FastEditorTest, AUnitTheEquipmentFileDoesNotHaveIsRefusedBeforeWriting) {
     for (const char* typed : {"400", "450", "32768", "99999", "-3"}) {
         type("COUNTER1", typed);
         clickItem("GMLIST", 94);
-        const std::string refusal = std::string("Slot 95 was not written: \"") + typed +
-                                    "\" in Unit Number is no unit of units.eqp, whose last unit "
-                                    "is 399.";
+        const std::string refusal = std::string("Slot 95 was not written: unit ") + typed +
+                                    " is not in units.eqp, which has 400 units.";
         EXPECT_EQ(reporter.notices.back(), refusal) << typed;
         EXPECT_EQ(reporter.statusLine(), refusal) << typed;
         EXPECT_EQ(readFile("game.exe"), before) << typed;

@@ -55,7 +55,8 @@ void cutTheGameShort(Program&) {
 void restoreTheGame(Program&) {
     writeFile("game.exe", gameWithLists(fullTableLists()));
 }
-constexpr const char* kCutShort = "it is 772000 bytes long, shorter than the 774176 bytes";
+constexpr const char* kCutShort =
+    "it has 772000 bytes and ends before the end of the purchase-list table at byte 774176";
 
 // A file that is not what its box claims: the game executable in the equipment file's box, an
 // equipment file large enough to pass for the game in the game executable's.

@@ -45,7 +45,7 @@ class EditorExe : public ::testing::Test {
     }
 
     [[nodiscard]] HWND waitForWindow() const {
-        const std::wstring caption = win::wideText(kWindowCaption);
+        const std::wstring caption = kavrell::wideText(kWindowCaption);
         for (int tries = 0; tries < 300; ++tries) {
             if (HWND found = FindWindowW(L"KavrellEditor", caption.c_str());
                 found && IsWindowVisible(found))
@@ -77,7 +77,7 @@ class EditorExe : public ::testing::Test {
     PROCESS_INFORMATION process{};
 };
 
-TEST_F(EditorExe, VersionAndHelpAnswerOnTheConsoleAndAMistakeIsStatusTwo) {
+TEST_F(EditorExe, VersionAndHelpAnswerOnTheConsoleAndAMistakeIsStatusOne) {
     const struct {
         const wchar_t* arguments;
         DWORD status;

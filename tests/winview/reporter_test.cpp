@@ -58,7 +58,7 @@ TEST_F(Reporter, AStatusLineTooLongForTheWindowShowsWholeUnderThePointer) {
         line += "; saved unit " + std::to_string(unit) + " in c:\\kv\\dat\\kavrequp.eqp";
     shown.status(line);
     EXPECT_EQ(statusText(view.statusLine()).size(), line.size()) << "the line holds it all";
-    EXPECT_EQ(tipText(view), win::wideText(line));
+    EXPECT_EQ(tipText(view), kavrell::wideText(line));
 
     RECT status{};
     GetWindowRect(view.statusLine(), &status);

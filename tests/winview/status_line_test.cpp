@@ -153,8 +153,8 @@ TEST_F(StatusLineAndQuestion, CancelIsTheDefaultAndWritesNothingWhileOkWrites) {
     if (needed.bottom <= client.bottom && needed.right + metrics.tmAveCharWidth <= client.right)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
-           << "\"" << win::utf8Text(text) << "\" needs " << needed.right << " x " << needed.bottom
-           << " pixels, the label has " << client.right << " x " << client.bottom;
+           << "\"" << kavrell::utf8Text(text) << "\" needs " << needed.right << " x "
+           << needed.bottom << " pixels, the label has " << client.right << " x " << client.bottom;
 }
 
 // The texts that Wine's message box cut at its right edge ("...overflows a 16-bit intege"),

@@ -5,7 +5,7 @@
 #include "view_contract/driver.h"
 #include "win_fixture.h"
 #include "winview/main_window.h"
-#include "winview/text.h"
+#include "platform/wide_text.h"
 
 #include <algorithm>
 

@@ -2,10 +2,10 @@
 #pragma once
 
 #include "input.h"
+#include "platform/wide_text.h"
 #include "program_test.h"
 #include "snapshot.h"
 #include "winview/main_window.h"
-#include "winview/text.h"
 
 #include <string>
 

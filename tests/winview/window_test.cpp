@@ -51,7 +51,7 @@ TEST_F(WindowTest, EveryFrameShowsItsWholeCaption) {
         SCOPED_TRACE(control.row->name);
         HWND frame = native(control.row->name);
         HWND label = win::Frame::caption(frame);
-        const std::wstring caption = win::wideText(control.text);
+        const std::wstring caption = kavrell::wideText(control.text);
         wchar_t shown[256] = {};
         GetWindowTextW(label, shown, 256);
         EXPECT_EQ(shown, caption);
@@ -126,7 +126,7 @@ TEST_F(WindowTest, EveryByteOfTheCharacterSetShowsAndSavesAsItself) {
         const std::wstring shown = item("ULISTER", unit - 1);
         std::wstring expected;
         for (int byte = 1 + 20 * (unit - 1); byte <= std::min(20 * unit, 255); ++byte)
-            expected += win::wideText(byteCharacter(static_cast<std::uint8_t>(byte)));
+            expected += kavrell::wideText(byteCharacter(static_cast<std::uint8_t>(byte)));
         EXPECT_NE(shown.find(expected), std::wstring::npos) << "unit " << unit;
     }
     for (int unit = 2; unit < static_cast<int>(records.size()); ++unit) {

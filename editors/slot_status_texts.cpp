@@ -1,17 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "slot_words.h"
+#include "slot_status_texts.h"
 
 namespace kavrell {
 
 namespace {
 
-// The highest byte of a slot that holds a unit number: 127, for unit 32767.
-constexpr std::uint8_t kHighestUnitByte = kMaxSlotUnit / 256;
-
 std::string unitOf(Slot slot) {
-    if (slot.high > kHighestUnitByte)
+    if (!holdsSlotUnit(slot))
         return "a slot that holds no unit number";
-    return "unit " + std::to_string(slot.high * 256 + slot.low);
+    return "unit " + std::to_string(slotValue(slot));
 }
 
 std::string listEnds(int count) {

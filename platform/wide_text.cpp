@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "text.h"
+#include "wide_text.h"
 
 #include <windows.h>
 
-namespace kavrell::win {
+namespace kavrell {
 
 std::wstring wideText(std::string_view utf8) {
     if (utf8.empty())
@@ -26,4 +26,4 @@ std::string utf8Text(std::wstring_view wide) {
     return utf8;
 }
 
-} // namespace kavrell::win
+} // namespace kavrell

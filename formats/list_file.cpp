@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "list_file.h"
+
+#include "byte_source.h"
+
+namespace kavrell {
+
+void forEachShownUnit(ByteSource& list, const std::function<void(int unit)>& each) {
+    for (int k = 1; k <= kListWindow; ++k) {
+        const Slot slot = readSlot(list, listSlotOffset(k));
+        if (slot.isTerminator())
+            return;
+        if (const int unit = decodeSlot(slot); unit != 0)
+            each(unit);
+    }
+}
+
+std::optional<int> endSlotForAdding(ByteSource& list) {
+    for (int k = 1; k < kListWindow; ++k)
+        if (readSlot(list, listSlotOffset(k)).isFullTerminator())
+            return k;
+    return std::nullopt;
+}
+
+std::optional<long long> endSlotForRemoving(ByteSource& list, long long size) {
+    for (long long k = 1; listSlotOffset(k) < size; ++k)
+        if (list.readByte(listSlotOffset(k) + 1) == kTerminatorByte)
+            return k;
+    return std::nullopt;
+}
+
+std::optional<long long> shownSlot(ByteSource& list, int entry, long long end) {
+    int seen = 0;
+    for (long long k = 1; k < end; ++k) {
+        if (readSlot(list, listSlotOffset(k)).isZero())
+            continue;
+        if (seen++ == entry)
+            return k;
+    }
+    return std::nullopt;
+}
+
+std::optional<ListSlots> listSlotsToJoin(ByteSource& list) {
+    ListSlots slots;
+    for (int k = 1; k <= kListWindow; ++k) {
+        const Slot slot = readSlot(list, listSlotOffset(k));
+        if (slot.isFullTerminator())
+            return slots;
+        slots.push_back(slot);
+    }
+    return std::nullopt;
+}
+
+std::string listFileWithoutEnd(int list) {
+    return "List file \"" + listFileName(list) + "\" has no end within its first " +
+           std::to_string(kListWindow) + " slots";
+}
+
+} // namespace kavrell
