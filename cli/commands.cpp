@@ -6,8 +6,8 @@
 #include "gamedata/check.h"
 #include "gamedata/csv.h"
 #include "gamedata/diff.h"
-#include "gamedata/game_file.h"
 #include "gamedata/list_import.h"
+#include "gamedata/named_file.h"
 #include "gamedata/picture.h"
 #include "gamedata/purchase_lists.h"
 #include "gamedata/unit_import.h"
@@ -29,20 +29,20 @@ namespace kavrell::data {
 
 namespace {
 
-GameFile equipmentFile(const std::string& typed) {
-    return readGameFile(typed, kEquipmentFile, kDefaultEquipmentPath);
+NamedFile equipmentFile(const std::string& typed) {
+    return readNamedFile(typed, kEquipmentFile, kDefaultEquipmentPath);
 }
 
-GameFile gameFile(const std::string& typed) {
-    GameFile file = readGameFile(typed, kGameFile, kDefaultGamePath);
+NamedFile gameFile(const std::string& typed) {
+    NamedFile file = readNamedFile(typed, kGameFile, kDefaultGamePath);
     if (const std::optional<std::string> cut = whyTableIsCut(std::ssize(file.bytes)))
         std::cerr << "warning: " << file.describe() << " " << *cut
                   << "; the missing slots read as 0\n";
     return file;
 }
 
-GameFile csvFile(const std::string& typed) {
-    return readGameFile(typed, "the CSV", "");
+NamedFile csvFile(const std::string& typed) {
+    return readNamedFile(typed, "the CSV", "");
 }
 
 // Runs an import of a CSV and says how the CSV was read, when it was not plain UTF-8 with
@@ -64,10 +64,10 @@ std::optional<Bytes> importFrom(CsvInput& csv,
 }
 
 // The file an import writes into, read under the writer's lock; a dry run only reads it.
-GameFile importTarget(bool dryRun, const std::string& typed, std::string_view what,
-                      std::string_view defaultPath) {
-    return dryRun ? readGameFile(typed, what, defaultPath)
-                  : readGameFileToWrite(typed, what, defaultPath);
+NamedFile importTarget(bool dryRun, const std::string& typed, std::string_view what,
+                       std::string_view defaultPath) {
+    return dryRun ? readNamedFile(typed, what, defaultPath)
+                  : readNamedFileToWrite(typed, what, defaultPath);
 }
 
 std::string bytesText(std::size_t count) {
@@ -86,7 +86,7 @@ using DryRunDiff = std::function<Differences(const std::function<void(const std:
 
 // Shows or writes an import's result, the file as the import leaves it; a dry run prints the
 // changes in the diff's format, worked out only then.
-int finishImport(const Finish& options, const GameFile& target, ByteSpan changed,
+int finishImport(const Finish& options, const NamedFile& target, ByteSpan changed,
                  const DryRunDiff& differences) {
     if (options.dryRun) {
         LinePrinter printer;
@@ -108,7 +108,7 @@ int finishImport(const Finish& options, const GameFile& target, ByteSpan changed
 
 // The equipment file against which import-lists checks unit numbers: the one given, else the
 // game's own when it exists. Says which, or that there is none.
-std::optional<GameFile> equipmentForUnitNumbers(const std::optional<std::string>& given) {
+std::optional<NamedFile> equipmentForUnitNumbers(const std::optional<std::string>& given) {
     if (!given) {
         std::error_code error;
         if (!std::filesystem::exists(systemPath(resolvePath(kDefaultEquipmentPath)), error)) {
@@ -118,7 +118,7 @@ std::optional<GameFile> equipmentForUnitNumbers(const std::optional<std::string>
             return std::nullopt;
         }
     }
-    GameFile units = equipmentFile(given.value_or(""));
+    NamedFile units = equipmentFile(given.value_or(""));
     std::cerr << "unit numbers checked against " << units.describe() << "\n";
     return units;
 }
@@ -126,7 +126,7 @@ std::optional<GameFile> equipmentForUnitNumbers(const std::optional<std::string>
 } // namespace
 
 int exportUnitsCommand(const UnitsOptions& options) {
-    const GameFile file = equipmentFile(options.equipment);
+    const NamedFile file = equipmentFile(options.equipment);
     const UnitRecords units = readUnitRecords(file.bytes, file.describe());
     if (options.json)
         writeOut(unitsAsJson(units));
@@ -136,8 +136,8 @@ int exportUnitsCommand(const UnitsOptions& options) {
 }
 
 int exportListsCommand(const ListsOptions& options) {
-    const GameFile file = gameFile(options.game);
-    std::optional<GameFile> units;
+    const NamedFile file = gameFile(options.game);
+    std::optional<NamedFile> units;
     std::optional<UnitNames> names;
     if (options.equipment) {
         units = equipmentFile(*options.equipment);
@@ -153,19 +153,19 @@ int exportListsCommand(const ListsOptions& options) {
 }
 
 int checkData(const CheckOptions& options) {
-    std::optional<GameFile> units;
-    std::optional<GameFile> executable;
+    std::optional<NamedFile> units;
+    std::optional<NamedFile> executable;
     if (options.equipment)
-        units = readGameFileToCheck(*options.equipment, kEquipmentFile, kDefaultEquipmentPath);
+        units = readNamedFileToCheck(*options.equipment, kEquipmentFile, kDefaultEquipmentPath);
     if (options.game)
-        executable = readGameFileToCheck(*options.game, kGameFile, kDefaultGamePath);
+        executable = readNamedFileToCheck(*options.game, kGameFile, kDefaultGamePath);
     const std::vector<Finding> findings = checkGameData(units, executable);
     writeOut(options.json ? findingsAsJson(findings) : findingsAsText(findings));
     for (const Finding& finding : findings)
         if (finding.problem)
             return 1;
     // A file that may be half written is a problem, whatever its bytes look like.
-    for (const std::optional<GameFile>* file : {&units, &executable})
+    for (const std::optional<NamedFile>* file : {&units, &executable})
         if (*file && (*file)->mayBeHalfWritten)
             return 1;
     return 0;
@@ -174,8 +174,8 @@ int checkData(const CheckOptions& options) {
 int diffData(const DiffOptions& options) {
     std::vector<std::string> lines;
     nlohmann::ordered_json json;
-    std::optional<GameFile> before;
-    std::optional<GameFile> after;
+    std::optional<NamedFile> before;
+    std::optional<NamedFile> after;
     std::optional<UnitNames> oldNames;
     std::optional<UnitNames> newNames;
     if (options.equipment) {
@@ -192,8 +192,8 @@ int diffData(const DiffOptions& options) {
         oldNames = newNames = unitNames(before->bytes, before->describe());
     }
     if (options.game) {
-        const GameFile oldGame = gameFile(options.game->first);
-        const GameFile newGame = gameFile(options.game->second);
+        const NamedFile oldGame = gameFile(options.game->first);
+        const NamedFile newGame = gameFile(options.game->second);
         const Differences lists =
             diffGame(oldGame.bytes, newGame.bytes, oldNames ? &*oldNames : nullptr,
                      newNames ? &*newNames : nullptr);
@@ -208,9 +208,9 @@ int diffData(const DiffOptions& options) {
 }
 
 int importUnitsCommand(const ImportUnitsOptions& options) {
-    const GameFile source = csvFile(options.csv);
+    const NamedFile source = csvFile(options.csv);
     CsvInput csv(source.bytes, options.csv, options.separator);
-    const GameFile target =
+    const NamedFile target =
         importTarget(options.dryRun, options.equipment, kEquipmentFile, kDefaultEquipmentPath);
     const std::optional<Bytes> imported =
         importFrom(csv, [&] { return importUnits(csv, target.bytes, target.describe()); });
@@ -223,12 +223,13 @@ int importUnitsCommand(const ImportUnitsOptions& options) {
 }
 
 int importListsCommand(const ImportListsOptions& options) {
-    const GameFile source = csvFile(options.csv);
+    const NamedFile source = csvFile(options.csv);
     CsvInput csv(source.bytes, options.csv, options.separator);
-    const GameFile target = importTarget(options.dryRun, options.game, kGameFile, kDefaultGamePath);
+    const NamedFile target =
+        importTarget(options.dryRun, options.game, kGameFile, kDefaultGamePath);
     if (const std::optional<std::string> cut = whyTableIsCut(std::ssize(target.bytes)))
         throw Failure(target.describe() + " " + *cut + "; nothing was imported.");
-    const std::optional<GameFile> units = equipmentForUnitNumbers(options.equipment);
+    const std::optional<NamedFile> units = equipmentForUnitNumbers(options.equipment);
     std::optional<UnitNames> names;
     if (units)
         names = unitNames(units->bytes, units->describe());
@@ -255,7 +256,7 @@ int drawPicture(const PictureOptions& options) {
     if (!endsWith(".svg"))
         throw Failure("The picture \"" + output + "\" must end in " +
                       (canDrawPng() ? ".svg or .png." : ".svg."));
-    const GameFile file = readGameFile(options.game, kGameFile, kDefaultGamePath);
+    const NamedFile file = readNamedFile(options.game, kGameFile, kDefaultGamePath);
     const std::string svg =
         tablePictureSvg(readTableLists(file.bytes), "Purchase lists of " + file.typed);
     std::string error;

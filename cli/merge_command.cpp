@@ -4,9 +4,9 @@
 #include "commands.h"
 #include "formats/purchase_table.h"
 #include "gamedata/diff.h"
-#include "gamedata/game_file.h"
 #include "gamedata/merge.h"
 #include "gamedata/merge_pieces.h"
+#include "gamedata/named_file.h"
 #include "platform/failure.h"
 #include "platform/new_file.h"
 #include "platform/paths.h"
@@ -29,19 +29,19 @@ using Json = nlohmann::ordered_json;
 constexpr std::size_t kFindingsShown = 100;
 
 struct ThreeFiles {
-    GameFile base;
-    GameFile ours;
-    GameFile theirs;
+    NamedFile base;
+    NamedFile ours;
+    NamedFile theirs;
 };
 
 // OURS, when the merge is written into it, is read under the writer's lock, held to the last
 // write: no other writer changes it between the merge and the write.
 ThreeFiles readThree(const FileTriple& paths, std::string_view what, std::string_view path,
                      bool intoOurs) {
-    GameFile base = readGameFile(paths.base, what, path);
-    GameFile ours = intoOurs ? readGameFileToWrite(paths.ours, what, path)
-                             : readGameFile(paths.ours, what, path);
-    return {std::move(base), std::move(ours), readGameFile(paths.theirs, what, path)};
+    NamedFile base = readNamedFile(paths.base, what, path);
+    NamedFile ours = intoOurs ? readNamedFileToWrite(paths.ours, what, path)
+                              : readNamedFile(paths.ours, what, path);
+    return {std::move(base), std::move(ours), readNamedFile(paths.theirs, what, path)};
 }
 
 ThreeVersions versionsOf(const ThreeFiles& files) {
@@ -53,7 +53,7 @@ ThreeVersions versionsOf(const ThreeFiles& files) {
 // One merged file: OURS as read, the merge, and where it goes (OURS itself when no new file is
 // named).
 struct MergedFile {
-    const GameFile* ours;
+    const NamedFile* ours;
     const FileMerge* merge;
     std::optional<std::string> output;
 };
@@ -105,7 +105,7 @@ std::string writeNewFile(const std::string& typed, const std::string& what, cons
 
 // Into OURS in place, only the bytes that change (and the file shortened or lengthened to
 // size), old or new whatever stops the write, after keeping its original.
-std::string writeIntoOurs(const GameFile& ours, const Bytes& merged, bool keepOriginals) {
+std::string writeIntoOurs(const NamedFile& ours, const Bytes& merged, bool keepOriginals) {
     const std::size_t written = writeChangedBytes(ours, merged, keepOriginals);
     return bytesText(written) + " changed in " + ours.describe();
 }

@@ -4,10 +4,10 @@
 
 #include "commands.h"
 #include "formats/purchase_table.h"
-#include "gamedata/game_file.h"
 #include "gamedata/mod_apply.h"
 #include "gamedata/mod_make.h"
 #include "gamedata/mod_record.h"
+#include "gamedata/named_file.h"
 #include "platform/failure.h"
 #include "platform/keep_original.h"
 #include "platform/paths.h"
@@ -108,16 +108,16 @@ void writeRecord(const InstallationPaths& paths, const ModRecord& record) {
 // The files that commands write: the ones whose changes are wanted, read under the writer's
 // lock unless it is a dry run.
 struct Files {
-    std::optional<GameFile> equipment;
-    std::optional<GameFile> game;
+    std::optional<NamedFile> equipment;
+    std::optional<NamedFile> game;
 };
 
 Files readFiles(const InstallationPaths& paths, bool equipment, bool game, bool toWrite) {
     Files files;
     const auto read = [toWrite](const std::string& typed, std::string_view what,
                                 std::string_view defaultPath) {
-        return toWrite ? readGameFileToWrite(typed, what, defaultPath)
-                       : readGameFile(typed, what, defaultPath);
+        return toWrite ? readNamedFileToWrite(typed, what, defaultPath)
+                       : readNamedFile(typed, what, defaultPath);
     };
     if (equipment)
         files.equipment = read(paths.equipment, kEquipmentFile, kDefaultEquipmentPath);
@@ -126,7 +126,7 @@ Files readFiles(const InstallationPaths& paths, bool equipment, bool game, bool 
     return files;
 }
 
-std::optional<ByteSpan> bytesOf(const std::optional<GameFile>& file) {
+std::optional<ByteSpan> bytesOf(const std::optional<NamedFile>& file) {
     return file ? std::optional<ByteSpan>(file->bytes) : std::nullopt;
 }
 
@@ -140,7 +140,7 @@ std::vector<std::string> writeBoth(const Files& files, const std::optional<Bytes
                                    const std::optional<Bytes>& game, bool keepOriginals,
                                    const std::function<void()>& onlyFirst) {
     std::vector<std::string> written;
-    const auto write = [&](const GameFile& file, const Bytes& bytes) {
+    const auto write = [&](const NamedFile& file, const Bytes& bytes) {
         const std::size_t count = writeChangedBytes(file, bytes, keepOriginals);
         if (count > 0)
             written.push_back(bytesText(count) + " changed in " + file.describe());
@@ -207,14 +207,14 @@ void refuseProblems(const std::vector<std::string>& problems) {
 // The pair of a game file a make reads: given, or the game's own ".orig" and file.
 std::optional<FileChange> changeOf(const std::optional<FilePair>& pair,
                                    std::string_view defaultPath, std::string_view what,
-                                   std::vector<GameFile>& keep, bool defaults) {
+                                   std::vector<NamedFile>& keep, bool defaults) {
     std::optional<FilePair> files = pair;
     if (!files && defaults && existsTyped(std::string(defaultPath) + ".orig"))
         files = FilePair{std::string(defaultPath) + ".orig", std::string(defaultPath)};
     if (!files)
         return std::nullopt;
-    keep.push_back(readGameFile(files->first, what, defaultPath));
-    keep.push_back(readGameFile(files->second, what, defaultPath));
+    keep.push_back(readNamedFile(files->first, what, defaultPath));
+    keep.push_back(readNamedFile(files->second, what, defaultPath));
     return FileChange{keep[keep.size() - 2].bytes, keep.back().bytes};
 }
 
@@ -222,7 +222,7 @@ std::optional<FileChange> changeOf(const std::optional<FilePair>& pair,
 
 int modMake(const ModMakeOptions& options) {
     const bool defaults = !options.equipment && !options.game;
-    std::vector<GameFile> keep;
+    std::vector<NamedFile> keep;
     keep.reserve(4);
     const std::optional<FileChange> equipment =
         changeOf(options.equipment, kDefaultEquipmentPath, kEquipmentFile, keep, defaults);
@@ -248,7 +248,7 @@ int modApply(const ModApplyOptions& options) {
     };
     std::vector<Loaded> loaded;
     for (const std::string& typed : options.mods) {
-        const GameFile file = readGameFile(typed, "the mod file", "");
+        const NamedFile file = readNamedFile(typed, "the mod file", "");
         loaded.push_back({readMod(textOf(file.bytes), "the mod file \"" + typed + "\""),
                           checksumOf(file.bytes), typed});
     }

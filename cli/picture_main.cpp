@@ -4,7 +4,7 @@
 // that no other command loads Qt: starting Qt's libraries alone takes longer than any of them.
 
 #include "formats/table_lists.h"
-#include "gamedata/game_file.h"
+#include "gamedata/named_file.h"
 #include "gamedata/picture.h"
 #include "platform/failure.h"
 
@@ -41,7 +41,7 @@ int main(int argc, char* argv[]) {
     const QGuiApplication application(qtArgc, argv);
     try {
         using namespace kavrell;
-        const data::GameFile file = data::readGameFile(game, kGameFile, kDefaultGamePath);
+        const data::NamedFile file = data::readNamedFile(game, kGameFile, kDefaultGamePath);
         const std::string svg =
             data::tablePictureSvg(readTableLists(file.bytes), "Purchase lists of " + file.typed);
         QSvgRenderer renderer(QByteArray::fromStdString(svg));

@@ -8,8 +8,8 @@
 #include "gamedata/check.h"
 #include "gamedata/csv_shape.h"
 #include "gamedata/diff.h"
-#include "gamedata/game_file.h"
 #include "gamedata/list_import.h"
+#include "gamedata/named_file.h"
 #include "gamedata/purchase_lists.h"
 #include "gamedata/unit_import.h"
 #include "gamedata/unit_table.h"
@@ -143,8 +143,8 @@ void exportCsv(Dialogs& dialogs, StatusLine& status, const std::string& title,
 
 void DataMenu::exportUnits() {
     const auto warn = [this](const std::string& message) { this->warn(message); };
-    const data::GameFile file =
-        data::readGameFile(window_.text(filepath), kEquipmentFile, kDefaultEquipmentPath, warn);
+    const data::NamedFile file =
+        data::readNamedFile(window_.text(filepath), kEquipmentFile, kDefaultEquipmentPath, warn);
     const data::UnitRecords units = data::readUnitRecords(file.bytes, file.describe());
     exportCsv(dialogs_, status_, "Export Units to CSV", "units.csv",
               countText(static_cast<std::size_t>(units.count), "unit", "units"),
@@ -153,10 +153,10 @@ void DataMenu::exportUnits() {
 
 void DataMenu::exportLists() {
     const auto warn = [this](const std::string& message) { this->warn(message); };
-    const data::GameFile game =
-        data::readGameFile(window_.text(KAVREXE), kGameFile, kDefaultGamePath, warn);
-    const data::GameFile equipment =
-        data::readGameFile(window_.text(filepath), kEquipmentFile, kDefaultEquipmentPath, warn);
+    const data::NamedFile game =
+        data::readNamedFile(window_.text(KAVREXE), kGameFile, kDefaultGamePath, warn);
+    const data::NamedFile equipment =
+        data::readNamedFile(window_.text(filepath), kEquipmentFile, kDefaultEquipmentPath, warn);
     const data::UnitNames names = data::unitNames(equipment.bytes, equipment.describe());
     const TableLists table = readTableLists(game.bytes);
     exportCsv(dialogs_, status_, "Export Purchase Lists to CSV", "lists.csv",
@@ -177,8 +177,8 @@ void DataMenu::importUnits() {
     data::CsvInput csv(source.contents->bytes(), source.name, std::nullopt);
     const auto warn = [this](const std::string& message) { this->warn(message); };
     // Under the writer's lock from here to the write: what the preview shows is what is written.
-    const data::GameFile target = data::readGameFileToWrite(window_.text(filepath), kEquipmentFile,
-                                                            kDefaultEquipmentPath, warn);
+    const data::NamedFile target = data::readNamedFileToWrite(
+        window_.text(filepath), kEquipmentFile, kDefaultEquipmentPath, warn);
     const ImportPreview preview =
         previewImport([&] { return data::importUnits(csv, target.bytes, target.describe()); });
     const std::optional<ByteSpan> written = confirmAndWrite(
@@ -200,11 +200,11 @@ void DataMenu::importLists() {
     const ChosenCsv source = readChosenCsv(*path);
     data::CsvInput csv(source.contents->bytes(), source.name, std::nullopt);
     const auto warn = [this](const std::string& message) { this->warn(message); };
-    const data::GameFile equipment =
-        data::readGameFile(window_.text(filepath), kEquipmentFile, kDefaultEquipmentPath, warn);
+    const data::NamedFile equipment =
+        data::readNamedFile(window_.text(filepath), kEquipmentFile, kDefaultEquipmentPath, warn);
     const data::UnitNames names = data::unitNames(equipment.bytes, equipment.describe());
-    const data::GameFile target =
-        data::readGameFileToWrite(window_.text(KAVREXE), kGameFile, kDefaultGamePath, warn);
+    const data::NamedFile target =
+        data::readNamedFileToWrite(window_.text(KAVREXE), kGameFile, kDefaultGamePath, warn);
     if (target.bytes.size() < static_cast<std::size_t>(kTableEnd))
         throw Failure(target.describe() +
                       " ends before its purchase-list table; nothing was imported.");
@@ -222,7 +222,7 @@ void DataMenu::importLists() {
 // of the file's own, under the writer's lock.
 std::optional<ByteSpan>
 DataMenu::confirmAndWrite(const std::string& title, const std::string& sourceName,
-                          const data::CsvInput& csv, const data::GameFile& target,
+                          const data::CsvInput& csv, const data::NamedFile& target,
                           const ImportPreview& preview, std::string_view holder,
                           const std::function<data::Differences(ByteSpan)>& differences) {
     if (!preview.problems.empty()) {
@@ -290,10 +290,10 @@ void DataMenu::showImportedLists() {
 
 void DataMenu::checkGameFiles() {
     const auto warn = [this](const std::string& message) { this->warn(message); };
-    std::optional<data::GameFile> equipment = data::readGameFileToCheck(
+    std::optional<data::NamedFile> equipment = data::readNamedFileToCheck(
         window_.text(filepath), kEquipmentFile, kDefaultEquipmentPath, warn);
-    std::optional<data::GameFile> game =
-        data::readGameFileToCheck(window_.text(KAVREXE), kGameFile, kDefaultGamePath, warn);
+    std::optional<data::NamedFile> game =
+        data::readNamedFileToCheck(window_.text(KAVREXE), kGameFile, kDefaultGamePath, warn);
     std::vector<data::Finding> findings = data::checkGameData(equipment, game);
     std::stable_partition(findings.begin(), findings.end(),
                           [](const data::Finding& finding) { return finding.problem; });
@@ -301,7 +301,7 @@ void DataMenu::checkGameFiles() {
     for (const data::Finding& finding : findings)
         problems += finding.problem ? 1 : 0;
     // A file that may be half written is a problem, whatever its bytes look like.
-    for (const std::optional<data::GameFile>* file : {&equipment, &game})
+    for (const std::optional<data::NamedFile>* file : {&equipment, &game})
         if ((*file)->mayBeHalfWritten)
             ++problems;
     const std::string title =
@@ -313,15 +313,15 @@ void DataMenu::checkGameFiles() {
 
 void DataMenu::compareWithOriginals() {
     const auto warn = [this](const std::string& message) { this->warn(message); };
-    const data::GameFile equipment =
-        data::readGameFile(window_.text(filepath), kEquipmentFile, kDefaultEquipmentPath, warn);
-    const data::GameFile game =
-        data::readGameFile(window_.text(KAVREXE), kGameFile, kDefaultGamePath, warn);
+    const data::NamedFile equipment =
+        data::readNamedFile(window_.text(filepath), kEquipmentFile, kDefaultEquipmentPath, warn);
+    const data::NamedFile game =
+        data::readNamedFile(window_.text(KAVREXE), kGameFile, kDefaultGamePath, warn);
     std::vector<std::string> lines;
     std::size_t differences = 0;
     std::size_t missing = 0;
     // Reads a file's original, or says that there is none yet.
-    const auto originalOf = [&](const data::GameFile& file) -> std::optional<data::GameFile> {
+    const auto originalOf = [&](const data::NamedFile& file) -> std::optional<data::NamedFile> {
         const std::filesystem::path copy = originalCopyOf(systemPath(file.onDisk));
         std::string error;
         std::shared_ptr<const FileContents> contents = FileContents::open(copy, &error);
@@ -335,7 +335,7 @@ void DataMenu::compareWithOriginals() {
                                       fileName(copy) + "\" is kept before the first change to it.");
             return std::nullopt;
         }
-        data::GameFile original;
+        data::NamedFile original;
         original.what = "the original of " + file.what;
         original.typed = file.typed + ".orig";
         original.onDisk = pathText(copy);
@@ -343,7 +343,7 @@ void DataMenu::compareWithOriginals() {
         original.keep = std::move(contents);
         return original;
     };
-    const auto tell = [&](const data::GameFile& file, const data::GameFile& original,
+    const auto tell = [&](const data::NamedFile& file, const data::NamedFile& original,
                           const data::Differences& found) {
         if (found.lines.empty())
             lines.push_back("No difference: " + file.describe() + " holds what its original \"" +
@@ -353,13 +353,13 @@ void DataMenu::compareWithOriginals() {
     };
     std::optional<data::UnitNames> oldNames;
     const data::UnitNames newNames = data::unitNames(equipment.bytes, equipment.describe());
-    if (const std::optional<data::GameFile> original = originalOf(equipment)) {
+    if (const std::optional<data::NamedFile> original = originalOf(equipment)) {
         oldNames = data::unitNames(original->bytes, original->describe());
         tell(equipment, *original,
              data::diffEquipment(original->bytes, equipment.bytes, original->describe(),
                                  equipment.describe(), false));
     }
-    if (const std::optional<data::GameFile> original = originalOf(game))
+    if (const std::optional<data::NamedFile> original = originalOf(game))
         tell(game, *original,
              data::diffGame(original->bytes, game.bytes, oldNames ? &*oldNames : &newNames,
                             &newNames));

@@ -16,7 +16,7 @@ namespace kavrell {
 namespace data {
 class CsvInput;
 struct Differences;
-struct GameFile;
+struct NamedFile;
 } // namespace data
 
 class ChannelTable;
@@ -54,7 +54,7 @@ class DataMenu {
   private:
     [[nodiscard]] std::optional<ByteSpan>
     confirmAndWrite(const std::string& title, const std::string& sourceName,
-                    const data::CsvInput& csv, const data::GameFile& target,
+                    const data::CsvInput& csv, const data::NamedFile& target,
                     const ImportPreview& preview, std::string_view holder,
                     const std::function<data::Differences(ByteSpan)>& differences);
     // Where the reads' warnings go: a notice each.

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fast_editor.h"
 
-#include "formats/byte_source.h"
+#include "formats/byte_store.h"
 #include "formats/equipment_file.h"
 #include "formats/purchase_table.h"
 #include "game_executable.h"
@@ -67,7 +67,7 @@ void FastEditor::listUnitsInGame() {
     fillGameList(window_, game, units);
 }
 
-void fillGameList(WindowModel& window, ByteSource& game, ByteSource& units) {
+void fillGameList(WindowModel& window, ByteStore& game, ByteStore& units) {
     window.clear(GMLIST);
     for (int j = 1; j <= kGameListSlots; ++j) {
         const Slot slot = readSlot(game, tableSlotOffset(j));

@@ -6,7 +6,7 @@
 
 namespace kavrell {
 
-class ByteSource;
+class ByteStore;
 class ChannelTable;
 class Dispatcher;
 class StatusLine;
@@ -57,7 +57,7 @@ class FastEditor {
 };
 
 // Fills "Game's Unit List" from the table in `game`, with the names of the units in `units`.
-void fillGameList(WindowModel& window, ByteSource& game, ByteSource& units);
+void fillGameList(WindowModel& window, ByteStore& game, ByteStore& units);
 
 // After a write changed the name of `unit`: the entries of "Game's Unit List" whose slot holds
 // it show its name anew.

@@ -3,7 +3,7 @@
 
 #include "close_all.h"
 #include "fast_editor.h"
-#include "formats/byte_source.h"
+#include "formats/byte_store.h"
 #include "formats/equipment_file.h"
 #include "formats/list_file.h"
 #include "formats/table_lists.h"
@@ -273,7 +273,7 @@ bool FullEditor::joinUnlessRefused(const ListsToJoin& join) {
 // A filled "Game's Unit List" shows the slots as they are now written, named from the
 // equipment file in its box; without that file it is emptied rather than left showing the old
 // slots.
-void FullEditor::showWrittenTable(ByteSource& game) {
+void FullEditor::showWrittenTable(ByteStore& game) {
     if (window_.itemCount(GMLIST) == 0)
         return;
     const std::string names = window_.text(filepath);

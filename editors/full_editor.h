@@ -8,7 +8,7 @@
 
 namespace kavrell {
 
-class ByteSource;
+class ByteStore;
 class ChannelTable;
 class Dispatcher;
 class Reporter;
@@ -50,7 +50,7 @@ class FullEditor {
     [[nodiscard]] bool joinUnlessRefused(const ListsToJoin& join);
     [[nodiscard]] bool mayReplace(const std::vector<Slot>& table, int slots);
     [[nodiscard]] bool mayDropListEdits();
-    void showWrittenTable(ByteSource& game);
+    void showWrittenTable(ByteStore& game);
     // "Germany / Tank (list file 50); Empty Slots 1", for the status line.
     [[nodiscard]] std::string listAndBudget(int list) const;
 

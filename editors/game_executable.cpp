@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "game_executable.h"
 
-#include "formats/byte_source.h"
+#include "formats/byte_store.h"
 #include "formats/equipment_file.h"
 #include "formats/purchase_table.h"
 #include "platform/channels.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "split_join.h"
 
-#include "formats/byte_source.h"
+#include "formats/byte_store.h"
 #include "formats/list_file.h"
 #include "list_folder.h"
 #include "platform/channels.h"

@@ -2,7 +2,7 @@
 #include "unit_editor.h"
 
 #include "fast_editor.h"
-#include "formats/byte_source.h"
+#include "formats/byte_store.h"
 #include "game_executable.h"
 #include "platform/channels.h"
 #include "platform/convert.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "equipment_file.h"
 
-#include "byte_source.h"
+#include "byte_store.h"
 #include "platform/charset.h"
 #include "platform/convert.h"
 #include "platform/failure.h"
@@ -68,7 +68,7 @@ constexpr int kExecutableHeaderAt = 60; // where an executable's header says its
 constexpr std::uint8_t kExecutableMark[] = {'M', 'Z'};
 constexpr std::uint8_t kPortableMark[] = {'P', 'E', 0, 0};
 
-bool holdsAt(ByteSource& file, long long size, long long offset,
+bool holdsAt(ByteStore& file, long long size, long long offset,
              std::span<const std::uint8_t> expected) {
     if (offset < 0 || offset + static_cast<long long>(expected.size()) > size)
         return false;
@@ -79,7 +79,7 @@ bool holdsAt(ByteSource& file, long long size, long long offset,
 }
 
 // Where an executable's header places its PE signature, or nothing for a file without one.
-std::optional<long long> executableSignature(ByteSource& file, long long size) {
+std::optional<long long> executableSignature(ByteStore& file, long long size) {
     if (!holdsAt(file, size, 0, kExecutableMark) || size < kExecutableHeaderAt + 4)
         return std::nullopt;
     long long signatureAt = 0;
@@ -92,7 +92,7 @@ std::optional<long long> executableSignature(ByteSource& file, long long size) {
 
 // The count as its two bytes say it, without the 16-bit limit that reading it for the
 // editors adds.
-long long countBytes(ByteSource& file) {
+long long countBytes(ByteStore& file) {
     return file.readByte(kCountOffset + 1) * kByteValues + file.readByte(kCountOffset);
 }
 
@@ -151,7 +151,7 @@ std::string_view classText(int code) {
     return kClassTexts[code];
 }
 
-int readCount(ByteSource& file) {
+int readCount(ByteStore& file) {
     const std::uint8_t low = file.readByte(kCountOffset);
     const std::uint8_t high = file.readByte(kCountOffset + 1);
     if (high > kMaxCount / kByteValues) {
@@ -164,7 +164,7 @@ int readCount(ByteSource& file) {
     return high * kByteValues + low;
 }
 
-std::optional<std::string> whyNotAnEquipmentFile(ByteSource& file, long long size) {
+std::optional<std::string> whyNotAnEquipmentFile(ByteStore& file, long long size) {
     if (const std::optional<long long> signatureAt = executableSignature(file, size))
         return "is a program, not an equipment file: it begins with an executable's header "
                "(\"MZ\", and \"PE\" at byte " +
@@ -180,7 +180,7 @@ std::optional<std::string> whyNotAnEquipmentFile(ByteSource& file, long long siz
     return std::nullopt;
 }
 
-std::optional<std::string> whyNotAGameExecutable(ByteSource& file, long long size) {
+std::optional<std::string> whyNotAGameExecutable(ByteStore& file, long long size) {
     if (size < kFirstRecordOffset || executableSignature(file, size))
         return std::nullopt;
     const long long count = countBytes(file);
@@ -190,24 +190,24 @@ std::optional<std::string> whyNotAGameExecutable(ByteSource& file, long long siz
            " fills its " + bytesText(size) + " exactly";
 }
 
-void checkIsEquipmentFile(ByteSource& file, long long size, std::string_view described) {
+void checkIsEquipmentFile(ByteStore& file, long long size, std::string_view described) {
     if (const std::optional<std::string> why = whyNotAnEquipmentFile(file, size))
         throwRefused(described, *why);
 }
 
-void checkIsGameExecutable(ByteSource& file, long long size, std::string_view described) {
+void checkIsGameExecutable(ByteStore& file, long long size, std::string_view described) {
     if (const std::optional<std::string> why = whyNotAGameExecutable(file, size))
         throwRefused(described, *why);
 }
 
-void writeCount(ByteSource& file, int count) {
+void writeCount(ByteStore& file, int count) {
     const int high = count / kByteValues;
     file.writeByte(kCountOffset, static_cast<std::uint8_t>(count - kByteValues * high));
     file.writeByte(kCountOffset + 1, 0);
     file.writeByte(kCountOffset + 1, static_cast<std::uint8_t>(high));
 }
 
-std::string readUnitName(ByteSource& file, long long unit) {
+std::string readUnitName(ByteStore& file, long long unit) {
     std::string name;
     const long long start = recordOffset(unit) + field::kName;
     for (int r = 0; r < kNameLength; ++r) {
@@ -266,14 +266,14 @@ void encodeName(std::string_view name, Record& record) {
     }
 }
 
-Record readRecord(ByteSource& file, long long unit) {
+Record readRecord(ByteStore& file, long long unit) {
     Record record{};
     for (int r = 0; r < kRecordSize; ++r)
         record[r] = file.readByte(recordOffset(unit) + r);
     return record;
 }
 
-void writeRecord(ByteSource& file, long long unit, const Record& record) {
+void writeRecord(ByteStore& file, long long unit, const Record& record) {
     for (int r = 0; r < kRecordSize; ++r)
         file.writeByte(recordOffset(unit) + r, record[r]);
 }

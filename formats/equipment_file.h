@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "byte_source.h"
+#include "byte_store.h"
 #include "platform/convert.h"
 
 #include <algorithm>
@@ -114,7 +114,7 @@ struct RecordField {
 }
 
 // The count from the header, formed in 16-bit arithmetic: a high byte of 128 or more fails.
-[[nodiscard]] int readCount(ByteSource& file);
+[[nodiscard]] int readCount(ByteStore& file);
 // What a file given as the equipment file must be, and what a file given as the game
 // executable must not be: one rule for the editor and every command. Each says why the file
 // is not what it is given as, in words that follow its name ("is a program, ..."), or nothing
@@ -122,21 +122,21 @@ struct RecordField {
 // them are allowed (Save writes past the last unit). A count of 32768 or more is left to
 // readCount, which refuses it. A program begins with an executable's
 // header: "MZ", and "PE" and two zeros where the 32-bit value at byte 60 points.
-[[nodiscard]] std::optional<std::string> whyNotAnEquipmentFile(ByteSource& file, long long size);
+[[nodiscard]] std::optional<std::string> whyNotAnEquipmentFile(ByteStore& file, long long size);
 // An equipment file whose count says exactly the records it holds is no game executable; no
 // header is asked of the executable, as tools and tests build tables without one.
-[[nodiscard]] std::optional<std::string> whyNotAGameExecutable(ByteSource& file, long long size);
+[[nodiscard]] std::optional<std::string> whyNotAGameExecutable(ByteStore& file, long long size);
 // Throw Failure, naming the file as `described` does, when the rule above refuses it.
-void checkIsEquipmentFile(ByteSource& file, long long size, std::string_view described);
-void checkIsGameExecutable(ByteSource& file, long long size, std::string_view described);
+void checkIsEquipmentFile(ByteStore& file, long long size, std::string_view described);
+void checkIsGameExecutable(ByteStore& file, long long size, std::string_view described);
 
 // Writes a count of 0 to 32767: the low value as a 16-bit integer at the count's offset (so
 // the high byte becomes 0 for a moment), then the high byte.
-void writeCount(ByteSource& file, int count);
+void writeCount(ByteStore& file, int count);
 
 // A name: the bytes from the record's start up to the first 0, at most 20 of them, each
 // byte one character.
-[[nodiscard]] std::string readUnitName(ByteSource& file, long long unit);
+[[nodiscard]] std::string readUnitName(ByteStore& file, long long unit);
 [[nodiscard]] std::string decodeName(const Record& record);
 // Where a record's name ends: how many bytes it has before the first 0, at most 20.
 [[nodiscard]] inline std::size_t nameLength(const Record& record) {
@@ -156,9 +156,9 @@ void checkNameFits(std::string_view name, std::string_view where = {});
 // cleared (a byte 1 at the last place clears the class code too).
 void encodeName(std::string_view name, Record& record);
 
-[[nodiscard]] Record readRecord(ByteSource& file, long long unit);
+[[nodiscard]] Record readRecord(ByteStore& file, long long unit);
 // One byte per write, from offset 0 of the record to its end.
-void writeRecord(ByteSource& file, long long unit, const Record& record);
+void writeRecord(ByteStore& file, long long unit, const Record& record);
 
 // The cost the editor shows for a stored byte, and the byte a shown cost stores: the integer
 // part of the cost / 12; nothing for a cost below 0 or above 3071.

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "list_file.h"
 
-#include "byte_source.h"
+#include "byte_store.h"
 
 namespace kavrell {
 
-void forEachShownUnit(ByteSource& list, const std::function<void(int unit)>& each) {
+void forEachShownUnit(ByteStore& list, const std::function<void(int unit)>& each) {
     for (int k = 1; k <= kListWindow; ++k) {
         const Slot slot = readSlot(list, listSlotOffset(k));
         if (slot.isTerminator())
@@ -15,21 +15,21 @@ void forEachShownUnit(ByteSource& list, const std::function<void(int unit)>& eac
     }
 }
 
-std::optional<int> endSlotForAdding(ByteSource& list) {
+std::optional<int> endSlotForAdding(ByteStore& list) {
     for (int k = 1; k < kListWindow; ++k)
         if (readSlot(list, listSlotOffset(k)).isFullTerminator())
             return k;
     return std::nullopt;
 }
 
-std::optional<long long> endSlotForRemoving(ByteSource& list, long long size) {
+std::optional<long long> endSlotForRemoving(ByteStore& list, long long size) {
     for (long long k = 1; listSlotOffset(k) < size; ++k)
         if (list.readByte(listSlotOffset(k) + 1) == kTerminatorByte)
             return k;
     return std::nullopt;
 }
 
-std::optional<long long> shownSlot(ByteSource& list, int entry, long long end) {
+std::optional<long long> shownSlot(ByteStore& list, int entry, long long end) {
     int seen = 0;
     for (long long k = 1; k < end; ++k) {
         if (readSlot(list, listSlotOffset(k)).isZero())
@@ -40,7 +40,7 @@ std::optional<long long> shownSlot(ByteSource& list, int entry, long long end) {
     return std::nullopt;
 }
 
-std::optional<ListSlots> listSlotsToJoin(ByteSource& list) {
+std::optional<ListSlots> listSlotsToJoin(ByteStore& list) {
     ListSlots slots;
     for (int k = 1; k <= kListWindow; ++k) {
         const Slot slot = readSlot(list, listSlotOffset(k));

@@ -8,7 +8,7 @@
 
 namespace kavrell {
 
-class ByteSource;
+class ByteStore;
 
 // The walks over a list file of the full editor: slots from slot 1, the list ended by a slot
 // whose high byte is 255. Each walk stops where the editor's click has always stopped: most
@@ -17,23 +17,23 @@ class ByteSource;
 
 // Each non-zero slot's unit number before the first slot whose high byte is 255, among the
 // first 200 slots: what "Available Units" shows. A slot above 32767 fails as it is reached.
-void forEachShownUnit(ByteSource& list, const std::function<void(int unit)>& each);
+void forEachShownUnit(ByteStore& list, const std::function<void(int unit)>& each);
 
 // Where adding a unit puts it: the first 255, 255 slot among slots 1 to 199, so that the new
 // end stays within the first 200 slots. Nothing for a list that is full or has no end.
-[[nodiscard]] std::optional<int> endSlotForAdding(ByteSource& list);
+[[nodiscard]] std::optional<int> endSlotForAdding(ByteStore& list);
 
 // Where removing a unit finds the end: the first slot whose high byte is 255, searched up to
 // the end of the file of `size` bytes and never past it.
-[[nodiscard]] std::optional<long long> endSlotForRemoving(ByteSource& list, long long size);
+[[nodiscard]] std::optional<long long> endSlotForRemoving(ByteStore& list, long long size);
 
 // The slot that entry `entry` of "Available Units" shows: the (entry + 1)-th non-zero slot
 // before slot `end`.
-[[nodiscard]] std::optional<long long> shownSlot(ByteSource& list, int entry, long long end);
+[[nodiscard]] std::optional<long long> shownSlot(ByteStore& list, int entry, long long end);
 
 // The slots that Save Changes joins into the table: those before the first 255, 255 slot, which
 // must lie within the first 200; nothing when it does not.
-[[nodiscard]] std::optional<ListSlots> listSlotsToJoin(ByteSource& list);
+[[nodiscard]] std::optional<ListSlots> listSlotsToJoin(ByteStore& list);
 
 // How Save Changes names a list file without such an end: "List file "77" has no end within its
 // first 200 slots".

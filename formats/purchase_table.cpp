@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "purchase_table.h"
 
-#include "byte_source.h"
+#include "byte_store.h"
 #include "platform/convert.h"
 
 #include <algorithm>
@@ -32,17 +32,17 @@ int decodeSlot(Slot slot) {
     return checked16(slotValue(slot), "the unit number of a slot");
 }
 
-Slot readSlot(ByteSource& bytes, long long offset) {
+Slot readSlot(ByteStore& bytes, long long offset) {
     const std::uint8_t low = bytes.readByte(offset);
     return Slot{low, bytes.readByte(offset + 1)};
 }
 
-void writeSlot(ByteSource& bytes, long long offset, Slot slot) {
+void writeSlot(ByteStore& bytes, long long offset, Slot slot) {
     bytes.writeByte(offset, slot.low);
     bytes.writeByte(offset + 1, slot.high);
 }
 
-std::vector<Slot> readTable(ByteSource& game) {
+std::vector<Slot> readTable(ByteStore& game) {
     std::vector<Slot> table;
     table.reserve(kSlotCount);
     for (int j = 1; j <= kSlotCount; ++j)

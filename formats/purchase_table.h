@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "byte_source.h"
+#include "byte_store.h"
 
 #include <array>
 #include <cstddef>
@@ -107,11 +107,11 @@ inline constexpr std::array<std::string_view, kCountryCount> kCountryCaptions = 
 [[nodiscard]] int decodeSlot(Slot slot);
 
 // A slot at an offset, low byte first, one byte per access.
-[[nodiscard]] Slot readSlot(ByteSource& bytes, long long offset);
-void writeSlot(ByteSource& bytes, long long offset, Slot slot);
+[[nodiscard]] Slot readSlot(ByteStore& bytes, long long offset);
+void writeSlot(ByteStore& bytes, long long offset, Slot slot);
 
 // The 620 slots of the table in the game executable, slot 1 first.
-[[nodiscard]] std::vector<Slot> readTable(ByteSource& game);
+[[nodiscard]] std::vector<Slot> readTable(ByteStore& game);
 // How many slots of a table are terminators: the game reads the first 168 lists.
 [[nodiscard]] int terminatorCount(const std::vector<Slot>& table);
 

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "table_lists.h"
 
-#include "byte_source.h"
+#include "byte_store.h"
 #include "platform/failure.h"
 
 namespace kavrell {
 
-std::vector<TablePiece> cutTable(ByteSource& game) {
+std::vector<TablePiece> cutTable(ByteStore& game) {
     std::vector<TablePiece> pieces(1);
     for (int j = 1; j <= kSlotCount; ++j) {
         const Slot slot = readSlot(game, tableSlotOffset(j));
@@ -30,7 +30,7 @@ void appendTail(const TablePiece& piece, std::vector<Slot>& tail) {
 
 } // namespace
 
-TableLists readTableLists(ByteSource& game) {
+TableLists readTableLists(ByteStore& game) {
     const std::vector<TablePiece> pieces = cutTable(game);
     TableLists table;
     for (const TablePiece& piece : pieces) {
@@ -69,7 +69,7 @@ std::optional<std::string> whyListsDoNotFit(std::span<const ListSlots> lists) {
            " slots with their ends, but the table has " + std::to_string(kSlotCount);
 }
 
-void packLists(ByteSource& game, std::span<const ListSlots> lists) {
+void packLists(ByteStore& game, std::span<const ListSlots> lists) {
     if (const std::optional<std::string> problem = whyListsDoNotFit(lists))
         throw Failure("Nothing was written to the table: " + *problem + ".");
     int slot = 0;

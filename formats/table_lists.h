@@ -11,7 +11,7 @@
 
 namespace kavrell {
 
-class ByteSource;
+class ByteStore;
 
 // The purchase-list table list by list. Walking it, every slot whose high byte is 255 ends a
 // list and the next list begins after it; packing lists into it writes each with a 255, 255 end.
@@ -28,7 +28,7 @@ struct TablePiece {
 
 // The 620 slots cut after every terminator, as the full editor's split cuts them into list
 // files: one piece per terminator, and one more for the slots after the last terminator.
-[[nodiscard]] std::vector<TablePiece> cutTable(ByteSource& game);
+[[nodiscard]] std::vector<TablePiece> cutTable(ByteStore& game);
 
 // The table as the game reads it: 168 lists, then the tail.
 struct TableLists {
@@ -39,7 +39,7 @@ struct TableLists {
     std::vector<Slot> tail;         // every slot after it, terminators of old lists too
     std::vector<Slot> unended;      // with fewer than 168 terminators: the slots after the last
 };
-[[nodiscard]] TableLists readTableLists(ByteSource& game);
+[[nodiscard]] TableLists readTableLists(ByteStore& game);
 // The same from a game executable's bytes; bytes past their end read as 0.
 [[nodiscard]] TableLists readTableLists(std::span<const std::uint8_t> game);
 
@@ -53,6 +53,6 @@ struct TableLists {
 // Writes the lists into the table one after another from slot 1, each ended by 255, 255, and
 // zero slots as 0, 0, so that no byte of an earlier arrangement stays inside the lists; the
 // slots after the last list stay as they are. Lists that do not fit fail before the first write.
-void packLists(ByteSource& game, std::span<const ListSlots> lists);
+void packLists(ByteStore& game, std::span<const ListSlots> lists);
 
 } // namespace kavrell

@@ -6,7 +6,7 @@
 // (units), or the purchase-list table (lists). A crash, a hang or any other exception is found by
 // the fuzzer.
 
-#include "formats/byte_source.h"
+#include "formats/byte_store.h"
 #include "gamedata/csv.h"
 #include "gamedata/list_import.h"
 #include "gamedata/purchase_lists.h"

@@ -11,7 +11,7 @@
 //     list), but for the conflicts that the preferred side resolved, where it holds that side's.
 // A crash, a hang or any other exception is found by the fuzzer.
 
-#include "formats/byte_source.h"
+#include "formats/byte_store.h"
 #include "formats/table_lists.h"
 #include "gamedata/diff.h"
 #include "gamedata/merge.h"

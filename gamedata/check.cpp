@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "check.h"
 
-#include "formats/byte_source.h"
+#include "formats/byte_store.h"
 #include "formats/equipment_file.h"
 #include "gamedata/purchase_lists.h"
 #include "platform/failure.h"
@@ -38,7 +38,7 @@ std::string beyondCount(std::size_t extra, int count) {
 }
 
 // The count of the equipment file, or nothing when it cannot be read.
-std::optional<int> checkEquipment(const GameFile& file, std::vector<Finding>& found) {
+std::optional<int> checkEquipment(const NamedFile& file, std::vector<Finding>& found) {
     BytesView bytes(file.bytes);
     int count = 0;
     try {
@@ -89,7 +89,7 @@ void checkList(int list, const std::vector<Slot>& slots, int firstSlot, std::opt
     }
 }
 
-void checkTable(const GameFile& file, std::optional<int> count, std::vector<Finding>& found) {
+void checkTable(const NamedFile& file, std::optional<int> count, std::vector<Finding>& found) {
     BytesView bytes(file.bytes);
     if (const std::optional<std::string> why =
             whyNotAGameExecutable(bytes, static_cast<long long>(file.bytes.size()))) {
@@ -127,8 +127,8 @@ void checkTable(const GameFile& file, std::optional<int> count, std::vector<Find
 
 } // namespace
 
-std::vector<Finding> checkGameData(const std::optional<GameFile>& equipment,
-                                   const std::optional<GameFile>& game) {
+std::vector<Finding> checkGameData(const std::optional<NamedFile>& equipment,
+                                   const std::optional<NamedFile>& game) {
     std::vector<Finding> found;
     std::optional<int> count;
     if (equipment)

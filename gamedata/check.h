@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "gamedata/game_file.h"
+#include "gamedata/named_file.h"
 
 #include <optional>
 #include <string>
@@ -17,8 +17,8 @@ struct Finding {
     std::string message;
 };
 
-[[nodiscard]] std::vector<Finding> checkGameData(const std::optional<GameFile>& equipment,
-                                                 const std::optional<GameFile>& game);
+[[nodiscard]] std::vector<Finding> checkGameData(const std::optional<NamedFile>& equipment,
+                                                 const std::optional<NamedFile>& game);
 
 [[nodiscard]] std::string findingsAsText(const std::vector<Finding>& findings);
 [[nodiscard]] std::string findingsAsJson(const std::vector<Finding>& findings);

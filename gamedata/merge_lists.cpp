@@ -2,7 +2,7 @@
 // The merge of three versions of the game executable: the purchase lists list by list, as sets
 // of units in order, and the bytes outside the table byte by byte.
 
-#include "formats/byte_source.h"
+#include "formats/byte_store.h"
 #include "gamedata/merge_pieces.h"
 #include "gamedata/purchase_lists.h"
 #include "platform/failure.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The merge of three versions of the equipment file: unit by unit, field by field.
 
-#include "formats/byte_source.h"
+#include "formats/byte_store.h"
 #include "gamedata/merge_pieces.h"
 #include "platform/failure.h"
 

@@ -3,7 +3,7 @@
 // the last unit and renumbered, the lists merged as sets.
 #include "gamedata/mod_apply.h"
 
-#include "formats/byte_source.h"
+#include "formats/byte_store.h"
 #include "formats/table_lists.h"
 #include "gamedata/check.h"
 #include "gamedata/unit_table.h"
@@ -362,10 +362,10 @@ std::vector<std::string> newCheckProblems(std::optional<ByteSpan> equipmentBefor
                                           std::optional<ByteSpan> equipmentAfter,
                                           std::optional<ByteSpan> gameAfter) {
     const auto inMemory = [](std::optional<ByteSpan> bytes,
-                             std::string_view what) -> std::optional<GameFile> {
+                             std::string_view what) -> std::optional<NamedFile> {
         if (!bytes)
             return std::nullopt;
-        return gameFileInMemory(std::string(what), Bytes(bytes->begin(), bytes->end()));
+        return namedFileInMemory(std::string(what), Bytes(bytes->begin(), bytes->end()));
     };
     const auto problemsOf = [&](std::optional<ByteSpan> equipment, std::optional<ByteSpan> game) {
         std::set<std::string> problems;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "purchase_lists.h"
 
-#include "formats/byte_source.h"
+#include "formats/byte_store.h"
 #include "gamedata/unit_table.h"
 
 #include <nlohmann/json.hpp>

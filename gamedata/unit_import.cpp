@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "unit_import.h"
 
-#include "formats/byte_source.h"
+#include "formats/byte_store.h"
 #include "formats/equipment_file.h"
 #include "gamedata/import_problems.h"
 #include "gamedata/unit_rows.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "unit_table.h"
 
-#include "formats/byte_source.h"
+#include "formats/byte_store.h"
 #include "platform/charset.h"
 #include "platform/failure.h"
 

@@ -8,14 +8,14 @@ namespace kavrell::test {
 namespace {
 
 using data::Finding;
-using data::GameFile;
+using data::NamedFile;
 
-GameFile asFile(std::string what, Bytes bytes) {
-    return data::gameFileInMemory(std::move(what), std::move(bytes));
+NamedFile asFile(std::string what, Bytes bytes) {
+    return data::namedFileInMemory(std::move(what), std::move(bytes));
 }
 
-std::vector<std::string> problemsOf(const std::optional<GameFile>& units,
-                                    const std::optional<GameFile>& game) {
+std::vector<std::string> problemsOf(const std::optional<NamedFile>& units,
+                                    const std::optional<NamedFile>& game) {
     std::vector<std::string> problems;
     for (const Finding& finding : data::checkGameData(units, game))
         if (finding.problem)

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/commands.h"
 #include "error_of.h"
-#include "formats/byte_source.h"
+#include "formats/byte_store.h"
 #include "formats/table_lists.h"
 #include "support/game_files.h"
 #include "tools/demo/demo_drive.h"

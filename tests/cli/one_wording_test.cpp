@@ -79,8 +79,8 @@ class OneWording : public ::testing::Test {
     FileMerge merge(const Bytes& ours, const Bytes& theirs, const EquipmentMerge* units) {
         return mergeGame({{base, "BASE"}, {ours, "OURS"}, {theirs, "THEIRS"}}, {}, units);
     }
-    static GameFile held(ByteSpan bytes, const char* what) {
-        GameFile file;
+    static NamedFile held(ByteSpan bytes, const char* what) {
+        NamedFile file;
         file.what = what;
         file.bytes = bytes;
         return file;

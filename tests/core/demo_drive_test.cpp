@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "formats/byte_source.h"
+#include "formats/byte_store.h"
 #include "formats/equipment_file.h"
 #include "platform/failure.h"
 #include "program_test.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "formats/byte_source.h"
+#include "formats/byte_store.h"
 #include "formats/table_lists.h"
 #include "platform/failure.h"
 #include "support/game_files.h"

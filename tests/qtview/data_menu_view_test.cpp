@@ -83,9 +83,15 @@ class DataMenuView : public ::testing::Test {
     std::vector<QString> titles; // of the dialogs answered
     bool leftOpen = false;
 
+    void TearDown() override {
+        EXPECT_TRUE(pending_.empty()) << pending_.size() << " dialogs to answer were never shown";
+    }
+
   private:
     void answerNext(QWidget* answered) {
-        QTimer::singleShot(10, [this, answered] {
+        // The timer dies with the test: a dialog left unanswered must not be waited for by the
+        // next test, nor answered from a test that has ended.
+        QTimer::singleShot(10, &timers_, [this, answered] {
             if (pending_.empty())
                 return;
             auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
@@ -105,6 +111,7 @@ class DataMenuView : public ::testing::Test {
     }
 
     std::vector<Answer> pending_;
+    QObject timers_;
 };
 
 // Types a file's name into Qt's file dialog and presses Enter, as a user does.

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "game_file.h"
+#include "named_file.h"
 
-#include "formats/byte_source.h"
+#include "formats/byte_store.h"
 #include "formats/equipment_file.h"
 #include "formats/purchase_table.h"
 #include "platform/failure.h"
@@ -24,21 +24,21 @@ Warnings warningsTo(const Warnings& warnings) {
     return [](const std::string& message) { std::cerr << "warning: " << message << "\n"; };
 }
 
-GameFile named(std::string_view typed, std::string_view what, std::string_view defaultPath) {
-    GameFile file;
+NamedFile named(std::string_view typed, std::string_view what, std::string_view defaultPath) {
+    NamedFile file;
     file.what = what;
     file.typed = typed.empty() ? defaultPath : typed;
     file.onDisk = resolvePath(file.typed);
     return file;
 }
 
-[[noreturn]] void cannotRead(const GameFile& file, const std::string& error) {
+[[noreturn]] void cannotRead(const NamedFile& file, const std::string& error) {
     throw Failure("Cannot read " + file.describe() + ": " + error + ".");
 }
 
 // A file given as the equipment file must be one, and one given as the game executable must
 // not be an equipment file: `import-units one.csv kavrell.exe` once wrote a record into the game.
-void refuseTheWrongFile(const GameFile& file) {
+void refuseTheWrongFile(const NamedFile& file) {
     BytesView bytes(file.bytes);
     const auto size = static_cast<long long>(file.bytes.size());
     if (file.what == kEquipmentFile)
@@ -49,20 +49,20 @@ void refuseTheWrongFile(const GameFile& file) {
 
 } // namespace
 
-std::string GameFile::describe() const {
+std::string NamedFile::describe() const {
     return describeFile(what, typed, onDisk);
 }
 
-GameFile readGameFile(std::string_view typed, std::string_view what, std::string_view defaultPath,
-                      const Warnings& warnings) {
-    GameFile file = readGameFileToCheck(typed, what, defaultPath, warnings);
+NamedFile readNamedFile(std::string_view typed, std::string_view what, std::string_view defaultPath,
+                        const Warnings& warnings) {
+    NamedFile file = readNamedFileToCheck(typed, what, defaultPath, warnings);
     refuseTheWrongFile(file);
     return file;
 }
 
-GameFile readGameFileToCheck(std::string_view typed, std::string_view what,
-                             std::string_view defaultPath, const Warnings& warnings) {
-    GameFile file = named(typed, what, defaultPath);
+NamedFile readNamedFileToCheck(std::string_view typed, std::string_view what,
+                               std::string_view defaultPath, const Warnings& warnings) {
+    NamedFile file = named(typed, what, defaultPath);
     warnOfUnfinishedWrite(systemPath(file.onDisk), file.describe(),
                           [&file, warn = warningsTo(warnings)](const std::string& message) {
                               warn(message);
@@ -80,9 +80,9 @@ GameFile readGameFileToCheck(std::string_view typed, std::string_view what,
 
 // The bytes are a copy of the file's own, not a view of it, so that the write can see whether
 // another program changed the file meanwhile.
-GameFile readGameFileToWrite(std::string_view typed, std::string_view what,
-                             std::string_view defaultPath, const Warnings& warnings) {
-    GameFile file = named(typed, what, defaultPath);
+NamedFile readNamedFileToWrite(std::string_view typed, std::string_view what,
+                               std::string_view defaultPath, const Warnings& warnings) {
+    NamedFile file = named(typed, what, defaultPath);
     file.lock = std::make_shared<const WriterLock>(
         lockForWriting(systemPath(file.onDisk), file.describe(), warningsTo(warnings)));
     std::string error;
@@ -96,16 +96,16 @@ GameFile readGameFileToWrite(std::string_view typed, std::string_view what,
     return file;
 }
 
-GameFile gameFileInMemory(std::string what, Bytes bytes) {
+NamedFile namedFileInMemory(std::string what, Bytes bytes) {
     auto held = std::make_shared<const Bytes>(std::move(bytes));
-    return GameFile{std::move(what), "", "", *held, held, nullptr, false};
+    return NamedFile{std::move(what), "", "", *held, held, nullptr, false};
 }
 
 namespace {
 
 // Whether the file takes a change at all; when it does, checks that it can be written and keeps
 // its original first, or raises Failure, writing nothing.
-bool readyToChange(const GameFile& file, ByteSpan changed, bool keepOriginals) {
+bool readyToChange(const NamedFile& file, ByteSpan changed, bool keepOriginals) {
     if (!file.lock)
         throw std::logic_error("a game file is written without its writer's lock");
     if (std::equal(changed.begin(), changed.end(), file.bytes.begin(), file.bytes.end()))
@@ -123,15 +123,15 @@ bool readyToChange(const GameFile& file, ByteSpan changed, bool keepOriginals) {
 
 } // namespace
 
-std::size_t writeChangedBytes(const GameFile& file, ByteSpan changed, bool keepOriginals) {
+std::size_t writeChangedBytes(const NamedFile& file, ByteSpan changed, bool keepOriginals) {
     if (!readyToChange(file, changed, keepOriginals))
         return 0;
     return applyChangedBytes(*file.lock, file.describe(), file.bytes, changed);
 }
 
-std::array<std::size_t, 2> writeChangedBytesTogether(const GameFile& first, ByteSpan firstChanged,
-                                                     const GameFile& second, ByteSpan secondChanged,
-                                                     bool keepOriginals) {
+std::array<std::size_t, 2> writeChangedBytesTogether(const NamedFile& first, ByteSpan firstChanged,
+                                                     const NamedFile& second,
+                                                     ByteSpan secondChanged, bool keepOriginals) {
     const bool firstChanges = readyToChange(first, firstChanged, keepOriginals);
     const bool secondChanges = readyToChange(second, secondChanged, keepOriginals);
     if (!firstChanges || !secondChanges)

@@ -12,9 +12,10 @@
 
 namespace kavrell::data {
 
-// A game file read whole into memory: how the player knows it, the path as given, the path on
-// disk it was looked up as (a drive-letter path goes under the Wine prefix) and its bytes.
-struct GameFile {
+// A file read whole into memory, a game file or a CSV: how the player knows it, the path as given,
+// the path on disk it was looked up as (a drive-letter path goes under the Wine prefix) and its
+// bytes.
+struct NamedFile {
     std::string what;
     std::string typed;
     std::string onDisk; // UTF-8, as resolved
@@ -38,38 +39,38 @@ using Warnings = std::function<void(const std::string&)>;
 // when a file given as the equipment file is none or one given as the game executable is an
 // equipment file. Writes nothing: a journal beside the file of a write cut short is told of in
 // a warning, and the file is read as it is.
-[[nodiscard]] GameFile readGameFile(std::string_view typed, std::string_view what,
-                                    std::string_view defaultPath, const Warnings& warnings = {});
+[[nodiscard]] NamedFile readNamedFile(std::string_view typed, std::string_view what,
+                                      std::string_view defaultPath, const Warnings& warnings = {});
 
-// Reads a file as readGameFile does, but takes it whatever it holds: `check` reports what is
+// Reads a file as readNamedFile does, but takes it whatever it holds: `check` reports what is
 // wrong with it instead.
-[[nodiscard]] GameFile readGameFileToCheck(std::string_view typed, std::string_view what,
-                                           std::string_view defaultPath,
-                                           const Warnings& warnings = {});
+[[nodiscard]] NamedFile readNamedFileToCheck(std::string_view typed, std::string_view what,
+                                             std::string_view defaultPath,
+                                             const Warnings& warnings = {});
 
-// Reads a file to write it, as readGameFile does, under the writer's lock, which the file holds
+// Reads a file to write it, as readNamedFile does, under the writer's lock, which the file holds
 // until the last copy of it is gone. Throws Failure, before reading, when another writer is
 // at work on the file.
-[[nodiscard]] GameFile readGameFileToWrite(std::string_view typed, std::string_view what,
-                                           std::string_view defaultPath,
-                                           const Warnings& warnings = {});
+[[nodiscard]] NamedFile readNamedFileToWrite(std::string_view typed, std::string_view what,
+                                             std::string_view defaultPath,
+                                             const Warnings& warnings = {});
 
-// Makes the file read by readGameFileToWrite hold `changed`: writes the bytes that differ, and
+// Makes the file read by readNamedFileToWrite hold `changed`: writes the bytes that differ, and
 // nothing else, so that the file ends old or new, never half of each, whatever stops the write.
 // When another program changed the file since it was read, writes nothing. Before the first
 // byte, the game's original is kept as "<file>.orig" unless asked not to. Returns how many
 // bytes were written; throws Failure, saying what the file holds now, when it cannot write.
 // Every command that writes a game file (the imports, merge) writes through here.
-std::size_t writeChangedBytes(const GameFile& file, ByteSpan changed, bool keepOriginals);
+std::size_t writeChangedBytes(const NamedFile& file, ByteSpan changed, bool keepOriginals);
 
-// Makes two files read by readGameFileToWrite hold their changes as writeChangedBytes does, as
+// Makes two files read by readNamedFileToWrite hold their changes as writeChangedBytes does, as
 // one write: both files end old, or both new, whatever stops it. Returns how many bytes were
 // written into each.
-std::array<std::size_t, 2> writeChangedBytesTogether(const GameFile& first, ByteSpan firstChanged,
-                                                     const GameFile& second, ByteSpan secondChanged,
-                                                     bool keepOriginals);
+std::array<std::size_t, 2> writeChangedBytesTogether(const NamedFile& first, ByteSpan firstChanged,
+                                                     const NamedFile& second,
+                                                     ByteSpan secondChanged, bool keepOriginals);
 
 // A file that holds these bytes, for tests and tools that build their data in memory.
-[[nodiscard]] GameFile gameFileInMemory(std::string what, Bytes bytes);
+[[nodiscard]] NamedFile namedFileInMemory(std::string what, Bytes bytes);
 
 } // namespace kavrell::data

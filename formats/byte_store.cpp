@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "byte_source.h"
+#include "byte_store.h"
 
 #include "platform/channels.h"
 #include "platform/failure.h"

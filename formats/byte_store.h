@@ -19,9 +19,9 @@ inline constexpr int kByteValues = 256;
 // Where the file formats read and write their bytes, one positioned byte at a time: a file open
 // on a channel (the editors), or a whole file held in memory (the command-line tools, the tests
 // and the demo drive generator).
-class ByteSource {
+class ByteStore {
   public:
-    virtual ~ByteSource() = default;
+    virtual ~ByteStore() = default;
     // The byte at an offset; 0 at or past the end.
     [[nodiscard]] virtual std::uint8_t readByte(long long offset) = 0;
     // A write at or past the end lengthens the bytes, with zeros in any gap.
@@ -32,7 +32,7 @@ class ByteSource {
 };
 
 // The file open on one channel.
-class ChannelBytes final : public ByteSource {
+class ChannelBytes final : public ByteStore {
   public:
     ChannelBytes(ChannelTable& channels, int channel) : channels_(channels), channel_(channel) {}
     [[nodiscard]] std::uint8_t readByte(long long offset) override;
@@ -46,7 +46,7 @@ class ChannelBytes final : public ByteSource {
 
 // Bytes in memory that are only read, as the command-line tools read a whole file. An offset
 // below 0 fails as it does on a channel; a write is a fault of the caller.
-class BytesView final : public ByteSource {
+class BytesView final : public ByteStore {
   public:
     explicit BytesView(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
     [[nodiscard]] std::uint8_t readByte(long long offset) override;
@@ -57,7 +57,7 @@ class BytesView final : public ByteSource {
 };
 
 // A whole file in memory. An offset below 0 fails as it does on a channel.
-class MemoryBytes final : public ByteSource {
+class MemoryBytes final : public ByteStore {
   public:
     MemoryBytes() = default;
     explicit MemoryBytes(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
@@ -74,7 +74,7 @@ class MemoryBytes final : public ByteSource {
 // A whole file in memory, copied only when a write changes one of its bytes: an import that
 // changes nothing then makes no copy of a file of a megabyte, whose fresh memory costs a page
 // fault every 4 KB. An offset below 0 fails as it does on a channel.
-class CopyOnChange final : public ByteSource {
+class CopyOnChange final : public ByteStore {
   public:
     // `original` must outlive this.
     explicit CopyOnChange(std::span<const std::uint8_t> original) : original_(original) {}
