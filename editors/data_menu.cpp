@@ -77,6 +77,17 @@ ChosenCsv readChosenCsv(const std::filesystem::path& path) {
     return {fileName(path), std::move(contents)};
 }
 
+// The CSV the user chooses to import, or nothing (and the status line says so) when the dialog
+// was cancelled.
+std::optional<ChosenCsv> chooseCsv(Dialogs& dialogs, StatusLine& status, const std::string& title) {
+    const std::optional<std::filesystem::path> path = dialogs.askFileToOpen(title, csvTypes());
+    if (!path) {
+        status.say(title + " cancelled: nothing was written");
+        return std::nullopt;
+    }
+    return readChosenCsv(*path);
+}
+
 ImportPreview previewImport(const std::function<std::optional<Bytes>()>& import) {
     try {
         return {import(), {}};
@@ -168,13 +179,10 @@ void DataMenu::exportLists() {
 
 void DataMenu::importUnits() {
     const std::string title = "Import Units from CSV";
-    const std::optional<std::filesystem::path> path = dialogs_.askFileToOpen(title, csvTypes());
-    if (!path) {
-        status_.say(title + " cancelled: nothing was written");
+    const std::optional<ChosenCsv> source = chooseCsv(dialogs_, status_, title);
+    if (!source)
         return;
-    }
-    const ChosenCsv source = readChosenCsv(*path);
-    data::CsvInput csv(source.contents->bytes(), source.name, std::nullopt);
+    data::CsvInput csv(source->contents->bytes(), source->name, std::nullopt);
     const auto warn = [this](const std::string& message) { this->warn(message); };
     // Under the writer's lock from here to the write: what the preview shows is what is written.
     const data::NamedFile target = data::readNamedFileToWrite(
@@ -182,7 +190,7 @@ void DataMenu::importUnits() {
     const ImportPreview preview =
         previewImport([&] { return data::importUnits(csv, target.bytes, target.describe()); });
     const std::optional<ByteSpan> written = confirmAndWrite(
-        title, source.name, csv, target, preview, "the equipment file", [&](ByteSpan changed) {
+        title, source->name, csv, target, preview, "the equipment file", [&](ByteSpan changed) {
             return data::diffEquipment(target.bytes, changed, target.describe(), target.describe(),
                                        false);
         });
@@ -192,13 +200,10 @@ void DataMenu::importUnits() {
 
 void DataMenu::importLists() {
     const std::string title = "Import Purchase Lists from CSV";
-    const std::optional<std::filesystem::path> path = dialogs_.askFileToOpen(title, csvTypes());
-    if (!path) {
-        status_.say(title + " cancelled: nothing was written");
+    const std::optional<ChosenCsv> source = chooseCsv(dialogs_, status_, title);
+    if (!source)
         return;
-    }
-    const ChosenCsv source = readChosenCsv(*path);
-    data::CsvInput csv(source.contents->bytes(), source.name, std::nullopt);
+    data::CsvInput csv(source->contents->bytes(), source->name, std::nullopt);
     const auto warn = [this](const std::string& message) { this->warn(message); };
     const data::NamedFile equipment =
         data::readNamedFile(window_.text(filepath), kEquipmentFile, kDefaultEquipmentPath, warn);
@@ -210,7 +215,7 @@ void DataMenu::importLists() {
                       " ends before its purchase-list table; nothing was imported.");
     const ImportPreview preview =
         previewImport([&] { return data::importLists(csv, target.bytes, names.count); });
-    if (confirmAndWrite(title, source.name, csv, target, preview, "the game executable",
+    if (confirmAndWrite(title, source->name, csv, target, preview, "the game executable",
                         [&](ByteSpan changed) {
                             return data::diffGame(target.bytes, changed, &names, &names);
                         }))
