@@ -6,7 +6,9 @@ namespace kavrell::command_line {
 
 inline constexpr const char* kDescription =
     "Edits the units of the equipment file and the purchase lists of the war game\n"
-    "Kavrell.";
+    "Kavrell. Its Data menu exports the units and the purchase lists as CSV for a\n"
+    "spreadsheet, imports them back after a preview of every change, checks the\n"
+    "game files and compares them with their originals.";
 // Only elsewhere than on Windows is a drive letter looked up in a Wine prefix.
 inline constexpr const char* kWinePrefixNote =
     "Paths that begin with a drive letter, like c:\\kv\\dat\\kavrequp.eqp, are looked\n"
