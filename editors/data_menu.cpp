@@ -5,6 +5,7 @@
 #include "formats/equipment_file.h"
 #include "formats/purchase_table.h"
 #include "formats/table_lists.h"
+#include "full_editor.h"
 #include "gamedata/check.h"
 #include "gamedata/csv_shape.h"
 #include "gamedata/diff.h"
@@ -107,9 +108,9 @@ std::string withDialect(const data::CsvInput& csv, const std::string& body) {
 
 DataMenu::DataMenu(WindowModel& window, ChannelTable& channels, Reporter& reporter,
                    Dialogs& dialogs, StatusLine& status, UnitEditor& units, FastEditor& fast,
-                   bool keepOriginals)
+                   FullEditor& full, bool keepOriginals)
     : window_(window), channels_(channels), reporter_(reporter), dialogs_(dialogs), status_(status),
-      units_(units), fast_(fast), keepOriginals_(keepOriginals) {}
+      units_(units), fast_(fast), full_(full), keepOriginals_(keepOriginals) {}
 
 void DataMenu::bindTo(Dispatcher& dispatcher) {
     dispatcher.bindMenuItem(MenuCommand::ExportUnits, [this] { exportUnits(); });
@@ -218,8 +219,12 @@ void DataMenu::importLists() {
     if (confirmAndWrite(title, source->name, csv, target, preview, "the game executable",
                         [&](ByteSpan changed) {
                             return data::diffGame(target.bytes, changed, &names, &names);
-                        }))
+                        })) {
         showImportedLists();
+        if (!full_.followImportedTable())
+            status_.note("the list files keep changes that Save Changes has not written; Read "
+                         "Files takes the imported lists");
+    }
 }
 
 // Shows the preview of an import and writes it on "Import", as kavrell-data writes; the bytes

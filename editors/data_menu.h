@@ -22,6 +22,7 @@ struct NamedFile;
 class ChannelTable;
 class Dispatcher;
 class FastEditor;
+class FullEditor;
 class Reporter;
 class StatusLine;
 class UnitEditor;
@@ -41,7 +42,8 @@ struct ImportPreview {
 class DataMenu {
   public:
     DataMenu(WindowModel& window, ChannelTable& channels, Reporter& reporter, Dialogs& dialogs,
-             StatusLine& status, UnitEditor& units, FastEditor& fast, bool keepOriginals);
+             StatusLine& status, UnitEditor& units, FastEditor& fast, FullEditor& full,
+             bool keepOriginals);
     void bindTo(Dispatcher& dispatcher);
 
     void exportUnits();
@@ -73,6 +75,7 @@ class DataMenu {
     StatusLine& status_;
     UnitEditor& units_;
     FastEditor& fast_;
+    FullEditor& full_;
     bool keepOriginals_;
 };
 

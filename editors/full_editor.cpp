@@ -161,6 +161,29 @@ void FullEditor::removeUnit() {
 void FullEditor::readFiles() {
     if (!mayDropListEdits())
         return;
+    const std::string said = splitTable();
+    closeEveryChannel(window_, channels_, units_);
+    refresh();
+    status_.say(said);
+}
+
+bool FullEditor::followImportedTable() {
+    const std::optional<std::vector<Slot>> kept = rememberedTable(lists_);
+    if (!kept)
+        return true;
+    if (!listFilesChangedSince(channels_, lists_, *kept).empty())
+        return false;
+    (void)splitTable();
+    // Only the split's own channels: the equipment file the unit editor shows stays open.
+    for (const int channel : {kSplitGameChannel, kSplitEquipmentChannel})
+        channels_.close(channel);
+    for (int file = 1; file <= kListCount + 1; ++file)
+        channels_.close(kFirstSplitListChannel + file - 1);
+    refresh();
+    return true;
+}
+
+std::string FullEditor::splitTable() {
     window_.setEnabled(saveChangesButton, false);
     openGameExecutable(channels_, gate_, kSplitGameChannel, window_.text(KAVREXE));
     channels_.open(kSplitEquipmentChannel, window_.text(filepath), kEquipmentFile);
@@ -169,14 +192,13 @@ void FullEditor::readFiles() {
     const std::vector<Slot> table = splitIntoListFiles(channels_, kSplitGameChannel, lists_);
     rememberTable(lists_, table);
     setBudget(0); // the lists are the table's again: no slot is freed
-    status_.say("Read Files split the table of " + fileNameOn(channels_, kSplitGameChannel) +
-                " into list files 1 to " + toText(terminatorCount(table) + 1) + " in " +
-                lists_.title());
+    const std::string said = "Read Files split the table of " +
+                             fileNameOn(channels_, kSplitGameChannel) + " into list files 1 to " +
+                             toText(terminatorCount(table) + 1) + " in " + lists_.title();
     window_.setEnabled(saveChangesButton, true);
     window_.setEnabled(UNrefresh, true);
     listCreatedUnits();
-    closeEveryChannel(window_, channels_, units_);
-    refresh();
+    return said;
 }
 
 // Without a kept table (list files of an older run) nothing can be told, and the list files are

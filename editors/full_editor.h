@@ -39,6 +39,10 @@ class FullEditor {
     void addUnit();
     void removeUnit();
     void readFiles();
+    // After an import wrote the game's lists: list files that hold what Read Files split, and no
+    // change of the user's, are split anew from the table as it now is, so that Save Changes
+    // cannot write the old lists back. False when the list files keep changes of the user's.
+    [[nodiscard]] bool followImportedTable();
     void saveChanges();
 
   private:
@@ -50,6 +54,8 @@ class FullEditor {
     [[nodiscard]] bool joinUnlessRefused(const ListsToJoin& join);
     [[nodiscard]] bool mayReplace(const std::vector<Slot>& table, int slots);
     [[nodiscard]] bool mayDropListEdits();
+    // Splits the table into the list files; what the status line says of it.
+    [[nodiscard]] std::string splitTable();
     void showWrittenTable(ByteStore& game);
     // "Germany / Tank (list file 50); Empty Slots 1", for the status line.
     [[nodiscard]] std::string listAndBudget(int list) const;

@@ -23,7 +23,8 @@ Program::Program(Reporter& reporter, const ProgramSettings& settings)
 
 Program::Program(Reporter& reporter, Dialogs& dialogs, const ProgramSettings& settings)
     : Program(reporter, settings) {
-    data.emplace(window, channels, reporter, dialogs, status, units, fast, settings.keepOriginals);
+    data.emplace(window, channels, reporter, dialogs, status, units, fast, full,
+                 settings.keepOriginals);
     data->bindTo(dispatcher);
 }
 

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editors/program.h"
 #include "formats/equipment_file.h"
+#include "formats/purchase_table.h"
 #include "support/game_files.h"
 #include "support/recording_reporter.h"
 #include "support/temp_folder.h"
+#include "window/controls.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +67,8 @@ class DataMenuTest : public ::testing::Test {
         reporter.confirmAnswers = {accept};
         choose(MenuCommand::ImportUnits);
     }
+
+    void importList2Holding4();
 
     // The units' file with unit 2 named "Tiger" instead of "U2".
     [[nodiscard]] Bytes unitsWithTiger() const {
@@ -165,16 +169,14 @@ TEST_F(DataMenuTest, TheSecondFileTypeWritesTheOtherShape) {
     EXPECT_EQ(test::readFile("units.eqp"), units);
 }
 
-TEST_F(DataMenuTest, TheListsGoOutAndComeBack) {
+// Exports the lists, makes list 2 hold unit 4 instead of unit 3 and imports them back.
+void DataMenuTest::importList2Holding4() {
     reporter.filesToSave = {SaveChoice{"lists.csv", 0}};
     choose(MenuCommand::ExportLists);
     const std::string csv = asText(test::readFile("lists.csv"));
     EXPECT_TRUE(reporter.statusLine().starts_with("Exported ")) << reporter.statusLine();
-    EXPECT_NE(csv.find("U3"), std::string::npos) << csv.substr(0, 300);
-
-    // List 2 holds unit 3; it now holds unit 4.
     const std::size_t row = csv.find("U3");
-    ASSERT_NE(row, std::string::npos);
+    ASSERT_NE(row, std::string::npos) << csv.substr(0, 300);
     const std::size_t start = csv.rfind('\n', row) + 1;
     const std::string line = csv.substr(start, csv.find('\n', row) - start);
     std::string edited = csv;
@@ -183,11 +185,45 @@ TEST_F(DataMenuTest, TheListsGoOutAndComeBack) {
     reporter.filesToOpen = {std::filesystem::path("edited.csv")};
     reporter.confirmAnswers = {true};
     choose(MenuCommand::ImportLists);
+}
+
+TEST_F(DataMenuTest, TheListsGoOutAndComeBack) {
+    importList2Holding4();
     ASSERT_EQ(reporter.reports.size(), 1u);
     EXPECT_EQ(reporter.reports[0].accept, "Import") << reporter.reports[0].text;
     EXPECT_EQ(test::readFile("game.exe"),
               test::withExecutableHeader(test::gameWithLists(lists(4))));
     EXPECT_EQ(test::readFile("game.exe.orig"), game);
+}
+
+// List files split by Read Files before the import would write the old lists back with the next
+// Save Changes: unchanged, they are split anew; with the user's changes, they are kept, and Save
+// Changes asks before it writes over the import.
+TEST_F(DataMenuTest, AListsImportIsWhatTheFullEditorSavesNext) {
+    click(controls::fullEditorButton.name);
+    click(controls::readFilesButton.name);
+    importList2Holding4();
+    const Bytes imported = test::withExecutableHeader(test::gameWithLists(lists(4)));
+    ASSERT_EQ(test::readFile("game.exe"), imported);
+    click(controls::saveChangesButton.name);
+    EXPECT_TRUE(reporter.questions.empty()) << reporter.questions.front();
+    EXPECT_EQ(test::readFile("game.exe"), imported);
+}
+
+TEST_F(DataMenuTest, ListFilesWithTheUsersChangesAreKeptAndSaveAsks) {
+    click(controls::fullEditorButton.name);
+    click(controls::readFilesButton.name);
+    Bytes listFile = test::readFile("1");
+    listFile[static_cast<std::size_t>(listSlotOffset(1))] = 3; // list 1: units 3 and 2
+    test::writeFile("1", listFile);
+    importList2Holding4();
+    EXPECT_NE(reporter.statusLine().find("the list files keep changes"), std::string::npos)
+        << reporter.statusLine();
+    EXPECT_EQ(test::readFile("1"), listFile);
+    click(controls::saveChangesButton.name);
+    ASSERT_EQ(reporter.questions.size(), 1u);
+    EXPECT_EQ(test::readFile("game.exe"), test::withExecutableHeader(test::gameWithLists(lists(4))))
+        << "the question's default keeps the import";
 }
 
 TEST_F(DataMenuTest, AnImportOfTheShownUnitFillsTheBoxesSoSaveCannotUndoIt) {

@@ -78,7 +78,8 @@ TEST_F(StatusLineView, StandsTheSeparatorModeNoticeAndTakesNoFocus) {
 // A line longer than the room the separator notice leaves ends in "…" within its own width, in
 // the font it is drawn in, and shows whole on hover: nothing of it lies hidden behind the notice.
 TEST_F(StatusLineView, ALongLineBesideTheSeparatorNoticeEndsVisiblyAndShowsWholeOnHover) {
-    const std::string longName = std::string(120, 'k') + ".eqp";
+    std::string longName(120, 'k');
+    longName.append(".eqp");
     writeFile(longName, namedUnits(5));
     program.window.setText(controls::filepath, longName);
     clickOn(controls::openAllButton);
@@ -86,7 +87,7 @@ TEST_F(StatusLineView, ALongLineBesideTheSeparatorNoticeEndsVisiblyAndShowsWhole
     clickOn(controls::SAVEUN);
     ASSERT_FALSE(view.standingNoticeShown().isEmpty());
     // Separator mode saves the boxes, which show unit 1, into unit 0.
-    const QString whole = QString::fromStdString("Saved unit 0 \"U1\" in " + longName);
+    const QString whole = "Saved unit 0 \"U1\" in " + QString::fromStdString(longName);
     EXPECT_EQ(view.statusShown(), whole);
     const auto* line = view.statusBar()->findChild<QLabel*>(QStringLiteral("status"));
     const auto* notice = view.statusBar()->findChild<QLabel*>(QStringLiteral("standingNotice"));
