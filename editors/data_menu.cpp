@@ -393,7 +393,8 @@ void DataMenu::makeModOfChanges() {
         data::readNamedFile(window_.text(filepath), kEquipmentFile, kDefaultEquipmentPath, warn);
     const data::NamedFile game =
         data::readNamedFile(window_.text(KAVREXE), kGameFile, kDefaultGamePath, warn);
-    std::optional<data::Mod> mod = data::makeModOfOriginals(kSuggestedMod, "", equipment, game);
+    std::optional<data::Mod> mod =
+        data::makeModOfOriginals(kSuggestedMod, "", equipment, game, warn);
     if (!mod) {
         dialogs_.showReport(title, "Neither " + equipment.describe() + " nor " + game.describe() +
                                        " has an original beside it yet (\"<file>.orig\", kept "

@@ -173,28 +173,20 @@ std::vector<std::string> writeAppliedMods(const InstalledFiles& files, const Mod
     return written;
 }
 
-std::optional<NamedFile> readOriginalOf(const NamedFile& file) {
+std::optional<NamedFile> readOriginalOf(const NamedFile& file, const Warnings& warnings) {
     const fs::path copy = originalCopyOf(systemPath(file.onDisk));
     std::error_code absent;
     if (!fs::exists(copy, absent))
         return std::nullopt;
-    std::string error;
-    std::shared_ptr<const FileContents> contents = FileContents::open(copy, &error);
-    if (!contents)
-        throw Failure("Cannot read the original of " + file.describe() + ": " + error + ".");
-    NamedFile original;
-    original.what = "the original of " + file.what;
-    original.typed = file.typed + ".orig";
-    original.onDisk = pathText(copy);
-    original.bytes = contents->bytes();
-    original.keep = std::move(contents);
-    return original;
+    // Checked as the file itself is: an original that is no such file is refused.
+    return readNamedFile(pathText(copy), file.what, "", warnings);
 }
 
 std::optional<Mod> makeModOfOriginals(const std::string& name, const std::string& description,
-                                      const NamedFile& equipment, const NamedFile& game) {
-    const std::optional<NamedFile> equipmentOriginal = readOriginalOf(equipment);
-    const std::optional<NamedFile> gameOriginal = readOriginalOf(game);
+                                      const NamedFile& equipment, const NamedFile& game,
+                                      const Warnings& warnings) {
+    const std::optional<NamedFile> equipmentOriginal = readOriginalOf(equipment, warnings);
+    const std::optional<NamedFile> gameOriginal = readOriginalOf(game, warnings);
     if (!equipmentOriginal && !gameOriginal)
         return std::nullopt;
     const auto changeOf = [](const std::optional<NamedFile>& original,

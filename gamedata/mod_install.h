@@ -74,14 +74,16 @@ std::vector<std::string> writeBoth(const InstalledFiles& files,
                                    const std::function<void()>& onlyFirst);
 
 // The original kept of a game file ("<file>.orig", see keep_original.h), or nothing when none
-// is kept yet. Throws Failure when one is there and cannot be read.
-[[nodiscard]] std::optional<NamedFile> readOriginalOf(const NamedFile& file);
+// is kept yet. Throws Failure when one is there and cannot be read, or is no such file.
+[[nodiscard]] std::optional<NamedFile> readOriginalOf(const NamedFile& file,
+                                                      const Warnings& warnings = {});
 
 // The mod of each game file's changes against its original kept beside it; nothing when
 // neither file has one. Throws as makeMod does.
 [[nodiscard]] std::optional<Mod> makeModOfOriginals(const std::string& name,
                                                     const std::string& description,
                                                     const NamedFile& equipment,
-                                                    const NamedFile& game);
+                                                    const NamedFile& game,
+                                                    const Warnings& warnings = {});
 
 } // namespace kavrell::data

@@ -402,5 +402,15 @@ TEST_F(DataMenuModTest, NoOriginalOrNoChangeIsSaidAndNoDialogAsked) {
     }
 }
 
+TEST_F(DataMenuModTest, AnOriginalThatIsNoEquipmentFileIsRefused) {
+    test::writeFile("units.eqp.orig", asBytes("not a unit file"));
+    makeMod();
+    ASSERT_EQ(reporter.failures.size(), 1u);
+    EXPECT_NE(reporter.failures[0].find("units.eqp.orig"), std::string::npos)
+        << reporter.failures[0];
+    EXPECT_TRUE(reporter.filesAsked.empty());
+    EXPECT_FALSE(exists("tiger.json"));
+}
+
 } // namespace
 } // namespace kavrell
