@@ -477,9 +477,9 @@ void DataMenu::applyMod() {
     }
     const data::Mod& written = applied.written.front();
     std::vector<std::string> lines = data::writtenLines(written);
+    const std::string changes = countText(lines.size(), "change", "changes");
     for (const std::string& note : applied.notes)
         lines.push_back("note: " + note);
-    const std::string changes = countText(data::writtenLines(written).size(), "change", "changes");
     if (!dialogs_.confirmReport(title + ": " + changes,
                                 joinedLines(lines) + "\n" + changes + " by the " + described + ".",
                                 "Apply")) {
@@ -488,7 +488,7 @@ void DataMenu::applyMod() {
     }
     const data::ModRecord after =
         data::recordAfter(record, applied, {loaded.checksum}, data::nowText());
-    (void)data::writeAppliedMods(files, applied, recordPath, record, after, keepOriginals_);
+    data::writeAppliedMods(files, applied, recordPath, record, after, keepOriginals_);
     status_.say("Applied " + fileName(*path) + ": " + changes + ", recorded in " +
                 std::string(data::kRecordFileName));
     if (files.equipment && applied.equipment)
