@@ -103,37 +103,49 @@ void refuseProblems(const std::vector<std::string>& problems) {
     throw Failure(message);
 }
 
-// The pair of a game file a make reads: given, or the game's own ".orig" and file.
+// The pair of a game file given to a make.
 std::optional<FileChange> changeOf(const std::optional<FilePair>& pair,
                                    std::string_view defaultPath, std::string_view what,
-                                   std::vector<NamedFile>& keep, bool defaults) {
-    std::optional<FilePair> files = pair;
-    if (!files && defaults && existsTyped(std::string(defaultPath) + ".orig"))
-        files = FilePair{std::string(defaultPath) + ".orig", std::string(defaultPath)};
-    if (!files)
+                                   std::vector<NamedFile>& keep) {
+    if (!pair)
         return std::nullopt;
-    keep.push_back(readNamedFile(files->first, what, defaultPath));
-    keep.push_back(readNamedFile(files->second, what, defaultPath));
+    keep.push_back(readNamedFile(pair->first, what, defaultPath));
+    keep.push_back(readNamedFile(pair->second, what, defaultPath));
     return FileChange{keep[keep.size() - 2].bytes, keep.back().bytes};
+}
+
+// The game's own file when its ".orig" lies beside it: what a make of "my changes" compares.
+std::optional<NamedFile> ownFileWithOriginal(std::string_view defaultPath, std::string_view what) {
+    if (!existsTyped(std::string(defaultPath) + ".orig"))
+        return std::nullopt;
+    return readNamedFile(defaultPath, what, defaultPath);
 }
 
 } // namespace
 
 int modMake(const ModMakeOptions& options) {
-    const bool defaults = !options.equipment && !options.game;
-    std::vector<NamedFile> keep;
-    keep.reserve(4);
-    const std::optional<FileChange> equipment =
-        changeOf(options.equipment, kDefaultEquipmentPath, kEquipmentFile, keep, defaults);
-    const std::optional<FileChange> game =
-        changeOf(options.game, kDefaultGamePath, kGameFile, keep, defaults);
-    if (!equipment && !game)
+    std::optional<Mod> mod;
+    if (!options.equipment && !options.game) {
+        const std::optional<NamedFile> equipment =
+            ownFileWithOriginal(kDefaultEquipmentPath, kEquipmentFile);
+        const std::optional<NamedFile> game = ownFileWithOriginal(kDefaultGamePath, kGameFile);
+        mod = makeModOfOriginals(options.name, options.description,
+                                 equipment ? &*equipment : nullptr, game ? &*game : nullptr);
+    } else {
+        std::vector<NamedFile> keep;
+        keep.reserve(4);
+        const std::optional<FileChange> equipment =
+            changeOf(options.equipment, kDefaultEquipmentPath, kEquipmentFile, keep);
+        const std::optional<FileChange> game =
+            changeOf(options.game, kDefaultGamePath, kGameFile, keep);
+        mod = makeMod(options.name, options.description, equipment, game);
+    }
+    if (!mod)
         throw Failure("Neither game file has a .orig beside it, so nothing was changed from the "
                       "originals: give --equipment ORIG NEW or --exe ORIG NEW.");
-    const Mod mod = makeMod(options.name, options.description, equipment, game);
-    replaceFile(options.output, "the mod file", modText(mod));
-    const std::size_t changes = writtenLines(mod).size();
-    std::cerr << "mod \"" << mod.name << "\" written to \"" << options.output << "\" (" << changes
+    replaceFile(options.output, "the mod file", modText(*mod));
+    const std::size_t changes = writtenLines(*mod).size();
+    std::cerr << "mod \"" << mod->name << "\" written to \"" << options.output << "\" (" << changes
               << (changes == 1 ? " change" : " changes") << ")\n";
     return 0;
 }

@@ -394,7 +394,7 @@ void DataMenu::makeModOfChanges() {
     const data::NamedFile game =
         data::readNamedFile(window_.text(KAVREXE), kGameFile, kDefaultGamePath, warn);
     std::optional<data::Mod> mod =
-        data::makeModOfOriginals(kSuggestedMod, "", equipment, game, warn);
+        data::makeModOfOriginals(kSuggestedMod, "", &equipment, &game, warn);
     if (!mod) {
         dialogs_.showReport(title, "Neither " + equipment.describe() + " nor " + game.describe() +
                                        " has an original beside it yet (\"<file>.orig\", kept "

@@ -183,17 +183,20 @@ std::optional<NamedFile> readOriginalOf(const NamedFile& file, const Warnings& w
 }
 
 std::optional<Mod> makeModOfOriginals(const std::string& name, const std::string& description,
-                                      const NamedFile& equipment, const NamedFile& game,
+                                      const NamedFile* equipment, const NamedFile* game,
                                       const Warnings& warnings) {
-    const std::optional<NamedFile> equipmentOriginal = readOriginalOf(equipment, warnings);
-    const std::optional<NamedFile> gameOriginal = readOriginalOf(game, warnings);
+    const auto originalOf = [&warnings](const NamedFile* file) -> std::optional<NamedFile> {
+        return file ? readOriginalOf(*file, warnings) : std::nullopt;
+    };
+    const std::optional<NamedFile> equipmentOriginal = originalOf(equipment);
+    const std::optional<NamedFile> gameOriginal = originalOf(game);
     if (!equipmentOriginal && !gameOriginal)
         return std::nullopt;
     const auto changeOf = [](const std::optional<NamedFile>& original,
-                             const NamedFile& file) -> std::optional<FileChange> {
+                             const NamedFile* file) -> std::optional<FileChange> {
         if (!original)
             return std::nullopt;
-        return FileChange{original->bytes, file.bytes};
+        return FileChange{original->bytes, file->bytes};
     };
     return makeMod(name, description, changeOf(equipmentOriginal, equipment),
                    changeOf(gameOriginal, game));

@@ -79,11 +79,11 @@ std::vector<std::string> writeBoth(const InstalledFiles& files,
                                                       const Warnings& warnings = {});
 
 // The mod of each game file's changes against its original kept beside it; nothing when
-// neither file has one. Throws as makeMod does.
+// neither file has one. A file not given (nullptr) is left out. Throws as makeMod does.
 [[nodiscard]] std::optional<Mod> makeModOfOriginals(const std::string& name,
                                                     const std::string& description,
-                                                    const NamedFile& equipment,
-                                                    const NamedFile& game,
+                                                    const NamedFile* equipment,
+                                                    const NamedFile* game,
                                                     const Warnings& warnings = {});
 
 } // namespace kavrell::data
