@@ -10,13 +10,9 @@
 #include "gamedata/mod_record.h"
 #include "gamedata/named_file.h"
 #include "platform/failure.h"
-#include "platform/keep_original.h"
 #include "platform/paths.h"
-#include "platform/writable_file.h"
 #include "standard_output.h"
 
-#include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <system_error>
