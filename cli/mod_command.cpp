@@ -5,17 +5,14 @@
 #include "commands.h"
 #include "formats/purchase_table.h"
 #include "gamedata/mod_apply.h"
+#include "gamedata/mod_install.h"
 #include "gamedata/mod_make.h"
 #include "gamedata/mod_record.h"
 #include "gamedata/named_file.h"
 #include "platform/failure.h"
-#include "platform/keep_original.h"
 #include "platform/paths.h"
-#include "platform/writable_file.h"
 #include "standard_output.h"
 
-#include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <system_error>
@@ -27,48 +24,9 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 
-std::string textOf(ByteSpan bytes) {
-    return std::string(bytes.begin(), bytes.end());
-}
-
-// A text file replaced whole: written under a temporary name, then renamed over the old one, so
-// that a write cut short leaves the old file.
-void replaceFile(const std::string& typed, const std::string& what, const std::string& text) {
-    const fs::path path = systemPath(resolvePath(typed));
-    fs::path partial = path;
-    partial += ".tmp";
-    try {
-        WritableFile file(partial, what + " \"" + typed + "\"", WritableFile::Mode::New);
-        file.writeAt(0, ByteSpan(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
-        file.flush();
-        file.close();
-    } catch (const Failure&) {
-        std::error_code ignored;
-        fs::remove(partial, ignored);
-        throw;
-    }
-    std::error_code error;
-    fs::rename(partial, path, error);
-    if (error)
-        throw Failure("Cannot name " + what + " \"" + typed + "\": " + error.message() + ".");
-    flushFolderOf(path);
-}
-
 bool existsTyped(const std::string& typed) {
     std::error_code error;
     return fs::exists(systemPath(resolvePath(typed)), error);
-}
-
-std::string nowText() {
-    const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
-    const auto day = std::chrono::floor<std::chrono::days>(now);
-    const std::chrono::year_month_day date(day);
-    const std::chrono::hh_mm_ss time(now - day);
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02dZ", int(date.year()),
-                  unsigned(date.month()), unsigned(date.day()), int(time.hours().count()),
-                  int(time.minutes().count()), int(time.seconds().count()));
-    return text;
 }
 
 // The game's two files as a mod command reads them: the ones named, or the game's own.
@@ -84,33 +42,25 @@ InstallationPaths installationOf(const std::optional<std::string>& equipment,
                             game.value_or(std::string(kDefaultGamePath)),
                             {}};
     const std::string beside = equipment && !game ? paths.equipment : paths.game;
-    paths.record =
-        (fs::absolute(systemPath(resolvePath(beside))).parent_path() / kRecordFileName).string();
+    paths.record = recordBeside(beside);
     return paths;
 }
 
 std::string recordDescribed(const InstallationPaths& paths) {
-    return "the record of applied mods \"" + paths.record + "\"";
+    return data::recordDescribed(paths.record);
 }
 
-// The record, checked as any input is; an installation without one has no mod applied.
 ModRecord readRecordOf(const InstallationPaths& paths) {
-    const std::optional<Bytes> bytes = readWholeFile(paths.record);
-    if (!bytes)
-        return {};
-    return readModRecord(textOf(*bytes), recordDescribed(paths));
+    return readRecordAt(paths.record);
 }
 
 void writeRecord(const InstallationPaths& paths, const ModRecord& record) {
-    replaceFile(paths.record, "the record of applied mods", recordText(record));
+    writeRecordAt(paths.record, record);
 }
 
 // The files that commands write: the ones whose changes are wanted, read under the writer's
 // lock unless it is a dry run.
-struct Files {
-    std::optional<NamedFile> equipment;
-    std::optional<NamedFile> game;
-};
+using Files = InstalledFiles;
 
 Files readFiles(const InstallationPaths& paths, bool equipment, bool game, bool toWrite) {
     Files files;
@@ -128,61 +78,6 @@ Files readFiles(const InstallationPaths& paths, bool equipment, bool game, bool 
 
 std::optional<ByteSpan> bytesOf(const std::optional<NamedFile>& file) {
     return file ? std::optional<ByteSpan>(file->bytes) : std::nullopt;
-}
-
-std::string bytesText(std::size_t bytes) {
-    return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
-}
-
-// Writes both files, the equipment file first. Should the second write fail, the first is
-// written: `onlyFirst` records that before the failure is told, which says so.
-std::vector<std::string> writeBoth(const Files& files, const std::optional<Bytes>& equipment,
-                                   const std::optional<Bytes>& game, bool keepOriginals,
-                                   const std::function<void()>& onlyFirst) {
-    std::vector<std::string> written;
-    const auto write = [&](const NamedFile& file, const Bytes& bytes) {
-        const std::size_t count = writeChangedBytes(file, bytes, keepOriginals);
-        if (count > 0)
-            written.push_back(bytesText(count) + " changed in " + file.describe());
-    };
-    if (files.equipment && equipment)
-        write(*files.equipment, *equipment);
-    if (files.game && game) {
-        try {
-            write(*files.game, *game);
-        } catch (const Failure& failure) {
-            if (written.empty())
-                throw;
-            onlyFirst();
-            throw Failure(written.front() +
-                          ", but the game executable was not written: " + failure.what() +
-                          " The record of applied mods says what was written; `kavrell-data mod "
-                          "status` shows it.");
-        }
-    }
-    return written;
-}
-
-// What a mod wrote, a line a change, in the diff's words.
-std::vector<std::string> writtenLines(const Mod& written) {
-    std::vector<std::string> lines;
-    if (written.equipment) {
-        for (const FieldChange& change : written.equipment->changes)
-            lines.push_back(changeLine(change));
-        for (const AppendedUnit& unit : written.equipment->appended)
-            lines.push_back("unit " + std::to_string(unit.unit) + " \"" + decodeName(unit.record) +
-                            "\" appended");
-    }
-    if (written.game)
-        for (const ListChange& change : written.game->lists)
-            lines.push_back(listChangeLine(change));
-    return lines;
-}
-
-// Only the sections a mod touched, for a record of what was written into one file only.
-Mod onlyEquipment(Mod written) {
-    written.game.reset();
-    return written;
 }
 
 int refuse(const std::vector<std::string>& found, const std::string& what, bool json,
@@ -204,69 +99,71 @@ void refuseProblems(const std::vector<std::string>& problems) {
     throw Failure(message);
 }
 
-// The pair of a game file a make reads: given, or the game's own ".orig" and file.
+// The pair of a game file given to a make.
 std::optional<FileChange> changeOf(const std::optional<FilePair>& pair,
                                    std::string_view defaultPath, std::string_view what,
-                                   std::vector<NamedFile>& keep, bool defaults) {
-    std::optional<FilePair> files = pair;
-    if (!files && defaults && existsTyped(std::string(defaultPath) + ".orig"))
-        files = FilePair{std::string(defaultPath) + ".orig", std::string(defaultPath)};
-    if (!files)
+                                   std::vector<NamedFile>& keep) {
+    if (!pair)
         return std::nullopt;
-    keep.push_back(readNamedFile(files->first, what, defaultPath));
-    keep.push_back(readNamedFile(files->second, what, defaultPath));
+    keep.push_back(readNamedFile(pair->first, what, defaultPath));
+    keep.push_back(readNamedFile(pair->second, what, defaultPath));
     return FileChange{keep[keep.size() - 2].bytes, keep.back().bytes};
+}
+
+// The game's own file when its ".orig" lies beside it: what a make of "my changes" compares.
+std::optional<NamedFile> ownFileWithOriginal(std::string_view defaultPath, std::string_view what) {
+    if (!existsTyped(std::string(defaultPath) + ".orig"))
+        return std::nullopt;
+    return readNamedFile(defaultPath, what, defaultPath);
 }
 
 } // namespace
 
 int modMake(const ModMakeOptions& options) {
-    const bool defaults = !options.equipment && !options.game;
-    std::vector<NamedFile> keep;
-    keep.reserve(4);
-    const std::optional<FileChange> equipment =
-        changeOf(options.equipment, kDefaultEquipmentPath, kEquipmentFile, keep, defaults);
-    const std::optional<FileChange> game =
-        changeOf(options.game, kDefaultGamePath, kGameFile, keep, defaults);
-    if (!equipment && !game)
+    std::optional<Mod> mod;
+    if (!options.equipment && !options.game) {
+        const std::optional<NamedFile> equipment =
+            ownFileWithOriginal(kDefaultEquipmentPath, kEquipmentFile);
+        const std::optional<NamedFile> game = ownFileWithOriginal(kDefaultGamePath, kGameFile);
+        mod = makeModOfOriginals(options.name, options.description,
+                                 equipment ? &*equipment : nullptr, game ? &*game : nullptr);
+    } else {
+        std::vector<NamedFile> keep;
+        keep.reserve(4);
+        const std::optional<FileChange> equipment =
+            changeOf(options.equipment, kDefaultEquipmentPath, kEquipmentFile, keep);
+        const std::optional<FileChange> game =
+            changeOf(options.game, kDefaultGamePath, kGameFile, keep);
+        mod = makeMod(options.name, options.description, equipment, game);
+    }
+    if (!mod)
         throw Failure("Neither game file has a .orig beside it, so nothing was changed from the "
                       "originals: give --equipment ORIG NEW or --exe ORIG NEW.");
-    const Mod mod = makeMod(options.name, options.description, equipment, game);
-    replaceFile(options.output, "the mod file", modText(mod));
-    const std::size_t changes = writtenLines(mod).size();
-    std::cerr << "mod \"" << mod.name << "\" written to \"" << options.output << "\" (" << changes
+    replaceFile(options.output, "the mod file", modText(*mod));
+    const std::size_t changes = writtenLines(*mod).size();
+    std::cerr << "mod \"" << mod->name << "\" written to \"" << options.output << "\" (" << changes
               << (changes == 1 ? " change" : " changes") << ")\n";
     return 0;
 }
 
 int modApply(const ModApplyOptions& options) {
     const InstallationPaths paths = installationOf(options.equipment, options.game);
-    struct Loaded {
-        Mod mod;
-        std::string checksum;
-        std::string typed;
-    };
-    std::vector<Loaded> loaded;
-    for (const std::string& typed : options.mods) {
-        const NamedFile file = readNamedFile(typed, "the mod file", "");
-        loaded.push_back({readMod(textOf(file.bytes), "the mod file \"" + typed + "\""),
-                          checksumOf(file.bytes), typed});
-    }
+    std::vector<LoadedMod> loaded;
+    for (const std::string& typed : options.mods)
+        loaded.push_back(loadMod(typed));
     ModRecord record = readRecordOf(paths);
 
     // A mod applied already changes nothing: it is said so and left out.
     std::vector<ModInLoadOrder> order;
-    std::vector<const Loaded*> applying;
+    std::vector<const LoadedMod*> applying;
     bool equipment = false;
     bool game = false;
-    for (const Loaded& mod : loaded) {
-        const auto applied =
-            std::find_if(record.mods.begin(), record.mods.end(),
-                         [&](const AppliedMod& a) { return a.checksum == mod.checksum; });
-        const bool twice = std::find_if(applying.begin(), applying.end(), [&](const Loaded* a) {
+    for (const LoadedMod& mod : loaded) {
+        const AppliedMod* applied = findApplied(record, mod);
+        const bool twice = std::find_if(applying.begin(), applying.end(), [&](const LoadedMod* a) {
                                return a->checksum == mod.checksum;
                            }) != applying.end();
-        if (applied != record.mods.end() || twice) {
+        if (applied || twice) {
             std::cerr << "mod \"" << mod.mod.name << "\" (\"" << mod.typed << "\") is applied "
                       << (twice ? "earlier in this load order" : "already, " + applied->appliedAt)
                       << "; applying it again changes nothing\n";
@@ -293,8 +190,10 @@ int modApply(const ModApplyOptions& options) {
     Json report{{"resolved", applied.resolved}, {"notes", applied.notes}};
     Json mods = Json::array();
     std::vector<std::string> lines;
-    const std::string when = nowText();
-    ModRecord updated = record;
+    std::vector<std::string> checksums;
+    for (const LoadedMod* mod : applying)
+        checksums.push_back(mod->checksum);
+    const ModRecord updated = recordAfter(record, applied, checksums, nowText());
     for (std::size_t at = 0; at < applied.written.size(); ++at) {
         const Mod& written = applied.written[at];
         const std::vector<std::string> changes = writtenLines(written);
@@ -306,7 +205,6 @@ int modApply(const ModApplyOptions& options) {
         }
         for (const std::string& line : changes)
             lines.push_back(written.name + ": " + line);
-        updated.mods.push_back({written, applying[at]->checksum, when});
     }
     report["mods"] = mods;
     if (!options.json) {
@@ -323,16 +221,7 @@ int modApply(const ModApplyOptions& options) {
         return 0;
     }
     const std::vector<std::string> written =
-        writeBoth(files, applied.equipment, applied.game, options.keepOriginals, [&] {
-            ModRecord partly = record;
-            for (std::size_t at = record.mods.size(); at < updated.mods.size(); ++at) {
-                partly.mods.push_back(updated.mods[at]);
-                partly.mods.back().written = onlyEquipment(partly.mods.back().written);
-            }
-            writeRecord(paths, partly);
-        });
-    if (updated.mods.size() > record.mods.size())
-        writeRecord(paths, updated);
+        writeAppliedMods(files, applied, paths.record, record, updated, options.keepOriginals);
     for (const std::string& line : written)
         std::cerr << line << "\n";
     report["written"] = written;

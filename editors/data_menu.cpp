@@ -10,6 +10,7 @@
 #include "gamedata/csv_shape.h"
 #include "gamedata/diff.h"
 #include "gamedata/list_import.h"
+#include "gamedata/mod_install.h"
 #include "gamedata/named_file.h"
 #include "gamedata/purchase_lists.h"
 #include "gamedata/unit_import.h"
@@ -36,6 +37,11 @@ using namespace controls;
 namespace {
 
 constexpr std::string_view kCsvFile = "the CSV";
+
+const std::vector<FileType>& modTypes() {
+    static const std::vector<FileType> types = {{"Mod (*.json)", "*.json"}, {"All files (*)", "*"}};
+    return types;
+}
 
 const std::vector<FileType>& csvTypes() {
     static const std::vector<FileType> types = {{"CSV (*.csv)", "*.csv"}, {"All files (*)", "*"}};
@@ -119,6 +125,8 @@ void DataMenu::bindTo(Dispatcher& dispatcher) {
     dispatcher.bindMenuItem(MenuCommand::ImportLists, [this] { importLists(); });
     dispatcher.bindMenuItem(MenuCommand::CheckGameFiles, [this] { checkGameFiles(); });
     dispatcher.bindMenuItem(MenuCommand::CompareWithOriginals, [this] { compareWithOriginals(); });
+    dispatcher.bindMenuItem(MenuCommand::MakeMod, [this] { makeModOfChanges(); });
+    dispatcher.bindMenuItem(MenuCommand::ApplyMod, [this] { applyMod(); });
 }
 
 void DataMenu::warn(const std::string& message) {
@@ -378,6 +386,120 @@ void DataMenu::compareWithOriginals() {
                                   : countText(differences, "difference", "differences");
     dialogs_.showReport("Compare with Originals: " + title, joinedLines(lines));
     status_.say("Compare with Originals: " + title);
+}
+
+// ---- Mods
+
+void DataMenu::makeModOfChanges() {
+    const std::string kSuggestedMod = "mod";
+    const std::string title = "Make Mod of My Changes";
+    const auto warn = [this](const std::string& message) { this->warn(message); };
+    const data::NamedFile equipment =
+        data::readNamedFile(window_.text(filepath), kEquipmentFile, kDefaultEquipmentPath, warn);
+    const data::NamedFile game =
+        data::readNamedFile(window_.text(KAVREXE), kGameFile, kDefaultGamePath, warn);
+    std::optional<data::Mod> mod =
+        data::makeModOfOriginals(kSuggestedMod, "", &equipment, &game, warn);
+    if (!mod) {
+        dialogs_.showReport(title, "Neither " + equipment.describe() + " nor " + game.describe() +
+                                       " has an original beside it yet (\"<file>.orig\", kept "
+                                       "before the first change), so there is nothing to make a "
+                                       "mod of.");
+        status_.say(title + ": no original yet, nothing was written");
+        return;
+    }
+    const std::size_t changes = data::writtenLines(*mod).size();
+    if (changes == 0) {
+        dialogs_.showReport(title, "No change: the game files hold what their originals hold.");
+        status_.say(title + ": no change, nothing was written");
+        return;
+    }
+    const std::optional<SaveChoice> choice =
+        dialogs_.askFileToSave(title, kSuggestedMod + ".json", modTypes());
+    if (!choice) {
+        status_.say(title + " cancelled: nothing was written");
+        return;
+    }
+    // The mod is named after its file; its description is left for the modder to write.
+    const std::string stem = pathText(choice->path.stem());
+    mod->name = stem.empty() ? kSuggestedMod : stem;
+    data::replaceFile(pathText(choice->path), "the mod file", data::modText(*mod));
+    status_.say("Made mod \"" + mod->name + "\" of " + countText(changes, "change", "changes") +
+                " in " + fileName(choice->path));
+}
+
+void DataMenu::applyMod() {
+    const std::string title = "Apply Mod";
+    const std::optional<std::filesystem::path> path = dialogs_.askFileToOpen(title, modTypes());
+    if (!path) {
+        status_.say(title + " cancelled: nothing was written");
+        return;
+    }
+    const data::LoadedMod loaded = data::loadMod(pathText(*path));
+    const std::string described = "mod \"" + loaded.mod.name + "\" (\"" + fileName(*path) + "\")";
+    const auto warn = [this](const std::string& message) { this->warn(message); };
+    // Under the writer's lock from here to the write: what the preview shows is what is written.
+    data::InstalledFiles files;
+    if (loaded.mod.equipment)
+        files.equipment = data::readNamedFileToWrite(window_.text(filepath), kEquipmentFile,
+                                                     kDefaultEquipmentPath, warn);
+    if (loaded.mod.game)
+        files.game =
+            data::readNamedFileToWrite(window_.text(KAVREXE), kGameFile, kDefaultGamePath, warn);
+    // The record of applied mods lies beside the game executable, as kavrell-data keeps it.
+    const std::string typedGame = window_.text(KAVREXE);
+    const std::string recordPath = data::recordBeside(
+        files.game ? files.game->onDisk
+                   : (typedGame.empty() ? std::string(kDefaultGamePath) : typedGame));
+    const data::ModRecord record = data::readRecordAt(recordPath);
+    if (const data::AppliedMod* applied = data::findApplied(record, loaded)) {
+        dialogs_.showReport(title, "The " + described + " is applied already, " +
+                                       applied->appliedAt + "; applying it again changes nothing.");
+        status_.say(title + ": applied already, nothing was written");
+        return;
+    }
+    const auto bytesOf = [](const std::optional<data::NamedFile>& file) {
+        return file ? std::optional<ByteSpan>(file->bytes) : std::nullopt;
+    };
+    const data::ModApply applied = data::applyMods(
+        {{&loaded.mod, described}}, bytesOf(files.equipment), bytesOf(files.game), {});
+    std::vector<std::string> refused = applied.conflicts;
+    refused.insert(refused.end(), applied.problems.begin(), applied.problems.end());
+    if (!refused.empty()) {
+        const std::string found =
+            countText(refused.size(), applied.conflicts.empty() ? "problem" : "conflict",
+                      applied.conflicts.empty() ? "problems" : "conflicts");
+        dialogs_.showReport(title + ": nothing can be applied",
+                            joinedLines(refused) + "\n" + found + "; nothing was written.");
+        status_.say("Nothing was applied: " + fileName(*path) + " has " + found);
+        return;
+    }
+    if (applied.written.empty() || data::writesNothing(applied.written.front())) {
+        dialogs_.showReport(title,
+                            "No change: the game files hold all of the " + described + " already.");
+        status_.say("No change: the game files hold " + fileName(*path) + " already");
+        return;
+    }
+    const data::Mod& written = applied.written.front();
+    std::vector<std::string> lines = data::writtenLines(written);
+    const std::string changes = countText(lines.size(), "change", "changes");
+    for (const std::string& note : applied.notes)
+        lines.push_back("note: " + note);
+    if (!dialogs_.confirmReport(title + ": " + changes,
+                                joinedLines(lines) + "\n" + changes + " by the " + described + ".",
+                                "Apply")) {
+        status_.say(title + " cancelled: nothing was written");
+        return;
+    }
+    const data::ModRecord after =
+        data::recordAfter(record, applied, {loaded.checksum}, data::nowText());
+    data::writeAppliedMods(files, applied, recordPath, record, after, keepOriginals_);
+    status_.say("Applied " + fileName(*path) + ": " + changes + ", recorded in " +
+                std::string(data::kRecordFileName));
+    if (files.equipment && applied.equipment)
+        showImportedUnits(files.equipment->onDisk, files.equipment->bytes, *applied.equipment);
+    else
+        showImportedLists();
 }
 
 } // namespace kavrell

@@ -38,7 +38,9 @@ struct ImportPreview {
 // the boxes find them. Export writes the units or the purchase lists as a CSV in the shape the
 // save dialog's file type says; Import shows what a CSV would change (or every problem of it)
 // and writes only on "Import", as kavrell-data writes; Check and Compare only read. Each says
-// its outcome on the status line.
+// its outcome on the status line. Make Mod writes a mod of the changes against the files'
+// originals; Apply Mod shows what a mod would change (or its conflicts) and writes only on
+// "Apply", as kavrell-data mod apply writes.
 class DataMenu {
   public:
     DataMenu(WindowModel& window, ChannelTable& channels, Reporter& reporter, Dialogs& dialogs,
@@ -52,6 +54,8 @@ class DataMenu {
     void importLists();
     void checkGameFiles();
     void compareWithOriginals();
+    void makeModOfChanges();
+    void applyMod();
 
   private:
     [[nodiscard]] std::optional<ByteSpan>

@@ -17,6 +17,8 @@ enum class MenuCommand : int {
     ImportLists = 4,
     CheckGameFiles = 5,
     CompareWithOriginals = 6,
+    MakeMod = 7,
+    ApplyMod = 8,
 };
 
 struct MenuItem {
@@ -29,11 +31,14 @@ struct MenuItem {
 // "&" marks the access key, as both toolkits read it.
 inline constexpr std::string_view kDataMenuTitle = "&Data";
 
-inline constexpr std::array<MenuItem, 7> kDataMenu = {{
+inline constexpr std::array<MenuItem, 10> kDataMenu = {{
     {"Export Units to CSV...", MenuCommand::ExportUnits},
     {"Export Purchase Lists to CSV...", MenuCommand::ExportLists},
     {"Import Units from CSV...", MenuCommand::ImportUnits},
     {"Import Purchase Lists from CSV...", MenuCommand::ImportLists},
+    {"", MenuCommand::None},
+    {"Make Mod of My Changes...", MenuCommand::MakeMod},
+    {"Apply Mod...", MenuCommand::ApplyMod},
     {"", MenuCommand::None},
     {"Check Game Files", MenuCommand::CheckGameFiles},
     {"Compare with Originals", MenuCommand::CompareWithOriginals},

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 namespace kavrell {
 namespace {
@@ -297,6 +298,154 @@ TEST_F(DataMenuTest, CompareSaysWhenThereIsNoOriginalNoDifferenceOrWhatChanged) 
         << reporter.reports.back().text;
     EXPECT_EQ(reporter.statusLine(), "Compare with Originals: 1 difference");
     EXPECT_EQ(test::readFile("units.eqp.orig"), units) << "a compare writes nothing";
+}
+
+// ---- Mods
+
+// The game's files changed since their originals: unit 2 named "Tiger", the second list holding
+// unit 4 in place of unit 3; and a copy of the originals in "other" to apply the mod to.
+class DataMenuModTest : public DataMenuTest {
+  protected:
+    DataMenuModTest() {
+        test::writeFile("units.eqp.orig", units);
+        test::writeFile("game.exe.orig", game);
+        test::writeFile("units.eqp", unitsWithTiger());
+        test::writeFile("game.exe", changedGame);
+        std::filesystem::create_directory("other");
+        test::writeFile("other/units.eqp", units);
+        test::writeFile("other/game.exe", game);
+    }
+
+    // Makes "tiger.json" of the changes, as the user does in the menu.
+    void makeMod() {
+        reporter.filesToSave = {SaveChoice{"tiger.json", 0}};
+        choose(MenuCommand::MakeMod);
+    }
+
+    // Applies `mod` to the files in "other", answering the report with `accept`.
+    void applyToOther(const std::string& mod, bool accept) {
+        program.window.setText({"filepath"}, "other/units.eqp");
+        program.window.setText({"KAVREXE"}, "other/game.exe");
+        reporter.filesToOpen = {std::filesystem::path(mod)};
+        reporter.confirmAnswers = {accept};
+        choose(MenuCommand::ApplyMod);
+    }
+
+    const Bytes changedGame = test::withExecutableHeader(test::gameWithLists(lists(4)));
+};
+
+TEST_F(DataMenuModTest, AModOfMyChangesAppliedToAnotherCopyGivesTheChangedFiles) {
+    makeMod();
+    ASSERT_EQ(reporter.filesAsked.size(), 1u) << ::testing::PrintToString(reporter.failures);
+    ASSERT_FALSE(reporter.filesAsked[0].types.empty());
+    EXPECT_EQ(reporter.filesAsked[0].types[0].pattern, "*.json");
+    ASSERT_TRUE(exists("tiger.json")) << reporter.statusLine();
+    EXPECT_EQ(reporter.statusLine(), "Made mod \"tiger\" of 2 changes in tiger.json");
+    EXPECT_NE(asText(test::readFile("tiger.json")).find("\"tiger\""), std::string::npos)
+        << "the file's stem names the mod";
+    EXPECT_EQ(test::readFile("units.eqp"), unitsWithTiger()) << "making a mod only reads";
+
+    applyToOther("tiger.json", true);
+    ASSERT_EQ(reporter.reports.size(), 1u);
+    EXPECT_EQ(reporter.reports[0].title, "Apply Mod: 2 changes");
+    EXPECT_EQ(reporter.reports[0].accept, "Apply");
+    EXPECT_NE(reporter.reports[0].text.find("Tiger"), std::string::npos)
+        << reporter.reports[0].text;
+    EXPECT_EQ(test::readFile("other/units.eqp"), unitsWithTiger());
+    EXPECT_EQ(test::readFile("other/game.exe"), changedGame);
+    EXPECT_EQ(test::readFile("other/units.eqp.orig"), units) << "the original is kept";
+    EXPECT_EQ(test::readFile("other/game.exe.orig"), game) << "the original is kept";
+    EXPECT_TRUE(exists("other/kavrell-mods.json")) << "the record of applied mods";
+    EXPECT_EQ(reporter.statusLine(),
+              "Applied tiger.json: 2 changes, recorded in kavrell-mods.json");
+    EXPECT_TRUE(reporter.failures.empty());
+
+    // Applied again: said so, only "Close", nothing written.
+    const Bytes record = test::readFile("other/kavrell-mods.json");
+    reporter.reports.clear();
+    applyToOther("tiger.json", true);
+    ASSERT_EQ(reporter.reports.size(), 1u);
+    EXPECT_EQ(reporter.reports[0].accept, "");
+    EXPECT_NE(reporter.reports[0].text.find("applied already"), std::string::npos);
+    EXPECT_EQ(test::readFile("other/kavrell-mods.json"), record);
+    EXPECT_EQ(test::readFile("other/units.eqp"), unitsWithTiger());
+}
+
+TEST_F(DataMenuModTest, CancelAndAConflictWriteNothing) {
+    makeMod();
+    ASSERT_TRUE(exists("tiger.json")) << reporter.statusLine();
+    struct Case {
+        const char* what;
+        Bytes otherUnits; // what "other/units.eqp" holds before
+        bool accept;
+        std::string accepting;
+        std::string status;
+    };
+    Bytes panzer = units;
+    const std::string name = "Panzr";
+    std::copy(name.begin(), name.end(), panzer.begin() + recordOffset(2));
+    const std::vector<Case> cases = {
+        {"Cancel on the preview", units, false, "Apply",
+         "Apply Mod cancelled: nothing was written"},
+        {"unit 2 named neither U2 nor Tiger", panzer, true, "",
+         "Nothing was applied: tiger.json has 1 conflict"},
+    };
+    for (const Case& c : cases) {
+        test::writeFile("other/units.eqp", c.otherUnits);
+        reporter.reports.clear();
+        applyToOther("tiger.json", c.accept);
+        ASSERT_EQ(reporter.reports.size(), 1u) << c.what;
+        EXPECT_EQ(reporter.reports[0].accept, c.accepting) << c.what << ": only Close";
+        EXPECT_EQ(reporter.statusLine(), c.status) << c.what;
+        EXPECT_EQ(test::readFile("other/units.eqp"), c.otherUnits) << c.what;
+        EXPECT_EQ(test::readFile("other/game.exe"), game) << c.what;
+        EXPECT_FALSE(exists("other/units.eqp.orig")) << c.what;
+        EXPECT_FALSE(exists("other/kavrell-mods.json")) << c.what;
+    }
+    EXPECT_NE(reporter.reports[0].text.find("Panzr"), std::string::npos)
+        << "the conflict names what the file holds: " << reporter.reports[0].text;
+}
+
+TEST_F(DataMenuModTest, NoOriginalOrNoChangeIsSaidAndNoDialogAsked) {
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+        std::string status;
+    };
+    const std::vector<Case> cases = {
+        {"no original",
+         [] {
+             std::filesystem::remove("units.eqp.orig");
+             std::filesystem::remove("game.exe.orig");
+         },
+         "Make Mod of My Changes: no original yet, nothing was written"},
+        {"the originals unchanged",
+         [this] {
+             test::writeFile("units.eqp.orig", unitsWithTiger());
+             test::writeFile("game.exe.orig", changedGame);
+         },
+         "Make Mod of My Changes: no change, nothing was written"},
+    };
+    for (const Case& c : cases) {
+        c.prepare();
+        reporter.reports.clear();
+        makeMod();
+        EXPECT_TRUE(reporter.filesAsked.empty()) << c.what;
+        ASSERT_EQ(reporter.reports.size(), 1u) << c.what;
+        EXPECT_EQ(reporter.reports[0].accept, "") << c.what;
+        EXPECT_EQ(reporter.statusLine(), c.status) << c.what;
+        EXPECT_FALSE(exists("tiger.json")) << c.what;
+    }
+}
+
+TEST_F(DataMenuModTest, AnOriginalThatIsNoEquipmentFileIsRefused) {
+    test::writeFile("units.eqp.orig", asBytes("not a unit file"));
+    makeMod();
+    ASSERT_EQ(reporter.failures.size(), 1u);
+    EXPECT_NE(reporter.failures[0].find("units.eqp.orig"), std::string::npos)
+        << reporter.failures[0];
+    EXPECT_TRUE(reporter.filesAsked.empty());
+    EXPECT_FALSE(exists("tiger.json"));
 }
 
 } // namespace

@@ -142,14 +142,15 @@ TEST_F(Dispatch, AMenuItemRunsLikeAClickWhileTheProgramRuns) {
     EXPECT_EQ(ran.size(), 1u) << "nothing runs after End";
 }
 
-TEST(DataMenu, HoldsTheItemsInOrderWithOneSeparator) {
+TEST(DataMenu, HoldsTheItemsInOrderInThreeGroups) {
     std::vector<std::string> texts;
     for (const MenuItem& item : kDataMenu)
         texts.emplace_back(item.separator() ? "-" : item.text);
     EXPECT_EQ(texts, (std::vector<std::string>{
                          "Export Units to CSV...", "Export Purchase Lists to CSV...",
                          "Import Units from CSV...", "Import Purchase Lists from CSV...", "-",
-                         "Check Game Files", "Compare with Originals"}));
+                         "Make Mod of My Changes...", "Apply Mod...", "-", "Check Game Files",
+                         "Compare with Originals"}));
     EXPECT_EQ(kDataMenuTitle, "&Data");
 }
 

@@ -146,7 +146,8 @@ TEST_F(DataMenuView, DataFollowsFileWithTheItems) {
         items.append(action->isSeparator() ? QStringLiteral("-") : action->text());
     EXPECT_EQ(items, (QStringList{"Export Units to CSV...", "Export Purchase Lists to CSV...",
                                   "Import Units from CSV...", "Import Purchase Lists from CSV...",
-                                  "-", "Check Game Files", "Compare with Originals"}));
+                                  "-", "Make Mod of My Changes...", "Apply Mod...", "-",
+                                  "Check Game Files", "Compare with Originals"}));
 }
 
 TEST_F(DataMenuView, ExportByAltDAndTheSaveDialog) {

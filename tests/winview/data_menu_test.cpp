@@ -234,10 +234,13 @@ TEST_F(DataMenuTest, DataFollowsFileWithItsItemsAndFileKeepsOnlyEnd) {
                                  L"Import Units from CSV...",
                                  L"Import Purchase Lists from CSV...",
                                  nullptr,
+                                 L"Make Mod of My Changes...",
+                                 L"Apply Mod...",
+                                 nullptr,
                                  L"Check Game Files",
                                  L"Compare with Originals"};
-    ASSERT_EQ(GetMenuItemCount(data), 7);
-    for (int at = 0; at < 7; ++at) {
+    ASSERT_EQ(GetMenuItemCount(data), 10);
+    for (int at = 0; at < 10; ++at) {
         MENUITEMINFOW info{};
         info.cbSize = sizeof info;
         info.fMask = MIIM_FTYPE;

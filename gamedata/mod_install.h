@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "gamedata/mod_apply.h"
+#include "gamedata/mod_file.h"
+#include "gamedata/mod_record.h"
+#include "gamedata/named_file.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kavrell::data {
+
+// The steps of making and applying mods on an installation's files that kavrell-data and the
+// window share: reading and writing the mod files and the record of applied mods, writing both
+// game files with the record. They print nothing.
+
+// A text file replaced whole: written under a temporary name, then renamed over the old one, so
+// that a write cut short leaves the old file. `typed` names it in a failure.
+void replaceFile(const std::string& typed, const std::string& what, const std::string& text);
+
+// Now, as the record of applied mods holds it: "2026-12-13T23:50:00Z".
+[[nodiscard]] std::string nowText();
+
+// A mod file as read: the mod, the checksum of its bytes and the path it was given by.
+struct LoadedMod {
+    Mod mod;
+    std::string checksum;
+    std::string typed;
+};
+[[nodiscard]] LoadedMod loadMod(const std::string& typed);
+
+// The record of applied mods at `path` (UTF-8), checked as any input is; an installation
+// without one has no mod applied.
+[[nodiscard]] ModRecord readRecordAt(const std::string& path);
+void writeRecordAt(const std::string& path, const ModRecord& record);
+[[nodiscard]] std::string recordDescribed(const std::string& path);
+// The record's place beside a game file (UTF-8, as typed or as resolved).
+[[nodiscard]] std::string recordBeside(const std::string& gameFile);
+
+// The applied mod of `loaded` in a record, or nothing.
+[[nodiscard]] const AppliedMod* findApplied(const ModRecord& record, const LoadedMod& loaded);
+
+// What a mod wrote, a line a change, in the diff's words.
+[[nodiscard]] std::vector<std::string> writtenLines(const Mod& written);
+
+// The record after applying: the mods that wrote something appended, in load order, each with
+// the checksum of its file (`checksums[n]` for `applied.written[n]`).
+[[nodiscard]] ModRecord recordAfter(const ModRecord& before, const ModApply& applied,
+                                    const std::vector<std::string>& checksums,
+                                    const std::string& when);
+
+// The game files to write, read by readNamedFileToWrite; nothing for a file left as it is.
+struct InstalledFiles {
+    std::optional<NamedFile> equipment;
+    std::optional<NamedFile> game;
+};
+
+// Writes both files, the equipment file first, and then the record `after` unless it holds no
+// more mods than `before`. Should the game executable's write fail after the equipment file
+// was written, the record says what was written into the equipment file alone and the failure
+// says so. Returns a line for each file written: "12 bytes changed in the equipment file ...".
+std::vector<std::string> writeAppliedMods(const InstalledFiles& files, const ModApply& applied,
+                                          const std::string& recordPath, const ModRecord& before,
+                                          const ModRecord& after, bool keepOriginals);
+
+// Writes both files as writeAppliedMods does, calling `onlyFirst` before telling of a failed
+// second write after the first was written.
+std::vector<std::string> writeBoth(const InstalledFiles& files,
+                                   const std::optional<Bytes>& equipment,
+                                   const std::optional<Bytes>& game, bool keepOriginals,
+                                   const std::function<void()>& onlyFirst);
+
+// The original kept of a game file ("<file>.orig", see keep_original.h), or nothing when none
+// is kept yet. Throws Failure when one is there and cannot be read, or is no such file.
+[[nodiscard]] std::optional<NamedFile> readOriginalOf(const NamedFile& file,
+                                                      const Warnings& warnings = {});
+
+// The mod of each game file's changes against its original kept beside it; nothing when
+// neither file has one. A file not given (nullptr) is left out. Throws as makeMod does.
+[[nodiscard]] std::optional<Mod> makeModOfOriginals(const std::string& name,
+                                                    const std::string& description,
+                                                    const NamedFile* equipment,
+                                                    const NamedFile* game,
+                                                    const Warnings& warnings = {});
+
+} // namespace kavrell::data
