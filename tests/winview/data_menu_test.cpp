@@ -7,6 +7,7 @@
 #include "win_fixture.h"
 
 #include "formats/equipment_file.h"
+#include "platform/wide_text.h"
 #include "window/data_menu.h"
 #include "winview/report_window.h"
 #include "winview/window_dialogs.h"
@@ -285,7 +286,7 @@ TEST_F(DataMenuTest, CheckByTheMouseAndCompareByAltDShowTheirReports) {
     ASSERT_TRUE(check.seen) << "a click on Check Game Files shows a report";
     EXPECT_FALSE(check.offersAccept) << "only Close";
     ASSERT_EQ(reporter.reports.size(), 1u);
-    EXPECT_EQ(check.title, win::wideText(reporter.reports[0].title));
+    EXPECT_EQ(check.title, wideText(reporter.reports[0].title));
     EXPECT_FALSE(check.text.empty());
 
     ReadReport compare;
@@ -297,7 +298,7 @@ TEST_F(DataMenuTest, CheckByTheMouseAndCompareByAltDShowTheirReports) {
     EXPECT_FALSE(compare.offersAccept);
     ASSERT_EQ(reporter.reports.size(), 2u);
     EXPECT_NE(compare.text.find(L".orig"), std::wstring::npos)
-        << "it says there is no original yet: " << win::utf8Text(compare.text);
+        << "it says there is no original yet: " << utf8Text(compare.text);
     EXPECT_FALSE(failed());
 }
 
@@ -363,7 +364,7 @@ TEST_F(DataMenuTest, ARoundTripThroughASpreadsheetWritesOnlyOnImport) {
     ASSERT_TRUE(preview.seen);
     EXPECT_TRUE(preview.offersAccept);
     EXPECT_EQ(preview.title, L"Import Units from CSV: 1 change");
-    EXPECT_NE(preview.text.find(L"Soft Attack"), std::wstring::npos) << win::utf8Text(preview.text);
+    EXPECT_NE(preview.text.find(L"Soft Attack"), std::wstring::npos) << utf8Text(preview.text);
     EXPECT_EQ(readFile("units.eqp"), before) << "Cancel wrote nothing";
     EXPECT_FALSE(std::filesystem::exists("units.eqp.orig"));
 
@@ -404,7 +405,7 @@ TEST_F(DataMenuTest, ACsvWithABadCellOffersOnlyCloseAndWritesNothing) {
     });
     ASSERT_TRUE(problems.seen);
     EXPECT_FALSE(problems.offersAccept) << "only Close";
-    EXPECT_NE(problems.text.find(L"x9"), std::wstring::npos) << win::utf8Text(problems.text);
+    EXPECT_NE(problems.text.find(L"x9"), std::wstring::npos) << utf8Text(problems.text);
     EXPECT_EQ(readFile("units.eqp"), before);
     EXPECT_FALSE(std::filesystem::exists("units.eqp.orig"));
 }

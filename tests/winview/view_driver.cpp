@@ -2,10 +2,10 @@
 // The Windows window on the test's display, driven with real input events for the window's
 // contract.
 #include "input.h"
+#include "platform/wide_text.h"
 #include "view_contract/driver.h"
 #include "win_fixture.h"
 #include "winview/main_window.h"
-#include "platform/wide_text.h"
 
 #include <algorithm>
 
@@ -63,7 +63,7 @@ class WinViewDriver : public ViewDriver {
     }
 
     void type(std::string_view text) override {
-        typeCharacters(win::wideText(text));
+        typeCharacters(wideText(text));
         settle();
     }
 
@@ -110,7 +110,7 @@ class WinViewDriver : public ViewDriver {
         std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(shown)) + 1, L'\0');
         text.resize(static_cast<std::size_t>(
             GetWindowTextW(shown, text.data(), static_cast<int>(text.size()))));
-        return win::utf8Text(text);
+        return utf8Text(text);
     }
     [[nodiscard]] bool shown(ControlId id) const override {
         return IsWindowVisible(native(id)) != FALSE;
@@ -133,7 +133,7 @@ class WinViewDriver : public ViewDriver {
         SendMessageW(box, LB_GETTEXT, static_cast<WPARAM>(row),
                      reinterpret_cast<LPARAM>(text.data()));
         text.resize(static_cast<std::size_t>(length));
-        return win::utf8Text(text);
+        return utf8Text(text);
     }
     [[nodiscard]] int markedRow(ControlId list) const override {
         return static_cast<int>(SendMessageW(native(list), LB_GETCARETINDEX, 0, 0));
@@ -157,7 +157,7 @@ class WinViewDriver : public ViewDriver {
     [[nodiscard]] std::string windowTitle() const override {
         wchar_t caption[128]{};
         GetWindowTextW(view_.handle(), caption, 128);
-        return win::utf8Text(caption);
+        return utf8Text(caption);
     }
     [[nodiscard]] bool rightAligned(ControlId box) const override {
         return (GetWindowLongPtrW(native(box), GWL_STYLE) & ES_RIGHT) != 0;
