@@ -225,7 +225,8 @@ ModRemoval removeMod(const Mod& written, std::optional<ByteSpan> equipment,
                 changed = true;
             }
             // Put back last taken out first, each after the unit it followed when taken out.
-            for (const ListUnit& unit : std::views::reverse(change.removed)) {
+            for (auto last = change.removed.rbegin(); last != change.removed.rend(); ++last) {
+                const ListUnit& unit = *last;
                 if (holds(list, unit.unit)) {
                     out.changedSince.push_back(
                         inList(change.list, unit.unit, "removed, is in the list again"));
