@@ -4,7 +4,7 @@
 # which a player would not have. kavrell-editor.exe must be among them when the Windows window
 # is built.
 set(windows_own_dlls
-  ADVAPI32 COMCTL32 GDI32 KERNEL32 msvcrt ntdll ole32 SHELL32 SHLWAPI ucrtbase USER32 WS2_32)
+  ADVAPI32 COMCTL32 COMDLG32 GDI32 KERNEL32 msvcrt ntdll ole32 SHELL32 SHLWAPI ucrtbase USER32 WS2_32)
 file(GLOB_RECURSE programs ${BUILD_DIR}/*.exe)
 list(FILTER programs EXCLUDE REGEX "/CMakeFiles/")
 if(NOT programs)

@@ -2,6 +2,7 @@
 #include "editors/program.h"
 #include "formats/equipment_file.h"
 #include "formats/purchase_table.h"
+#include "gamedata/csv_shape.h"
 #include "support/game_files.h"
 #include "support/recording_reporter.h"
 #include "support/temp_folder.h"
@@ -93,14 +94,21 @@ class DataMenuTest : public ::testing::Test {
     }
 };
 
+// An exported CSV in the shape of a file type: this system's own first (commas on Linux; the
+// locale's list separator with UTF-8's mark on Windows), the other second.
+void expectShape(const std::string& csv, const data::CsvStyle& style) {
+    EXPECT_EQ(csv.rfind("\xEF\xBB\xBF", 0) == 0, style.byteOrderMark) << csv.substr(0, 40);
+    const std::string u2 = std::string(1, style.separator) + "U2" + style.separator;
+    EXPECT_NE(csv.find(u2), std::string::npos) << csv.substr(0, 200);
+}
+
 TEST_F(DataMenuTest, ExportEditPreviewImportWritesTheChangeAndKeepsTheOriginal) {
     const std::string csv = exportedUnits();
     EXPECT_EQ(reporter.statusLine(), "Exported 5 units to units.csv");
     ASSERT_FALSE(reporter.filesAsked.empty());
     EXPECT_EQ(reporter.filesAsked[0].suggestedName, "units.csv");
     ASSERT_EQ(reporter.filesAsked[0].types.size(), 2u) << "this system's shape, then the other";
-    EXPECT_EQ(csv.rfind("\xEF\xBB\xBF", 0), std::string::npos) << "no UTF-8 mark on Linux";
-    EXPECT_NE(csv.find(",U2,"), std::string::npos) << "commas on Linux";
+    expectShape(csv, data::exportShapes()[0].style);
 
     importUnits(replaced(csv, ",U2,", ",Tiger,"), true);
     ASSERT_EQ(reporter.reports.size(), 1u);
@@ -158,8 +166,7 @@ TEST_F(DataMenuTest, TheSecondFileTypeWritesTheOtherShape) {
     reporter.filesToSave = {SaveChoice{"excel.csv", 1}};
     choose(MenuCommand::ExportUnits);
     const std::string csv = asText(test::readFile("excel.csv"));
-    EXPECT_EQ(csv.rfind("\xEF\xBB\xBF", 0), 0u) << "UTF-8's mark for Excel";
-    EXPECT_NE(csv.find(";U2;"), std::string::npos);
+    expectShape(csv, data::exportShapes()[1].style);
     // It reads back as it was written: no change.
     test::writeFile("edited.csv", asBytes(csv));
     reporter.filesToOpen = {std::filesystem::path("edited.csv")};
