@@ -115,6 +115,11 @@ JsonPlaces::JsonPlaces(std::string_view text, std::string described)
     } catch (const Json::parse_error& error) {
         throw Failure(described_ + " line " + std::to_string(lineAt(text, error.byte)) +
                       " is not JSON: " + error.what() + "; nothing was written.");
+    } catch (const Json::out_of_range& error) {
+        // A number too large for any field, such as 30e71801.
+        throw Failure(described_ + " line " + std::to_string(line) +
+                      " holds a number out of every range: " + error.what() +
+                      "; nothing was written.");
     }
     lines_.emplace("", 1);
 }
