@@ -357,6 +357,19 @@ void packListsKeepingEnds(const std::vector<std::vector<int>>& lists, const std:
     game = std::move(bytes).release();
 }
 
+void addNewCheckProblems(std::optional<ByteSpan> equipmentBefore,
+                         std::optional<ByteSpan> gameBefore,
+                         const std::optional<Bytes>& equipmentAfter,
+                         const std::optional<Bytes>& gameAfter,
+                         std::vector<std::string>& problems) {
+    const auto span = [](const std::optional<Bytes>& bytes) {
+        return bytes ? std::optional<ByteSpan>(*bytes) : std::nullopt;
+    };
+    for (std::string& problem :
+         newCheckProblems(equipmentBefore, gameBefore, span(equipmentAfter), span(gameAfter)))
+        problems.push_back("check would find: " + std::move(problem));
+}
+
 std::vector<std::string> newCheckProblems(std::optional<ByteSpan> equipmentBefore,
                                           std::optional<ByteSpan> gameBefore,
                                           std::optional<ByteSpan> equipmentAfter,
@@ -454,14 +467,8 @@ ModApply applyMods(const std::vector<ModInLoadOrder>& mods, std::optional<ByteSp
         if (written.game)
             std::sort(written.game->lists.begin(), written.game->lists.end(),
                       [](const ListChange& a, const ListChange& b) { return a.list < b.list; });
-    if (out.conflicts.empty() && out.problems.empty()) {
-        const auto span = [](const std::optional<Bytes>& bytes) {
-            return bytes ? std::optional<ByteSpan>(*bytes) : std::nullopt;
-        };
-        for (std::string& problem :
-             newCheckProblems(equipment, game, span(out.equipment), span(out.game)))
-            out.problems.push_back("check would find: " + std::move(problem));
-    }
+    if (out.conflicts.empty() && out.problems.empty())
+        addNewCheckProblems(equipment, game, out.equipment, out.game, out.problems);
     return out;
 }
 

@@ -49,6 +49,11 @@ void packListsKeepingEnds(const std::vector<std::vector<int>>& lists, const std:
 
 // The rules the written files must pass: problems that check finds in `after` and not in
 // `before`, each as a line.
+// Adds them to `problems` as "check would find: ...", for the files a write would leave.
+void addNewCheckProblems(std::optional<ByteSpan> equipmentBefore,
+                         std::optional<ByteSpan> gameBefore,
+                         const std::optional<Bytes>& equipmentAfter,
+                         const std::optional<Bytes>& gameAfter, std::vector<std::string>& problems);
 [[nodiscard]] std::vector<std::string> newCheckProblems(std::optional<ByteSpan> equipmentBefore,
                                                         std::optional<ByteSpan> gameBefore,
                                                         std::optional<ByteSpan> equipmentAfter,

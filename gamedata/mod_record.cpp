@@ -256,12 +256,7 @@ ModRemoval removeMod(const Mod& written, std::optional<ByteSpan> equipment,
                                 static_cast<std::size_t>(half)] = 0;
         }
     }
-    const auto span = [](const std::optional<Bytes>& bytes) {
-        return bytes ? std::optional<ByteSpan>(*bytes) : std::nullopt;
-    };
-    for (std::string& problem :
-         newCheckProblems(equipment, game, span(out.equipment), span(out.game)))
-        out.problems.push_back("check would find: " + std::move(problem));
+    addNewCheckProblems(equipment, game, out.equipment, out.game, out.problems);
     return out;
 }
 
