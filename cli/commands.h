@@ -3,6 +3,7 @@
 
 #include "gamedata/csv.h"
 #include "gamedata/merge_choices.h"
+#include "gamedata/merge_steps.h"
 
 #include <optional>
 #include <string>
@@ -76,12 +77,7 @@ struct PictureOptions {
 };
 int drawPicture(const PictureOptions& options);
 
-// BASE, the version two mods began from, then OURS and THEIRS, the two mods.
-struct FileTriple {
-    std::string base;
-    std::string ours;
-    std::string theirs;
-};
+// Each triple (FileTriple): BASE, the version two mods began from, then OURS and THEIRS.
 struct MergeOptions {
     std::optional<FileTriple> equipment = std::nullopt;
     std::optional<FileTriple> game = std::nullopt;
