@@ -4,10 +4,10 @@
 #include "gamedata/csv.h"
 #include "gamedata/merge_choices.h"
 #include "gamedata/merge_steps.h"
+#include "gamedata/mod_steps.h"
 
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace kavrell::data {
@@ -40,8 +40,7 @@ struct CheckOptions {
 };
 int checkData(const CheckOptions& options);
 
-// Each pair is the old file, then the new one.
-using FilePair = std::pair<std::string, std::string>;
+// Each pair (FilePair) is the old file, then the new one.
 struct DiffOptions {
     std::optional<FilePair> equipment = std::nullopt;
     std::optional<FilePair> game = std::nullopt;

@@ -10,7 +10,7 @@
 #include "gamedata/csv_shape.h"
 #include "gamedata/diff.h"
 #include "gamedata/import_steps.h"
-#include "gamedata/mod_install.h"
+#include "gamedata/mod_steps.h"
 #include "gamedata/named_file.h"
 #include "gamedata/purchase_lists.h"
 #include "gamedata/unit_table.h"
@@ -418,13 +418,9 @@ void DataMenu::applyMod() {
     const std::string described = "mod \"" + loaded.mod.name + "\" (\"" + fileName(*path) + "\")";
     const auto warn = [this](const std::string& message) { this->warn(message); };
     // Under the writer's lock from here to the write: what the preview shows is what is written.
-    data::InstalledFiles files;
-    if (loaded.mod.equipment)
-        files.equipment = data::readNamedFileToWrite(window_.text(filepath), kEquipmentFile,
-                                                     kDefaultEquipmentPath, warn);
-    if (loaded.mod.game)
-        files.game =
-            data::readNamedFileToWrite(window_.text(KAVREXE), kGameFile, kDefaultGamePath, warn);
+    const data::InstalledFiles files = data::readInstalledFiles(
+        {window_.text(filepath), window_.text(KAVREXE), {}}, loaded.mod.equipment.has_value(),
+        loaded.mod.game.has_value(), true, warn);
     // The record of applied mods lies beside the game executable, as kavrell-data keeps it.
     const std::string typedGame = window_.text(KAVREXE);
     const std::string recordPath = data::recordBeside(
@@ -437,11 +433,8 @@ void DataMenu::applyMod() {
         status_.say(title + ": applied already, nothing was written");
         return;
     }
-    const auto bytesOf = [](const std::optional<data::NamedFile>& file) {
-        return file ? std::optional<ByteSpan>(file->bytes) : std::nullopt;
-    };
     const data::ModApply applied = data::applyMods(
-        {{&loaded.mod, described}}, bytesOf(files.equipment), bytesOf(files.game), {});
+        {{&loaded.mod, described}}, data::bytesOf(files.equipment), data::bytesOf(files.game), {});
     std::vector<std::string> refused = applied.conflicts;
     refused.insert(refused.end(), applied.problems.begin(), applied.problems.end());
     if (!refused.empty()) {
