@@ -6,11 +6,10 @@
 #include "gamedata/check.h"
 #include "gamedata/csv.h"
 #include "gamedata/diff.h"
-#include "gamedata/list_import.h"
+#include "gamedata/import_steps.h"
 #include "gamedata/named_file.h"
 #include "gamedata/picture.h"
 #include "gamedata/purchase_lists.h"
-#include "gamedata/unit_import.h"
 #include "gamedata/unit_table.h"
 #include "picture_png.h"
 #include "platform/failure.h"
@@ -21,7 +20,6 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <functional>
 
 #include <iostream>
 
@@ -47,27 +45,18 @@ NamedFile csvFile(const std::string& typed) {
 
 // Runs an import of a CSV and says how the CSV was read, when it was not plain UTF-8 with
 // commas, whether the import succeeds or not: a spreadsheet's encoding explains odd characters.
-std::optional<Bytes> importFrom(CsvInput& csv,
-                                const std::function<std::optional<Bytes>()>& import) {
+void runImport(CsvInput& csv, CsvImport& import) {
     const auto sayHowRead = [&csv] {
         if (const std::string dialect = csv.dialect(); !dialect.empty())
             std::cerr << dialect << "\n";
     };
     try {
-        std::optional<Bytes> changed = import();
+        import.run(csv);
         sayHowRead();
-        return changed;
     } catch (const Failure&) {
         sayHowRead();
         throw;
     }
-}
-
-// The file an import writes into, read under the writer's lock; a dry run only reads it.
-NamedFile importTarget(bool dryRun, const std::string& typed, std::string_view what,
-                       std::string_view defaultPath) {
-    return dryRun ? readNamedFile(typed, what, defaultPath)
-                  : readNamedFileToWrite(typed, what, defaultPath);
 }
 
 std::string bytesText(std::size_t count) {
@@ -81,23 +70,20 @@ struct Finish {
     bool keepOriginals;
 };
 
-// How an import's dry run works out its changes: each line handed to the printer as found.
-using DryRunDiff = std::function<Differences(const std::function<void(const std::string&)>&)>;
-
 // Shows or writes an import's result, the file as the import leaves it; a dry run prints the
-// changes in the diff's format, worked out only then.
-int finishImport(const Finish& options, const NamedFile& target, ByteSpan changed,
-                 const DryRunDiff& differences) {
+// changes in the diff's format, each line as found.
+int finishImport(const Finish& options, const CsvImport& import) {
+    const NamedFile& target = import.target();
     if (options.dryRun) {
         LinePrinter printer;
         const Differences found =
-            differences([&printer](const std::string& line) { printer.print(line); });
+            import.changes([&printer](const std::string& line) { printer.print(line); });
         if (found.told == 0)
             std::cerr << "no change: " << target.describe() << " already holds what \""
                       << options.csv << "\" says\n";
         return 0;
     }
-    const std::size_t written = writeChangedBytes(target, changed, options.keepOriginals);
+    const std::size_t written = import.write(options.keepOriginals);
     if (written == 0)
         std::cerr << "nothing changed: " << target.describe() << " already holds what \""
                   << options.csv << "\" says\n";
@@ -210,38 +196,25 @@ int diffData(const DiffOptions& options) {
 int importUnitsCommand(const ImportUnitsOptions& options) {
     const NamedFile source = csvFile(options.csv);
     CsvInput csv(source.bytes, options.csv, options.separator);
-    const NamedFile target =
-        importTarget(options.dryRun, options.equipment, kEquipmentFile, kDefaultEquipmentPath);
-    const std::optional<Bytes> imported =
-        importFrom(csv, [&] { return importUnits(csv, target.bytes, target.describe()); });
-    const ByteSpan changed = imported ? ByteSpan(*imported) : target.bytes;
-    return finishImport({options.csv, options.dryRun, options.keepOriginals}, target, changed,
-                        [&](const std::function<void(const std::string&)>& print) {
-                            return diffEquipment(target.bytes, changed, target.describe(),
-                                                 target.describe(), false, print);
-                        });
+    CsvImport import = CsvImport::ofUnits(readImportTarget(!options.dryRun, options.equipment,
+                                                           kEquipmentFile, kDefaultEquipmentPath));
+    runImport(csv, import);
+    return finishImport({options.csv, options.dryRun, options.keepOriginals}, import);
 }
 
 int importListsCommand(const ImportListsOptions& options) {
     const NamedFile source = csvFile(options.csv);
     CsvInput csv(source.bytes, options.csv, options.separator);
-    const NamedFile target =
-        importTarget(options.dryRun, options.game, kGameFile, kDefaultGamePath);
+    NamedFile target = readImportTarget(!options.dryRun, options.game, kGameFile, kDefaultGamePath);
     if (const std::optional<std::string> cut = whyTableIsCut(std::ssize(target.bytes)))
         throw Failure(target.describe() + " " + *cut + "; nothing was imported.");
     const std::optional<NamedFile> units = equipmentForUnitNumbers(options.equipment);
     std::optional<UnitNames> names;
     if (units)
         names = unitNames(units->bytes, units->describe());
-    const std::optional<int> unitCount = names ? std::optional<int>(names->count) : std::nullopt;
-    const std::optional<Bytes> imported =
-        importFrom(csv, [&] { return importLists(csv, target.bytes, unitCount); });
-    const ByteSpan changed = imported ? ByteSpan(*imported) : target.bytes;
-    const UnitNames* named = names ? &*names : nullptr;
-    return finishImport({options.csv, options.dryRun, options.keepOriginals}, target, changed,
-                        [&](const std::function<void(const std::string&)>& print) {
-                            return diffGame(target.bytes, changed, named, named, print);
-                        });
+    CsvImport import = CsvImport::ofLists(std::move(target), names ? &*names : nullptr);
+    runImport(csv, import);
+    return finishImport({options.csv, options.dryRun, options.keepOriginals}, import);
 }
 
 int drawPicture(const PictureOptions& options) {

@@ -3,10 +3,11 @@
 
 #include "gamedata/csv.h"
 #include "gamedata/merge_choices.h"
+#include "gamedata/merge_steps.h"
+#include "gamedata/mod_steps.h"
 
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace kavrell::data {
@@ -39,8 +40,7 @@ struct CheckOptions {
 };
 int checkData(const CheckOptions& options);
 
-// Each pair is the old file, then the new one.
-using FilePair = std::pair<std::string, std::string>;
+// Each pair (FilePair) is the old file, then the new one.
 struct DiffOptions {
     std::optional<FilePair> equipment = std::nullopt;
     std::optional<FilePair> game = std::nullopt;
@@ -76,12 +76,7 @@ struct PictureOptions {
 };
 int drawPicture(const PictureOptions& options);
 
-// BASE, the version two mods began from, then OURS and THEIRS, the two mods.
-struct FileTriple {
-    std::string base;
-    std::string ours;
-    std::string theirs;
-};
+// Each triple (FileTriple): BASE, the version two mods began from, then OURS and THEIRS.
 struct MergeOptions {
     std::optional<FileTriple> equipment = std::nullopt;
     std::optional<FileTriple> game = std::nullopt;

@@ -9,11 +9,10 @@
 #include "gamedata/check.h"
 #include "gamedata/csv_shape.h"
 #include "gamedata/diff.h"
-#include "gamedata/list_import.h"
-#include "gamedata/mod_install.h"
+#include "gamedata/import_steps.h"
+#include "gamedata/mod_steps.h"
 #include "gamedata/named_file.h"
 #include "gamedata/purchase_lists.h"
-#include "gamedata/unit_import.h"
 #include "gamedata/unit_table.h"
 #include "platform/channels.h"
 #include "platform/convert.h"
@@ -93,14 +92,6 @@ std::optional<ChosenCsv> chooseCsv(Dialogs& dialogs, StatusLine& status, const s
         return std::nullopt;
     }
     return readChosenCsv(*path);
-}
-
-ImportPreview previewImport(const std::function<std::optional<Bytes>()>& import) {
-    try {
-        return {import(), {}};
-    } catch (const Failure& bad) {
-        return {std::nullopt, bad.what()};
-    }
 }
 
 // The text of an import's report: how the CSV was read, when not as plain UTF-8 with commas,
@@ -194,17 +185,10 @@ void DataMenu::importUnits() {
     data::CsvInput csv(source->contents->bytes(), source->name, std::nullopt);
     const auto warn = [this](const std::string& message) { this->warn(message); };
     // Under the writer's lock from here to the write: what the preview shows is what is written.
-    const data::NamedFile target = data::readNamedFileToWrite(
-        window_.text(filepath), kEquipmentFile, kDefaultEquipmentPath, warn);
-    const ImportPreview preview =
-        previewImport([&] { return data::importUnits(csv, target.bytes, target.describe()); });
-    const std::optional<ByteSpan> written = confirmAndWrite(
-        title, source->name, csv, target, preview, "the equipment file", [&](ByteSpan changed) {
-            return data::diffEquipment(target.bytes, changed, target.describe(), target.describe(),
-                                       false);
-        });
-    if (written)
-        showImportedUnits(target.onDisk, target.bytes, *written);
+    data::CsvImport import = data::CsvImport::ofUnits(data::readImportTarget(
+        true, window_.text(filepath), kEquipmentFile, kDefaultEquipmentPath, warn));
+    if (confirmAndWrite(title, source->name, csv, import, "the equipment file"))
+        showImportedUnits(import.target().onDisk, import.target().bytes, import.changed());
 }
 
 void DataMenu::importLists() {
@@ -217,17 +201,13 @@ void DataMenu::importLists() {
     const data::NamedFile equipment =
         data::readNamedFile(window_.text(filepath), kEquipmentFile, kDefaultEquipmentPath, warn);
     const data::UnitNames names = data::unitNames(equipment.bytes, equipment.describe());
-    const data::NamedFile target =
-        data::readNamedFileToWrite(window_.text(KAVREXE), kGameFile, kDefaultGamePath, warn);
+    data::NamedFile target =
+        data::readImportTarget(true, window_.text(KAVREXE), kGameFile, kDefaultGamePath, warn);
     if (target.bytes.size() < static_cast<std::size_t>(kTableEnd))
         throw Failure(target.describe() +
                       " ends before its purchase-list table; nothing was imported.");
-    const ImportPreview preview =
-        previewImport([&] { return data::importLists(csv, target.bytes, names.count); });
-    if (confirmAndWrite(title, source->name, csv, target, preview, "the game executable",
-                        [&](ByteSpan changed) {
-                            return data::diffGame(target.bytes, changed, &names, &names);
-                        })) {
+    data::CsvImport import = data::CsvImport::ofLists(std::move(target), &names);
+    if (confirmAndWrite(title, source->name, csv, import, "the game executable")) {
         showImportedLists();
         if (!full_.followImportedTable())
             status_.note("the list files keep changes that Save Changes has not written; Read "
@@ -235,28 +215,27 @@ void DataMenu::importLists() {
     }
 }
 
-// Shows the preview of an import and writes it on "Import", as kavrell-data writes; the bytes
-// the file holds now, or nothing when nothing was written. `target` holds the bytes read, a copy
-// of the file's own, under the writer's lock.
-std::optional<ByteSpan>
-DataMenu::confirmAndWrite(const std::string& title, const std::string& sourceName,
-                          const data::CsvInput& csv, const data::NamedFile& target,
-                          const ImportPreview& preview, std::string_view holder,
-                          const std::function<data::Differences(ByteSpan)>& differences) {
-    if (!preview.problems.empty()) {
-        dialogs_.showReport(title + ": nothing can be imported",
-                            withDialect(csv, preview.problems));
+// Shows what an import would change, or every problem of the CSV, and writes it on "Import", as
+// kavrell-data writes; true when it was written. The import's file is read under the writer's
+// lock.
+bool DataMenu::confirmAndWrite(const std::string& title, const std::string& sourceName,
+                               data::CsvInput& csv, data::CsvImport& import,
+                               std::string_view holder) {
+    try {
+        import.run(csv);
+    } catch (const Failure& problems) {
+        dialogs_.showReport(title + ": nothing can be imported", withDialect(csv, problems.what()));
         status_.say("Nothing was imported: " + sourceName + " has problems");
-        return std::nullopt;
+        return false;
     }
-    const ByteSpan changed = preview.changed ? ByteSpan(*preview.changed) : target.bytes;
-    const data::Differences found = differences(changed);
+    const data::NamedFile& target = import.target();
+    const data::Differences found = import.changes();
     if (found.lines.empty()) {
         dialogs_.showReport(title, withDialect(csv, "No change: " + target.describe() +
                                                         " already holds what \"" + sourceName +
                                                         "\" says."));
         status_.say("No change: " + sourceName + " holds what " + std::string(holder) + " holds");
-        return std::nullopt;
+        return false;
     }
     const std::string changes = countText(found.lines.size(), "change", "changes");
     if (!dialogs_.confirmReport(title + ": " + changes,
@@ -264,13 +243,13 @@ DataMenu::confirmAndWrite(const std::string& title, const std::string& sourceNam
                                                      " in " + target.describe() + "."),
                                 "Import")) {
         status_.say(title + " cancelled: nothing was written");
-        return std::nullopt;
+        return false;
     }
-    const std::size_t written = data::writeChangedBytes(target, changed, keepOriginals_);
+    const std::size_t written = import.write(keepOriginals_);
     status_.say("Imported " + sourceName + ": " + changes + ", " +
                 countText(written, "byte", "bytes") + " written in " +
                 fileName(systemPath(target.onDisk)));
-    return changed;
+    return true;
 }
 
 // The boxes may hold edits not yet saved: they are filled anew only when the import changed the
@@ -439,13 +418,9 @@ void DataMenu::applyMod() {
     const std::string described = "mod \"" + loaded.mod.name + "\" (\"" + fileName(*path) + "\")";
     const auto warn = [this](const std::string& message) { this->warn(message); };
     // Under the writer's lock from here to the write: what the preview shows is what is written.
-    data::InstalledFiles files;
-    if (loaded.mod.equipment)
-        files.equipment = data::readNamedFileToWrite(window_.text(filepath), kEquipmentFile,
-                                                     kDefaultEquipmentPath, warn);
-    if (loaded.mod.game)
-        files.game =
-            data::readNamedFileToWrite(window_.text(KAVREXE), kGameFile, kDefaultGamePath, warn);
+    const data::InstalledFiles files = data::readInstalledFiles(
+        {window_.text(filepath), window_.text(KAVREXE), {}}, loaded.mod.equipment.has_value(),
+        loaded.mod.game.has_value(), true, warn);
     // The record of applied mods lies beside the game executable, as kavrell-data keeps it.
     const std::string typedGame = window_.text(KAVREXE);
     const std::string recordPath = data::recordBeside(
@@ -458,11 +433,8 @@ void DataMenu::applyMod() {
         status_.say(title + ": applied already, nothing was written");
         return;
     }
-    const auto bytesOf = [](const std::optional<data::NamedFile>& file) {
-        return file ? std::optional<ByteSpan>(file->bytes) : std::nullopt;
-    };
     const data::ModApply applied = data::applyMods(
-        {{&loaded.mod, described}}, bytesOf(files.equipment), bytesOf(files.game), {});
+        {{&loaded.mod, described}}, data::bytesOf(files.equipment), data::bytesOf(files.game), {});
     std::vector<std::string> refused = applied.conflicts;
     refused.insert(refused.end(), applied.problems.begin(), applied.problems.end());
     if (!refused.empty()) {

@@ -1,12 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/whole_file.h"
 #include "window/dialogs.h"
 
 #include <cstdint>
-#include <functional>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -14,9 +11,8 @@
 namespace kavrell {
 
 namespace data {
+class CsvImport;
 class CsvInput;
-struct Differences;
-struct NamedFile;
 } // namespace data
 
 class ChannelTable;
@@ -27,12 +23,6 @@ class Reporter;
 class StatusLine;
 class UnitEditor;
 class WindowModel;
-
-// What an import would make of its file: the bytes it would write, or every problem of the CSV.
-struct ImportPreview {
-    std::optional<Bytes> changed; // nothing when the file already holds what the CSV says
-    std::string problems;         // every bad cell by line and column; empty when there is none
-};
 
 // The Data menu: kavrell-data's work on the game files that the two path boxes name, found as
 // the boxes find them. Export writes the units or the purchase lists as a CSV in the shape the
@@ -58,11 +48,9 @@ class DataMenu {
     void applyMod();
 
   private:
-    [[nodiscard]] std::optional<ByteSpan>
-    confirmAndWrite(const std::string& title, const std::string& sourceName,
-                    const data::CsvInput& csv, const data::NamedFile& target,
-                    const ImportPreview& preview, std::string_view holder,
-                    const std::function<data::Differences(ByteSpan)>& differences);
+    [[nodiscard]] bool confirmAndWrite(const std::string& title, const std::string& sourceName,
+                                       data::CsvInput& csv, data::CsvImport& import,
+                                       std::string_view holder);
     // Where the reads' warnings go: a notice each.
     void warn(const std::string& message);
     // After an import into the equipment file: the boxes show the shown unit anew when the

@@ -5,7 +5,8 @@
 //   kavrell_write_child BYTES apply-together FILE WANTED FILE2 WANTED2
 //                                                      both files changed as one write
 //   kavrell_write_child BYTES save-changes GAME FOLDER the editor's Save Changes, lists in FOLDER
-//   kavrell_write_child BYTES import-units CSV FILE    kavrell-data's import-units
+//   kavrell_write_child BYTES import-units CSV FILE    the import of units that kavrell-data and
+//                                                      the window run
 //   kavrell_write_child BYTES merge-into-ours EQP EXE  kavrell-data's merge of both files into
 //                                                      OURS (EQP and EXE), BASE and THEIRS
 //                                                      beside each as NAME.base, NAME.theirs
@@ -20,7 +21,9 @@
 #include "support/temp_folder.h"
 
 #ifdef KAVRELL_CHILD_IMPORTS
-#include "cli/commands.h"
+#include "formats/purchase_table.h"
+#include "gamedata/import_steps.h"
+#include "gamedata/merge_steps.h"
 #endif
 
 #include <iostream>
@@ -69,6 +72,31 @@ int saveChanges(const std::string& game, const std::string& folder) {
     return reporter.notices.empty() ? 0 : 2;
 }
 
+#ifdef KAVRELL_CHILD_IMPORTS
+int importUnits(const std::string& csvPath, const std::string& equipment) {
+    const data::NamedFile source = data::readNamedFile(csvPath, "the CSV", "");
+    data::CsvInput csv(source.bytes, csvPath, std::nullopt);
+    data::CsvImport import = data::CsvImport::ofUnits(
+        data::readImportTarget(true, equipment, kEquipmentFile, kDefaultEquipmentPath));
+    import.run(csv);
+    (void)import.write(false);
+    return 0;
+}
+
+// Both files merged into OURS as one write; a conflict left is refused, as the command does.
+int mergeIntoOurs(const std::string& equipment, const std::string& game) {
+    const data::GameMerge merge(
+        data::FileTriple{equipment + ".base", equipment, equipment + ".theirs"},
+        data::FileTriple{game + ".base", game, game + ".theirs"}, {std::nullopt, std::nullopt}, {},
+        false);
+    if (!merge.conflicts().empty())
+        return 1;
+    merge.refuseProblems();
+    merge.write(false, report);
+    return 0;
+}
+#endif
+
 int run(const std::string& mode, const std::vector<std::string>& files) {
     const std::string& first = files[0];
     const std::string& second = files[1];
@@ -84,13 +112,9 @@ int run(const std::string& mode, const std::vector<std::string>& files) {
         return saveChanges(first, second);
 #ifdef KAVRELL_CHILD_IMPORTS
     if (mode == "import-units")
-        return data::importUnitsCommand(
-            {.csv = first, .equipment = second, .keepOriginals = false});
+        return importUnits(first, second);
     if (mode == "merge-into-ours")
-        return data::mergeCommand(
-            {.equipment = data::FileTriple{first + ".base", first, first + ".theirs"},
-             .game = data::FileTriple{second + ".base", second, second + ".theirs"},
-             .keepOriginals = false});
+        return mergeIntoOurs(first, second);
 #endif
     report("kavrell_write_child: no mode " + mode);
     return 2;
