@@ -203,9 +203,8 @@ void DataMenu::importLists() {
     const data::UnitNames names = data::unitNames(equipment.bytes, equipment.describe());
     data::NamedFile target =
         data::readImportTarget(true, window_.text(KAVREXE), kGameFile, kDefaultGamePath, warn);
-    if (target.bytes.size() < static_cast<std::size_t>(kTableEnd))
-        throw Failure(target.describe() +
-                      " ends before its purchase-list table; nothing was imported.");
+    if (const std::optional<std::string> cut = whyTableIsCut(std::ssize(target.bytes)))
+        throw Failure(target.describe() + " " + *cut + "; nothing was imported.");
     data::CsvImport import = data::CsvImport::ofLists(std::move(target), &names);
     if (confirmAndWrite(title, source->name, csv, import, "the game executable")) {
         showImportedLists();

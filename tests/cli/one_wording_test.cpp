@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 
 namespace kavrell::data {
@@ -165,11 +166,20 @@ TEST_F(OneWording, AGameExecutableThatEndsBeforeTheTable) {
     test::writeFile("game.exe", cut);
     test::writeFile("mod.csv", Bytes{'L', 'i', 's', 't', ',', 'U', 'n', 'i', 't', 's', '\n'});
     click(controls::Openkavr);
+    // The Data menu's import of the lists, the CSV chosen in its dialog.
+    test::RecordingReporter menuReporter;
+    Program menu{menuReporter, menuReporter,
+                 ProgramSettings{.listFolder = {}, .keepOriginals = false}};
+    menu.window.setText(controls::filepath, "units.eqp");
+    menu.window.setText(controls::KAVREXE, "game.exe");
+    menuReporter.filesToOpen = {std::filesystem::path("mod.csv")};
+    menu.dispatcher.chooseMenuItem(MenuCommand::ImportLists);
 
     const std::string words =
         "has 1000 bytes and ends before the end of the purchase-list table at byte 774176";
     expectEachSaysItsRule({
         {"the editor", reporter.failures.empty() ? "" : reporter.failures[0], words},
+        {"the Data menu", menuReporter.failures.empty() ? "" : menuReporter.failures[0], words},
         {"import-lists", errorOf([&] {
              (void)importListsCommand({.csv = "mod.csv",
                                        .game = "game.exe",
