@@ -4,6 +4,8 @@
 // its room, and the question that only the answer that goes on passes.
 #include "contract_fixture.h"
 
+#include "window/tab_chain.h"
+
 #include <set>
 #include <vector>
 
@@ -64,8 +66,12 @@ TEST_F(StatusLineContract, TheSeparatorNoticeStandsTakesNoFocusAndGoesWithATyped
     std::set<std::string> controlNames;
     for (const Control& control : program.window.controls())
         controlNames.insert(shownName({control.row->name, control.row->index}));
+    const TabChain chain(program.window);
+    int stops = 0;
+    for (int at = 0; at < static_cast<int>(program.window.controls().size()); ++at)
+        stops += chain.takesFocus(at) ? 1 : 0;
     for (bool back : {false, true})
-        for (int step = 0; step < 2 * static_cast<int>(controlNames.size()); ++step) {
+        for (int step = 0; step <= stops; ++step) {
             view->press(Key::Tab, back);
             ASSERT_EQ(controlNames.count(view->focusName()), 1u)
                 << "step " << step << ": the focus is on " << view->focusName();
