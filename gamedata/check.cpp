@@ -125,24 +125,36 @@ void checkTable(const NamedFile& file, std::optional<int> count, std::vector<Fin
                                        : "")});
 }
 
+// Names the file of the findings from `first` on as every message names a file.
+void nameTheFile(std::vector<Finding>& found, std::size_t first, const NamedFile& file) {
+    for (std::size_t at = first; at < found.size(); ++at)
+        found[at].named = file.describe();
+}
+
 } // namespace
 
 std::vector<Finding> checkGameData(const std::optional<NamedFile>& equipment,
                                    const std::optional<NamedFile>& game) {
     std::vector<Finding> found;
     std::optional<int> count;
-    if (equipment)
+    if (equipment) {
         count = checkEquipment(*equipment, found);
-    if (game)
+        nameTheFile(found, 0, *equipment);
+    }
+    if (game) {
+        const std::size_t first = found.size();
         checkTable(*game, count, found);
+        nameTheFile(found, first, *game);
+    }
     return found;
 }
 
 std::string findingsAsText(const std::vector<Finding>& findings) {
     std::string out;
     for (const Finding& f : findings)
-        out += std::string(f.problem ? "problem: " : "note: ") + f.file +
-               (f.where.empty() ? "" : ", " + f.where) + ": " + f.message + "\n";
+        out += std::string(f.problem ? "problem: " : "note: ") +
+               (f.named.empty() ? f.file : f.named) + (f.where.empty() ? "" : ", " + f.where) +
+               ": " + f.message + "\n";
     return out;
 }
 

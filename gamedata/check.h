@@ -15,6 +15,8 @@ struct Finding {
     std::string file;  // "equipment file" or "game executable"
     std::string where; // "unit 12", "slot 40", "list 50 (Germany / Tank)", or empty
     std::string message;
+    // The file as every message names it (NamedFile::describe): the text lines show it.
+    std::string named = {};
 };
 
 [[nodiscard]] std::vector<Finding> checkGameData(const std::optional<NamedFile>& equipment,

@@ -98,6 +98,8 @@ std::filesystem::path systemPath(const std::string& resolved) {
 }
 
 std::string describeFile(std::string_view what, std::string_view typed, std::string_view onDisk) {
+    if (typed.empty())
+        return std::string(what);
     std::string text = std::string(what) + " \"" + std::string(typed) + "\"";
     if (!onDisk.empty() && onDisk != typed)
         text += " (on disk \"" + std::string(onDisk) + "\")";

@@ -23,7 +23,8 @@ namespace kavrell {
 
 // How a message names a file: what it is to the player, the path as typed, and the path on disk
 // where it differs, as under a Wine prefix:
-// the game executable "c:\kv\exe\kavrell.exe" (on disk "/home/.../kavrell.exe")
+// the game executable "c:\kv\exe\kavrell.exe" (on disk "/home/.../kavrell.exe"). A file held
+// only in memory, which has no path, is named by what it is alone.
 [[nodiscard]] std::string describeFile(std::string_view what, std::string_view typed,
                                        std::string_view onDisk);
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Builds and runs the benchmarks of every click, in build-bench/; prints the table of the README
-# at the end.
+# Builds and runs the benchmarks of every click, in build-bench/; prints the table of
+# docs/performance.md at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh bench

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Measures kavrell-data on the largest data the formats allow (32767 units; 168 lists filling
 # all 620 slots), as whole processes with hyperfine, each command beside `cat` of the files it
-# reads: the README's speed table. Uses the build in build/ (scripts/build.sh); prints the table.
+# reads: the speed table of docs/performance.md. Uses the build in build/ (scripts/build.sh);
+# prints the table.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh bench

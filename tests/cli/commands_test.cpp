@@ -219,12 +219,15 @@ TEST_F(Commands, EveryCommandRefusesAFileThatIsNotWhatItIsGivenAs) {
         EXPECT_FALSE(fs::exists("kavrell.exe.orig"));
         EXPECT_FALSE(fs::exists("units.eqp.orig"));
     }
-    // check reports the same, and an equipment file with records after its count is one.
+    // check reports the same, naming the files as the other commands do, and an equipment file
+    // with records after its count is one.
     EXPECT_EQ(run([] { return data::checkData({"kavrell.exe", "units.eqp"}); }), 1);
-    EXPECT_NE(output.find("problem: equipment file: the file " + program.substr(0, 40)),
+    EXPECT_NE(output.find("problem: the equipment file \"kavrell.exe\": the file " +
+                          program.substr(0, 40)),
               std::string::npos)
         << output;
-    EXPECT_NE(output.find("problem: game executable: the file " + equipment.substr(0, 40)),
+    EXPECT_NE(output.find("problem: the game executable \"units.eqp\": the file " +
+                          equipment.substr(0, 40)),
               std::string::npos)
         << output;
     Bytes longer = namedUnits(5);

@@ -6,7 +6,7 @@
 namespace kavrell {
 namespace {
 
-// A control held by the panel: Command10 in Frame6.
+// A control held by the panel: Read Files in the full editor.
 TEST(DrawingRules, AControlIsDrawnEnabledOnlyWhileEveryFrameAroundItIs) {
     WindowModel window;
     const Control& held = window.controls()[window.position(controls::readFilesButton)];

@@ -100,6 +100,8 @@ TEST(FileNames, NameThePathOnDiskOnlyWhereItDiffers) {
               "the game executable \"c:\\kv\\kavrell.exe\" (on disk \"/p/c:/kv/kavrell.exe\")");
     EXPECT_EQ(describeFile("list file 5", "5", "5"), "list file 5 \"5\"");
     EXPECT_EQ(describeFile("the equipment file", "u.eqp", ""), "the equipment file \"u.eqp\"");
+    EXPECT_EQ(describeFile("the merged equipment file", "", ""), "the merged equipment file")
+        << "a file held in memory has no path to name";
 }
 
 } // namespace

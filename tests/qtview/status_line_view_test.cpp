@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The Qt window's own reporter: the status line below the controls (no control of the model,
-// never the focus), and Save Changes' question, which only a deliberate "Save anyway" passes.
+// The Qt window's own way of showing the status line: the line and the standing notice in
+// labels of their own, a line too long for its room ended in "…". What both views show alike
+// is the window's contract (view_contract/status_line_test.cpp).
 #include "editors/program.h"
 #include "qtview/main_window.h"
 #include "qtview/window_reporter.h"
@@ -8,14 +9,8 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QLineEdit>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
-#include <QTimer>
-
-#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -46,38 +41,9 @@ class StatusLineView : public ::testing::Test {
     MainWindow view{program.window, program.dispatcher};
 };
 
-TEST_F(StatusLineView, ShowsWhatTheClickWroteBelowTheClientArea) {
-    const QRect client = view.clientArea()->geometry();
-    clickOn(controls::openfile);
-    EXPECT_EQ(view.statusShown(), "");
-    clickOn(controls::SAVEUN);
-    EXPECT_EQ(view.statusShown(), "Saved unit 1 \"U1\" in units.eqp");
-    EXPECT_EQ(view.clientArea()->geometry(), client) << "the controls did not move";
-    EXPECT_GT(view.statusBar()->geometry().top(), client.bottom());
-    EXPECT_LE(view.statusBar()->geometry().bottom(), view.rect().bottom());
-    EXPECT_FALSE(view.statusBar()->isAncestorOf(view.clientArea()));
-}
-
-TEST_F(StatusLineView, StandsTheSeparatorModeNoticeAndTakesNoFocus) {
-    clickOn(controls::openAllButton);
-    clickOn(controls::separateButton);
-    EXPECT_EQ(view.standingNoticeShown(), "Separator mode: Save, Create and Replace act on unit 0");
-    const QList<QWidget*> line = view.statusBar()->findChildren<QWidget*>();
-    for (int step = 0; step < 200; ++step) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QWidget* focused = QApplication::focusWidget();
-        ASSERT_FALSE(focused == view.statusBar() || line.contains(focused)) << step;
-    }
-    auto* counter = static_cast<QLineEdit*>(view.widget(controls::COUNTER1));
-    counter->setFocus();
-    counter->selectAll();
-    QTest::keyClicks(counter, "3");
-    EXPECT_EQ(view.standingNoticeShown(), "") << "typing a unit number leaves separator mode";
-}
-
 // A line longer than the room the separator notice leaves ends in "…" within its own width, in
-// the font it is drawn in, and shows whole on hover: nothing of it lies hidden behind the notice.
-TEST_F(StatusLineView, ALongLineBesideTheSeparatorNoticeEndsVisiblyAndShowsWholeOnHover) {
+// the font it is drawn in: nothing of it lies hidden behind the notice.
+TEST_F(StatusLineView, ALongLineBesideTheSeparatorNoticeEndsVisiblyInItsOwnRoom) {
     std::string longName(120, 'k');
     longName.append(".eqp");
     writeFile(longName, namedUnits(5));
@@ -86,9 +52,9 @@ TEST_F(StatusLineView, ALongLineBesideTheSeparatorNoticeEndsVisiblyAndShowsWhole
     clickOn(controls::separateButton);
     clickOn(controls::SAVEUN);
     ASSERT_FALSE(view.standingNoticeShown().isEmpty());
-    // Separator mode saves the boxes, which show unit 1, into unit 0.
     const QString whole = "Saved unit 0 \"U1\" in " + QString::fromStdString(longName);
     EXPECT_EQ(view.statusShown(), whole);
+    EXPECT_FALSE(view.statusBar()->isAncestorOf(view.clientArea()));
     const auto* line = view.statusBar()->findChild<QLabel*>(QStringLiteral("status"));
     const auto* notice = view.statusBar()->findChild<QLabel*>(QStringLiteral("standingNotice"));
     ASSERT_TRUE(line && notice);
@@ -97,80 +63,6 @@ TEST_F(StatusLineView, ALongLineBesideTheSeparatorNoticeEndsVisiblyAndShowsWhole
         << "the drawn text fits its room";
     EXPECT_TRUE(line->text().endsWith(QChar(0x2026))) << line->text().toStdString();
     EXPECT_EQ(line->toolTip(), whole);
-}
-
-// What the user does with the question.
-using Answer = std::function<void(QMessageBox&)>;
-
-// Save Changes after slot 5 of the game's table changed behind the full editor's back.
-class SaveChangesQuestion : public StatusLineView {
-  protected:
-    void saveChangesAnswering(Answer answer) {
-        Bytes game = gameWithLists(fullTableLists());
-        writeFile("game.exe", game);
-        clickOn(controls::fullEditorButton);
-        clickOn(controls::readFilesButton);
-        game[tableSlotOffset(5)] = 77;
-        writeFile("game.exe", game);
-        question.clear();
-        stillOpen = false;
-        answerWhenAsked(std::move(answer));
-        clickOn(controls::saveChangesButton);
-    }
-    // The box is modal: it is answered from the event loop it runs, once it is shown and, as
-    // the window system would make it, the active window. A box the answer did not close is
-    // closed after a while, so that the test fails instead of waiting for ever.
-    void answerWhenAsked(Answer answer) {
-        QTimer::singleShot(10, [this, answer] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible())
-                return answerWhenAsked(answer);
-            QApplication::setActiveWindow(box);
-            question = box->text();
-            answer(*box);
-            QTimer::singleShot(1000, box, [this, box] {
-                stillOpen = true;
-                box->reject();
-            });
-        });
-    }
-
-    QString question;
-    bool stillOpen = false;
-};
-
-// A key goes to the button that has the focus, as it does for the user.
-Answer pressKey(Qt::Key key) {
-    return [key](QMessageBox&) { QTest::keyClick(QApplication::focusWidget(), key); };
-}
-Answer clickButton(const char* caption) {
-    return [caption](QMessageBox& box) {
-        for (QAbstractButton* button : box.buttons())
-            if (button->text() == caption)
-                QTest::mouseClick(button, Qt::LeftButton);
-    };
-}
-
-TEST_F(SaveChangesQuestion, OnlyAClickOnSaveAnywayWrites) {
-    const struct {
-        const char* name;
-        Answer answer;
-        bool writes;
-    } answers[] = {
-        {"Enter", pressKey(Qt::Key_Return), false},
-        {"Escape", pressKey(Qt::Key_Escape), false},
-        {"Space", pressKey(Qt::Key_Space), false},
-        {"a click on Cancel", clickButton("Cancel"), false},
-        {"a click on Save anyway", clickButton("Save anyway"), true},
-    };
-    for (const auto& answer : answers) {
-        saveChangesAnswering(answer.answer);
-        EXPECT_TRUE(question.startsWith("1 slot of the purchase lists in game.exe has changed"))
-            << answer.name << ": " << question.toStdString();
-        EXPECT_FALSE(stillOpen) << answer.name << " left the question open";
-        const Slot expected = answer.writes ? unitSlot(1002) : Slot{77, unitSlot(1002).high};
-        EXPECT_EQ(tableSlot(readFile("game.exe"), 5), expected) << answer.name;
-    }
 }
 
 } // namespace

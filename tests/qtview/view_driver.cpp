@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The Qt window on the offscreen platform, driven for the window's contract.
 #include "qtview/main_window.h"
+#include "qtview/window_reporter.h"
 #include "view_contract/driver.h"
 
 #include <QApplication>
@@ -9,9 +10,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 
 namespace kavrell::test {
 namespace {
@@ -49,10 +53,42 @@ class X11LineEditBinding : public QObject {
     }
 };
 
+ScreenPlace screenPlace(const QWidget* widget) {
+    const QPoint topLeft = widget->mapToGlobal(QPoint(0, 0));
+    return {topLeft.x(), topLeft.y(), topLeft.x() + widget->width(),
+            topLeft.y() + widget->height()};
+}
+
+// A key to the button of the box that has the focus, or a click on the button of a role.
+void answerBox(QMessageBox& box, Answer answer) {
+    const auto key = [&box](Qt::Key pressed) {
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused ? focused : &box, pressed);
+    };
+    const auto clickRole = [&box](QMessageBox::ButtonRole role) {
+        for (QAbstractButton* button : box.buttons())
+            if (box.buttonRole(button) == role)
+                return QTest::mouseClick(button, Qt::LeftButton);
+    };
+    switch (answer) {
+    case Answer::Enter:
+        return key(Qt::Key_Return);
+    case Answer::Escape:
+        return key(Qt::Key_Escape);
+    case Answer::Space:
+        return key(Qt::Key_Space);
+    case Answer::Cancel:
+        return clickRole(QMessageBox::RejectRole);
+    case Answer::Proceed:
+        return clickRole(QMessageBox::AcceptRole);
+    }
+}
+
 class QtViewDriver : public ViewDriver {
   public:
     explicit QtViewDriver(Program& program)
         : program_(program), view_(program.window, program.dispatcher) {
+        reporter_.setWindow(&view_);
         view_.show();
         view_.activateWindow();
         QApplication::setActiveWindow(&view_);
@@ -187,6 +223,49 @@ class QtViewDriver : public ViewDriver {
     [[nodiscard]] int cursorPosition(ControlId box) const override {
         return widget<QLineEdit>(box)->cursorPosition();
     }
+    [[nodiscard]] std::string statusLineText() const override {
+        const QString notice = view_.standingNoticeShown();
+        QString line = view_.statusShown();
+        if (!line.isEmpty() && !notice.isEmpty())
+            line += QLatin1Char(' ');
+        return (line + notice).toStdString();
+    }
+    [[nodiscard]] std::string statusLineTip() const override {
+        const auto* line = view_.statusBar()->findChild<QLabel*>(QStringLiteral("status"));
+        return line ? line->toolTip().toStdString() : std::string();
+    }
+    [[nodiscard]] ScreenPlace place(ControlId id) const override { return screenPlace(widget(id)); }
+    [[nodiscard]] ScreenPlace statusLinePlace() const override {
+        return screenPlace(view_.statusBar());
+    }
+    [[nodiscard]] ScreenPlace windowInside() const override { return screenPlace(&view_); }
+    [[nodiscard]] Reporter& ownReporter() override { return reporter_; }
+
+    // The box is modal: it is answered from the event loop it runs, once it is shown and, as
+    // the window system would make it, the active window.
+    [[nodiscard]] Asked clickAnswering(ControlId id, Answer answer) override {
+        Asked asked;
+        QTimer watch;
+        watch.setInterval(10);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            watch.stop();
+            asked.seen = true;
+            asked.text = box->text().toStdString();
+            QApplication::setActiveWindow(box);
+            answerBox(*box, answer);
+            QTimer::singleShot(1000, box, [&asked, box] {
+                asked.stayed = true;
+                box->reject();
+            });
+        });
+        watch.start();
+        click(id);
+        return asked;
+    }
+
     void close() override {
         view_.close();
         settle();
@@ -226,6 +305,7 @@ class QtViewDriver : public ViewDriver {
     }
 
     Program& program_;
+    WindowReporter reporter_;
     MainWindow view_;
     X11LineEditBinding x11Binding_;
 };

@@ -2,8 +2,10 @@
 #pragma once
 
 #include "editors/program.h"
+#include "window/reporter.h"
 
 #include <memory>
+#include <ostream>
 #include <random>
 #include <string>
 
@@ -33,6 +35,31 @@ enum class Key {
 struct Allowed {
     bool click = false; // a click: anything may change
     int control = -1;   // the position of the one control whose value may change
+};
+
+// A rectangle of the screen in pixels; its right and bottom edges lie just outside it.
+struct ScreenPlace {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    bool operator==(const ScreenPlace&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const ScreenPlace& place) {
+    return out << "(" << place.left << "," << place.top << ")-(" << place.right << ","
+               << place.bottom << ")";
+}
+
+// How the user answers a question of the window: a key to the button that has the focus, or a
+// click on the button that cancels or on the one that goes on ("Save anyway").
+enum class Answer { Enter, Escape, Space, Cancel, Proceed };
+
+// What the user saw of a question.
+struct Asked {
+    bool seen = false;   // a question came
+    std::string text;    // its text as the box shows it
+    bool stayed = false; // the answer left it open, and the test closed it with Cancel
 };
 
 // One view of the window, shown and driven as a user drives it: real mouse clicks and key
@@ -82,6 +109,23 @@ class ViewDriver {
     [[nodiscard]] virtual int maxLength(ControlId box) const = 0;
     // Where the cursor of a text box stands, in characters.
     [[nodiscard]] virtual int cursorPosition(ControlId box) const = 0;
+    // The status line under the controls, as the user reads it: the last click's line, then
+    // the standing notice, each whole, the way the view puts them side by side. What shows when
+    // the pointer rests on it is its tip, which holds a line too long for the room whole.
+    [[nodiscard]] virtual std::string statusLineText() const = 0;
+    [[nodiscard]] virtual std::string statusLineTip() const = 0;
+    // Where things lie on the screen: a control, the status line, and the inside of the window
+    // (below its menu bar).
+    [[nodiscard]] virtual ScreenPlace place(ControlId id) const = 0;
+    [[nodiscard]] virtual ScreenPlace statusLinePlace() const = 0;
+    [[nodiscard]] virtual ScreenPlace windowInside() const = 0;
+    // The view's own reporter: it shows the status line and the standing notice in the window
+    // and asks its questions in the window's own message box. A test that passes them on to it
+    // (RecordingReporter::shownBy) sees them as the user does.
+    [[nodiscard]] virtual Reporter& ownReporter() = 0;
+    // Clicks a control whose click asks a question, and answers it as the user would once it
+    // is shown. A question the answer does not close is cancelled, so that the test ends.
+    [[nodiscard]] virtual Asked clickAnswering(ControlId id, Answer answer) = 0;
     // Closes the window by its close box.
     virtual void close() = 0;
     // Random events per state when KAVRELL_RANDOM_EVENTS gives none: fewer where every event

@@ -11,6 +11,9 @@ namespace kavrell::test {
 // What a user sees of the modal windows that the window's thread opens (a dialog, a message
 // box, a menu), found from another thread while that one waits in the window's modal loop.
 
+// The static control of a message box that holds its text.
+inline constexpr int kMessageBoxText = 0xFFFF;
+
 // A dialog of `thread` with this title, once it is shown and a control of it has the focus;
 // nothing when none came within some seconds.
 [[nodiscard]] HWND dialogOf(DWORD thread, std::wstring_view title);

@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The Windows window on the test's display, driven with real input events for the window's
 // contract.
+#include "dialog_user.h"
 #include "input.h"
 #include "platform/wide_text.h"
 #include "view_contract/driver.h"
 #include "win_fixture.h"
 #include "winview/main_window.h"
+#include "winview/message_box_reporter.h"
+
+#include <commctrl.h>
 
 #include <algorithm>
+#include <thread>
 
 namespace kavrell::test {
 namespace {
@@ -28,10 +33,33 @@ WORD virtualKey(Key key) {
     return 0;
 }
 
+ScreenPlace screenPlace(HWND native) {
+    RECT place{};
+    GetWindowRect(native, &place);
+    return {place.left, place.top, place.right, place.bottom};
+}
+
+// A key to the button of the box that has the focus, or a click on one of its buttons.
+void answerBox(HWND box, Answer answer) {
+    switch (answer) {
+    case Answer::Enter:
+        return pressKey(VK_RETURN);
+    case Answer::Escape:
+        return pressKey(VK_ESCAPE);
+    case Answer::Space:
+        return pressKey(VK_SPACE);
+    case Answer::Cancel:
+        return clickClosingButton(box, IDCANCEL);
+    case Answer::Proceed:
+        return clickClosingButton(box, IDOK);
+    }
+}
+
 class WinViewDriver : public ViewDriver {
   public:
     explicit WinViewDriver(Program& program)
         : program_(program), view_(program.window, program.dispatcher, GetModuleHandleW(nullptr)) {
+        reporter_.setWindow(&view_);
         view_.show(SW_SHOWNORMAL);
         settle();
         EXPECT_EQ(GetForegroundWindow(), view_.handle()) << "the window is the active one";
@@ -173,6 +201,60 @@ class WinViewDriver : public ViewDriver {
         SendMessageW(native(box), EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
         return static_cast<int>(start);
     }
+    [[nodiscard]] std::string statusLineText() const override {
+        HWND line = view_.statusLine();
+        const auto length = LOWORD(SendMessageW(line, SB_GETTEXTLENGTHW, 0, 0));
+        std::wstring text(length + 1u, L'\0');
+        SendMessageW(line, SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(text.data()));
+        text.resize(length);
+        return utf8Text(text);
+    }
+    [[nodiscard]] std::string statusLineTip() const override {
+        wchar_t text[1024] = {};
+        TTTOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.hwnd = view_.handle();
+        tool.uId = reinterpret_cast<UINT_PTR>(view_.statusLine());
+        tool.lpszText = text;
+        SendMessageW(view_.statusTip(), TTM_GETTEXTW, 1024, reinterpret_cast<LPARAM>(&tool));
+        return utf8Text(text);
+    }
+    [[nodiscard]] ScreenPlace place(ControlId id) const override { return screenPlace(native(id)); }
+    [[nodiscard]] ScreenPlace statusLinePlace() const override {
+        return screenPlace(view_.statusLine());
+    }
+    [[nodiscard]] ScreenPlace windowInside() const override {
+        RECT inside{};
+        GetClientRect(view_.handle(), &inside);
+        MapWindowPoints(view_.handle(), nullptr, reinterpret_cast<POINT*>(&inside), 2);
+        return {inside.left, inside.top, inside.right, inside.bottom};
+    }
+    [[nodiscard]] Reporter& ownReporter() override { return reporter_; }
+
+    // The message box runs its own modal loop on the window's thread: the user answers it from
+    // a thread of their own once it is shown with the focus on a button.
+    [[nodiscard]] Asked clickAnswering(ControlId id, Answer answer) override {
+        Asked asked;
+        const DWORD windowThread = GetCurrentThreadId();
+        std::thread user([&] {
+            HWND box = dialogOf(windowThread, {});
+            if (!box)
+                return;
+            asked.seen = true;
+            wchar_t text[1024] = {};
+            GetDlgItemTextW(box, kMessageBoxText, text, 1024);
+            asked.text = utf8Text(text);
+            answerBox(box, answer);
+            if (!closes(box)) {
+                asked.stayed = true;
+                PostMessageW(box, WM_COMMAND, IDCANCEL, 0);
+            }
+        });
+        click(id);
+        user.join();
+        return asked;
+    }
+
     void close() override {
         const POINT box = closeBoxOf(view_.handle());
         ASSERT_GE(box.x, 0) << "the window has a close box";
@@ -229,6 +311,7 @@ class WinViewDriver : public ViewDriver {
     }
 
     Program& program_;
+    win::MessageBoxReporter reporter_;
     win::MainWindow view_;
 };
 
