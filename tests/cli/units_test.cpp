@@ -110,7 +110,8 @@ TEST(Units, EveryFormOfARowImportsAlike) {
 // form must give what the CSV reader and the number rule give wherever it falls against those
 // blocks and the text's end, its row's Unit cell plain or quoted (which leaves the row to the
 // CSV reader). The rows' names are of every length in turn, so that each form lies across a
-// block's edge somewhere, and the last row ends the text with each line break or none.
+// block's edge somewhere, and the last row ends the text with each line break or none; a
+// byte-order mark before the header changes nothing.
 TEST(Units, EveryCellFormGivesTheSameBytesWhereverItLies) {
     const int units = 40;
     const Bytes file = equipmentFile(units, std::vector<Bytes>(units, unitRecord("U")));
@@ -119,12 +120,17 @@ TEST(Units, EveryCellFormGivesTheSameBytesWhereverItLies) {
         {"0", 0},       {"9", 9},     {"12", 12}, {"255", 255}, {"0255", 255},
         {"00255", 255}, {"12.5", 12}, {" 7", 7},  {"7 ", 7},    {"12.9", 13}};
     const std::vector<std::string> bad = {"256", "", "-1", "x", "99999", "0x1", "1e2", "3072"};
+    constexpr std::size_t kQuotedName = 3;
     const auto csv = [](const std::vector<std::string>& cells, std::size_t shift,
                         std::string_view ending, bool quotedUnit) {
         std::string text = "Unit,Name,Soft Attack,Cost\r\n";
         for (std::size_t at = 0; at < cells.size(); ++at) {
             const std::string unit = std::to_string(at);
-            const std::string name(1 + (at + shift) % kNameLength, 'n');
+            // One name in quotes, holding the separator and a quote, which leaves its row to
+            // the CSV reader; the rows after it are read in one pass again.
+            const std::string name = at == kQuotedName
+                                         ? "\"n,\"\"n\""
+                                         : std::string(1 + (at + shift) % kNameLength, 'n');
             text += (quotedUnit ? "\"" + unit + "\"" : unit) + "," + name + "," + cells[at] + "," +
                     cells[cells.size() - 1 - at];
             text += at + 1 < cells.size() ? std::string_view("\r\n") : ending;
@@ -140,6 +146,10 @@ TEST(Units, EveryCellFormGivesTheSameBytesWhereverItLies) {
         for (const std::string_view ending : {"\r\n", "\n", "\r", ""}) {
             const Bytes plain = importUnitsFrom(csv(goodCells, shift, ending, false), file);
             EXPECT_EQ(plain, importUnitsFrom(csv(goodCells, shift, ending, true), file));
+            EXPECT_EQ(plain,
+                      importUnitsFrom("\xEF\xBB\xBF" + csv(goodCells, shift, ending, false), file))
+                << "after UTF-8's byte-order mark";
+            EXPECT_EQ(decodeName(readUnitRecords(plain, "units").record(kQuotedName)), "n,\"n");
             for (std::size_t at = 0; at < good.size(); ++at) {
                 const auto record = static_cast<std::size_t>(recordOffset(static_cast<int>(at)));
                 EXPECT_EQ(plain[record + field::kSoftAttack], good[at].second) << good[at].first;
