@@ -6,6 +6,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace kavrell::data {
 
@@ -81,6 +86,34 @@ const CsvStopBytes& csvStopBytes(char separator) {
     static const CsvStopBytes semicolons = stopBytes(';');
     static const CsvStopBytes tabs = stopBytes('\t');
     return separator == ';' ? semicolons : separator == '\t' ? tabs : commas;
+}
+
+std::uint64_t CsvStopScan::stopBits(const char* at, std::size_t left, char separator) {
+    char padded[kBlock] = {};
+    if (left < kBlock) {
+        std::memcpy(padded, at, left);
+        at = padded;
+    }
+    std::uint64_t bits = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes compared at once with each stop byte, as every x86-64 processor can.
+    const __m128i separators = _mm_set1_epi8(separator);
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (std::size_t part = 0; part < kBlock / 16; ++part) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * part));
+        const __m128i stops = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, separators), _mm_cmpeq_epi8(bytes, quote)),
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)));
+        bits |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(stops))} << (16 * part);
+    }
+#else
+    const CsvStopBytes& stops = csvStopBytes(separator);
+    for (std::size_t byte = 0; byte < kBlock; ++byte)
+        bits |= std::uint64_t{stops[static_cast<unsigned char>(at[byte])]} << byte;
+#endif
+    return bits;
 }
 
 std::string_view separatorName(char separator) {
@@ -159,8 +192,7 @@ bool CsvReader::next(CsvRecord& record) {
 }
 
 CsvReader::Unread CsvReader::unread() const {
-    const std::size_t at = std::min(at_, text_.size());
-    return {text_.substr(at), unbounded_ > at ? unbounded_ - at : 0, line_};
+    return {text_.substr(std::min(at_, text_.size())), line_};
 }
 
 void CsvReader::skipLine(std::size_t bytes) {

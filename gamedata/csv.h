@@ -5,6 +5,8 @@
 #include "platform/whole_file.h"
 
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <span>
@@ -28,6 +30,40 @@ inline constexpr char kCsvSeparators[] = {',', ';', '\t'};
 using CsvStopBytes = std::array<bool, 256>;
 [[nodiscard]] const CsvStopBytes& csvStopBytes(char separator);
 
+// Finds the stop bytes of a text one after another from a mask of 64 bytes at a time, so that
+// no step is taken for each byte: a row of an export, some hundred bytes, is two masks.
+class CsvStopScan {
+  public:
+    CsvStopScan(std::string_view text, char separator)
+        : text_(text.data()), size_(text.size()), separator_(separator),
+          bits_(text.empty() ? 0 : stopBits(text_, size_, separator)) {}
+    // The next stop byte; nullptr after the last.
+    [[nodiscard]] const char* next() {
+        while (bits_ == 0) {
+            block_ += kBlock;
+            if (block_ >= size_)
+                return nullptr;
+            bits_ = stopBits(text_ + block_, size_ - block_, separator_);
+        }
+        const char* const stop = text_ + block_ + std::countr_zero(bits_);
+        bits_ &= bits_ - 1;
+        return stop;
+    }
+
+  private:
+    static constexpr std::size_t kBlock = 64;
+    // The stop bytes of the block at `at`, of which `left` bytes are text, as bits, the first
+    // byte lowest; a block that the text ends in is read as if zeros, which stop nothing,
+    // followed its end. Static, so that a scan's place stays in registers.
+    [[nodiscard]] static std::uint64_t stopBits(const char* at, std::size_t left, char separator);
+
+    const char* text_;
+    std::size_t size_;
+    char separator_;
+    std::size_t block_ = 0; // where the block of `bits_` begins
+    std::uint64_t bits_;
+};
+
 // One record as read, and the line on which it begins. The fields stay valid until the next
 // record is read from the same reader.
 struct CsvRecord {
@@ -44,11 +80,9 @@ class CsvReader {
     bool next(CsvRecord& record);
 
     // For a caller that reads the commonest records, lines of plain fields, in one pass of its
-    // own: the unread text, of which the first `scannable` bytes can be walked to a stop byte
-    // without a check of the end (the text holds one after them), and the line it begins on.
+    // own: the unread text, and the line it begins on.
     struct Unread {
         std::string_view text;
-        std::size_t scannable = 0;
         int line = 0;
     };
     [[nodiscard]] Unread unread() const;

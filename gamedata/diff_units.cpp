@@ -7,6 +7,7 @@
 #include "gamedata/unit_table.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace kavrell::data {
 
@@ -54,6 +55,23 @@ bool bytesDiffer(const UnitColumn& column, const Record& before, const Record& a
                            before.begin() + field::kName + kNameLength,
                            after.begin() + field::kName);
     return before[column.field->offset] != after[column.field->offset];
+}
+
+void appendNumber(std::string& line, int number) {
+    char digits[12];
+    const char* const end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    line.append(digits, static_cast<std::size_t>(end - digits));
+}
+
+// A record's name as decodeName gives it; a name in ASCII, as most are, without a string of its
+// own.
+void appendName(std::string& line, const Record& record) {
+    const auto* const bytes = record.data() + field::kName;
+    const std::size_t length = nameLength(record);
+    if (std::all_of(bytes, bytes + length, [](std::uint8_t byte) { return byte < 0x80; }))
+        line.append(reinterpret_cast<const char*>(bytes), length);
+    else
+        line.append(decodeName(record));
 }
 
 // A whole or partial record slot of 50 bytes beyond the count, as one file holds it.
@@ -118,11 +136,17 @@ void diffBeyondCount(ByteSpan oldFile, ByteSpan newFile, int counted, Difference
 void diffUnit(int unit, const Record& before, const Record& after, Differences& out) {
     if (before == after)
         return;
-    const std::string name = decodeName(before);
-    // Built in one buffer: a dry run may write a line for each of thousands of units.
+    // Built in one buffer, the numbers written straight into it: a dry run may write a line for
+    // each of thousands of units.
     std::string line;
     line.reserve(kLineReserved);
-    line.append("unit ").append(std::to_string(unit)).append(" \"").append(name).append("\": ");
+    line.append("unit ");
+    appendNumber(line, unit);
+    line.append(" \"");
+    const std::size_t nameAt = line.size();
+    appendName(line, before);
+    const std::size_t nameEnd = line.size();
+    line.append("\": ");
     const std::size_t changesAt = line.size();
     const auto nextChange = [&line, changesAt] {
         if (line.size() > changesAt)
@@ -132,16 +156,31 @@ void diffUnit(int unit, const Record& before, const Record& after, Differences& 
     for (const UnitColumn* column : toldColumns()) {
         if (!bytesDiffer(*column, before, after))
             continue;
-        const std::string was = unitCell(*column, unit, before);
-        const std::string is = unitCell(*column, unit, after);
-        if (was == is)
+        if (column->kind == UnitColumn::Kind::Name) {
+            // Bytes after a name's end may differ where the names read alike.
+            const std::string was = line.substr(nameAt, nameEnd - nameAt);
+            const std::string is = decodeName(after);
+            if (was == is)
+                continue;
+            nextChange();
+            line.append(column->header).append(" \"").append(was).append("\" -> \"");
+            line.append(is).append("\"");
+            if (out.withJson)
+                changes.push_back({{"field", column->header}, {"old", was}, {"new", is}});
             continue;
-        const std::string_view quote = column->kind == UnitColumn::Kind::Name ? "\"" : "";
+        }
+        // Each byte shows as a number of its own, so bytes that differ show differently.
+        const int was = shownValue(*column->field, before[column->field->offset]);
+        const int is = shownValue(*column->field, after[column->field->offset]);
         nextChange();
-        line.append(column->header).append(" ").append(quote).append(was).append(quote);
-        line.append(" -> ").append(quote).append(is).append(quote);
+        line.append(column->header).append(" ");
+        appendNumber(line, was);
+        line.append(" -> ");
+        appendNumber(line, is);
         if (out.withJson)
-            changes.push_back({{"field", column->header}, {"old", was}, {"new", is}});
+            changes.push_back({{"field", column->header},
+                               {"old", std::to_string(was)},
+                               {"new", std::to_string(is)}});
     }
     if (const ByteRuns tail = nameTailRuns(before, after); !tail.empty()) {
         nextChange();
@@ -149,10 +188,11 @@ void diffUnit(int unit, const Record& before, const Record& after, Differences& 
         if (out.withJson)
             changes.push_back({{"field", "after the name's end"}, {"bytes", runsJson(tail)}});
     }
-    out.add(std::move(line));
     if (out.withJson)
-        out.json["units"].push_back(
-            {{"unit", unit}, {"name", name}, {"changes", std::move(changes)}});
+        out.json["units"].push_back({{"unit", unit},
+                                     {"name", line.substr(nameAt, nameEnd - nameAt)},
+                                     {"changes", std::move(changes)}});
+    out.add(std::move(line));
 }
 
 Differences diffEquipment(ByteSpan oldFile, ByteSpan newFile, const std::string& oldDescribed,

@@ -60,130 +60,72 @@ RowShape shapeOf(const std::vector<const UnitColumn*>& columns) {
 
 namespace {
 
-// The most digits of a plain cell: all that a byte, a cost or a unit number needs.
-constexpr std::size_t kMostDigits = 5;
-
-// The leading digits of a cell: how many, and the number they spell.
-struct Digits {
-    std::size_t count = 0;
-    unsigned value = 0;
-};
-
-// Reads up to seven leading digits from the eight bytes at `at` at once, without a branch. Most
-// cells of an export are numbers of one to four digits, whose varying length a loop over the
-// bytes would mispredict at nearly every cell. After seven digits it stops, so a longer number
-// ends in a digit and is read by the number rule.
-inline Digits eightBytesOfDigits(const char* at) {
+// The number that a cell of one to four plain digits spells, read from the four bytes at once
+// without a branch for each digit: most cells of an export are bytes and costs of one to four
+// digits, whose varying length a loop over the bytes would mispredict at nearly every cell.
+// Nothing (-1) for any other cell. `end`: the end of the text, which the cell lies before.
+inline int fourDigits(std::string_view cell, const char* end) {
     static_assert(std::endian::native == std::endian::little, "the first byte is the lowest");
-    std::uint64_t word = 0;
-    std::memcpy(&word, at, sizeof word);
-    const std::uint64_t digits = word ^ 0x3030303030303030; // a digit's byte becomes its value
-    // A byte above 9 sets its top bit in one of the two terms; a carry only goes past the first.
-    const std::uint64_t others = ((digits + 0x7676767676767676) | digits) & 0x8080808080808080;
-    const auto count = static_cast<std::size_t>(std::countr_zero(others | 1ULL << 63) / 8);
-    // The digits moved to the top, zeros before them (shifted in two steps, as there may be
-    // none); then pairs, fours and eights joined.
-    std::uint64_t value = digits << (63 - 8 * count) << 1;
-    value = (value * 10 + (value >> 8)) & 0x00FF00FF00FF00FF;
-    value = (value * 100 + (value >> 16)) & 0x0000FFFF0000FFFF;
-    value = (value * 10000 + (value >> 32)) & 0xFFFFFFFF;
-    return {count, static_cast<unsigned>(value)};
-}
-
-// The same a byte at a time, near the end of the text.
-Digits digitsOneByOne(const char* at) {
-    Digits digits;
-    for (unsigned digit;
-         (digit = static_cast<unsigned char>(at[digits.count]) - unsigned{'0'}) <= 9;
-         ++digits.count)
-        digits.value = digits.value * 10 + digit;
-    return digits;
-}
-
-// The byte of a cell of plain digits, as the number rule reads the whole number they spell (a
-// cost divided by 12); -1 when it is no byte, or there are too many digits to have read them.
-inline int plainByte(const RowShape::Column& column, const Digits& digits) {
-    if (digits.count == 0 || digits.count > kMostDigits)
+    const std::size_t length = cell.size();
+    if (length - 1 >= 4) // none, or more than four
         return -1;
-    if (column.cost) {
-        const std::optional<std::uint8_t> stored = storedWholeCost(digits.value);
-        return stored ? *stored : -1;
-    }
-    return digits.value < unsigned{kByteValues} ? static_cast<int>(digits.value) : -1;
+    std::uint32_t word = 0;
+    if (end - cell.data() >= 4)
+        std::memcpy(&word, cell.data(), sizeof word);
+    else // the last cell of the text
+        for (std::size_t at = 0; at < length; ++at)
+            word |= std::uint32_t{static_cast<unsigned char>(cell[at])} << (8 * at);
+    const std::uint32_t digits = word ^ 0x30303030; // a digit's byte becomes its value
+    // A byte above 9 sets its top bit in one of the two terms; a carry only goes past the first.
+    const std::uint32_t cellBytes = 0xFFFFFFFF >> (32 - 8 * length);
+    if (((digits + 0x76767676) | digits) & 0x80808080 & cellBytes)
+        return -1;
+    // The digits moved to the top, zeros before them; then pairs joined, and the two pairs.
+    std::uint32_t value = digits << (32 - 8 * length);
+    value = (value * 10 + (value >> 8)) & 0x00FF00FF;
+    value = (value * 100 + (value >> 16)) & 0xFFFF;
+    return static_cast<int>(value);
 }
 
-int plainUnit(const Digits& digits) {
-    return digits.count > 0 && digits.count <= kMostDigits &&
-                   digits.value <= unsigned{kMaxCount - 1}
-               ? static_cast<int>(digits.value)
-               : -1;
+// The unit number of a cell of plain digits up to the highest, as the number rule reads it;
+// -1 for any other cell.
+int plainUnit(std::string_view cell) {
+    constexpr std::size_t kMostDigits = 5; // 32767
+    if (cell.empty() || cell.size() > kMostDigits)
+        return -1;
+    unsigned value = 0;
+    for (char c : cell) {
+        const unsigned digit = static_cast<unsigned char>(c) - unsigned{'0'};
+        if (digit > 9)
+            return -1;
+        value = value * 10 + digit;
+    }
+    return value <= unsigned{kMaxCount - 1} ? static_cast<int>(value) : -1;
 }
 
-// A row's bytes, walked with local pointers that the compiler keeps in registers, within the
-// part of the text that holds a stop byte further on, so that no step checks the end.
-class PlainRowScan {
-  public:
-    PlainRowScan(const CsvReader::Unread& unread, char separator)
-        : at_(unread.text.data()), end_(at_ + unread.text.size()),
-          scannable_(at_ + unread.scannable), stops_(csvStopBytes(separator)) {}
-
-    // Reads a field's leading digits, then scans on to its stop byte; false at the end. The
-    // digits of a field that holds more than digits are no number of its own.
-    bool field(std::string_view& cell, Digits& digits) {
-        if (at_ >= scannable_)
-            return false;
-        const char* const start = at_;
-        digits = end_ - at_ >= 8 ? eightBytesOfDigits(at_) : digitsOneByOne(at_);
-        at_ += digits.count;
-        if (!stops_[static_cast<unsigned char>(*at_)]) {
-            digits = {};
-            do
-                ++at_;
-            while (!stops_[static_cast<unsigned char>(*at_)]);
-        }
-        cell = std::string_view(start, static_cast<std::size_t>(at_ - start));
-        return true;
-    }
-    // Steps over the separator or line break that ends a field, when it is that.
-    bool over(char separator) {
-        if (*at_ != separator)
-            return false;
-        ++at_;
-        return true;
-    }
-    bool overLineBreak() {
-        if (*at_ != '\n' && *at_ != '\r')
-            return false;
-        at_ += *at_ == '\r' && at_ + 1 < end_ && at_[1] == '\n' ? 2 : 1; // CRLF, LF or CR
-        return true;
-    }
-    [[nodiscard]] const char* at() const { return at_; }
-
-  private:
-    const char* at_;
-    const char* const end_;
-    const char* const scannable_;
-    const CsvStopBytes& stops_;
-};
-
-inline void placeByte(const RowShape::Column& column, std::string_view cell, const Digits& digits,
+// The byte of a cell of plain digits, as the number rule reads it (a cost divided by 12); any
+// other cell is left to the number rule.
+inline void placeByte(const RowShape::Column& column, std::string_view cell, const char* end,
                       UnitRow& row) {
-    if (const int byte = plainByte(column, digits); byte >= 0)
+    const int value = fourDigits(cell, end);
+    int byte = value;
+    if (column.cost) // the integer part of the cost / 12, as storedWholeCost has it
+        byte = value >= 0 && value <= kMaxCost ? value / kCostUnit : -1;
+    if (byte >= 0 && byte < kByteValues)
         row.bytes[static_cast<std::size_t>(column.offset)] = static_cast<std::uint8_t>(byte);
     else
         row.texts.push_back({column.byteCell, cell});
 }
 
-// Places one field of a plain row; false for a row the CSV reader must read.
-bool place(const RowShape::Column& column, std::string_view cell, const Digits& digits,
-           UnitRow& row) {
+// Places one cell of a plain row; false for a row the CSV reader must read.
+bool place(const RowShape::Column& column, std::string_view cell, const char* end, UnitRow& row) {
     switch (column.role) {
     case RowShape::Role::Byte:
-        placeByte(column, cell, digits, row);
+        placeByte(column, cell, end, row);
         return true;
     case RowShape::Role::Unit:
         row.unit = cell;
-        row.plainUnit = plainUnit(digits);
+        row.plainUnit = plainUnit(cell);
         return !cell.empty(); // maybe a blank row, which the CSV reader passes over
     case RowShape::Role::Name:
         row.name = cell;
@@ -199,28 +141,38 @@ bool place(const RowShape::Column& column, std::string_view cell, const Digits& 
 
 } // namespace
 
+// The row's cells run from one stop byte to the next: each but the last must end at the
+// separator, the last at a line break. A quote, a row of another width, or a last row without a
+// line break is left to the CSV reader.
 bool readPlainRow(CsvInput& csv, const RowShape& shape, UnitRow& row) {
     const CsvReader::Unread unread = csv.rows().unread();
+    const char* const text = unread.text.data();
+    const char* const end = text + unread.text.size();
     const char separator = csv.separator();
-    PlainRowScan scan(unread, separator);
+    CsvStopScan stops(unread.text, separator);
     row.texts.clear();
-    std::string_view cell;
-    Digits digits;
     const std::size_t last = shape.columns.size() - 1;
+    const char* start = text;
     for (std::size_t column = 0; column < last; ++column) {
-        if (!scan.field(cell, digits) || !scan.over(separator))
-            return false; // a quote, a row of another width, or the end
-        const RowShape::Column& placed = shape.columns[column];
-        if (placed.role == RowShape::Role::Byte) // most cells, placed without the steps of place()
-            placeByte(placed, cell, digits, row);
-        else if (!place(placed, cell, digits, row))
+        const char* const stop = stops.next();
+        if (!stop || *stop != separator)
             return false;
+        const RowShape::Column& placed = shape.columns[column];
+        const std::string_view cell(start, static_cast<std::size_t>(stop - start));
+        if (placed.role == RowShape::Role::Byte) // most cells, placed without the steps of place()
+            placeByte(placed, cell, end, row);
+        else if (!place(placed, cell, end, row))
+            return false;
+        start = stop + 1;
     }
-    if (!scan.field(cell, digits) || !scan.overLineBreak() ||
-        !place(shape.columns[last], cell, digits, row))
+    const char* const stop = stops.next();
+    if (!stop || (*stop != '\n' && *stop != '\r') ||
+        !place(shape.columns[last], std::string_view(start, static_cast<std::size_t>(stop - start)),
+               end, row))
         return false;
+    const char* const next = stop + (*stop == '\r' && stop + 1 < end && stop[1] == '\n' ? 2 : 1);
     row.line = unread.line;
-    csv.rows().skipLine(static_cast<std::size_t>(scan.at() - unread.text.data()));
+    csv.rows().skipLine(static_cast<std::size_t>(next - text));
     return true;
 }
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace kavrell::data {
 namespace {
 
@@ -174,6 +176,28 @@ TEST(Csv, SkipsPowerShellsTypeLineAndSaysSo) {
             "\"ps.csv\": its first line, Windows PowerShell's \"#TYPE System.Management."))
             << csv.dialect();
         EXPECT_TRUE(csv.dialect().ends_with(", was skipped")) << csv.dialect();
+    }
+}
+
+// The scan finds the stop bytes 64 at a time: on texts of every length up to a few blocks, made
+// of stop bytes and others at random, it must give each stop byte in turn and nothing after.
+TEST(Csv, StopScanFindsEveryStopByteInTurn) {
+    std::mt19937 random(7); // the same texts on every run
+    constexpr std::string_view kBytes = "ab0,;\t\"\r\n\xC3";
+    for (std::size_t length = 0; length < 300; ++length) {
+        for (const char separator : kCsvSeparators) {
+            std::string text(length, ' ');
+            for (char& c : text)
+                c = kBytes[random() % kBytes.size()];
+            CsvStopScan scan(text, separator);
+            for (std::size_t at = 0; at < text.size(); ++at) {
+                const char c = text[at];
+                if (c == separator || c == '"' || c == '\r' || c == '\n') {
+                    ASSERT_EQ(scan.next(), text.data() + at) << length << " " << at;
+                }
+            }
+            EXPECT_EQ(scan.next(), nullptr) << length;
+        }
     }
 }
 

@@ -106,6 +106,66 @@ TEST(Units, EveryFormOfARowImportsAlike) {
         EXPECT_NE(message.find(problem), std::string::npos) << message;
 }
 
+// A row read in one pass finds its cells from masks of 64 bytes of text at a time: every cell
+// form must give what the CSV reader and the number rule give wherever it falls against those
+// blocks and the text's end, its row's Unit cell plain or quoted (which leaves the row to the
+// CSV reader). The rows' names are of every length in turn, so that each form lies across a
+// block's edge somewhere, and the last row ends the text with each line break or none; a
+// byte-order mark before the header changes nothing.
+TEST(Units, EveryCellFormGivesTheSameBytesWhereverItLies) {
+    const int units = 40;
+    const Bytes file = equipmentFile(units, std::vector<Bytes>(units, unitRecord("U")));
+    // Soft Attack's text and the byte it gives; the Cost takes the texts in reverse order.
+    const std::vector<std::pair<std::string, int>> good = {
+        {"0", 0},       {"9", 9},     {"12", 12}, {"255", 255}, {"0255", 255},
+        {"00255", 255}, {"12.5", 12}, {" 7", 7},  {"7 ", 7},    {"12.9", 13}};
+    const std::vector<std::string> bad = {"256", "", "-1", "x", "99999", "0x1", "1e2", "3072"};
+    constexpr std::size_t kQuotedName = 3;
+    const auto csv = [](const std::vector<std::string>& cells, std::size_t shift,
+                        std::string_view ending, bool quotedUnit) {
+        std::string text = "Unit,Name,Soft Attack,Cost\r\n";
+        for (std::size_t at = 0; at < cells.size(); ++at) {
+            const std::string unit = std::to_string(at);
+            // One name in quotes, holding the separator and a quote, which leaves its row to
+            // the CSV reader; the rows after it are read in one pass again.
+            const std::string name = at == kQuotedName
+                                         ? "\"n,\"\"n\""
+                                         : std::string(1 + (at + shift) % kNameLength, 'n');
+            text += (quotedUnit ? "\"" + unit + "\"" : unit) + "," + name + "," + cells[at] + "," +
+                    cells[cells.size() - 1 - at];
+            text += at + 1 < cells.size() ? std::string_view("\r\n") : ending;
+        }
+        return text;
+    };
+    std::vector<std::string> goodCells;
+    for (const auto& [text, byte] : good)
+        goodCells.push_back(text);
+    std::vector<std::string> allCells = goodCells;
+    allCells.insert(allCells.end(), bad.begin(), bad.end());
+    for (std::size_t shift = 0; shift < kNameLength; ++shift) {
+        for (const std::string_view ending : {"\r\n", "\n", "\r", ""}) {
+            const Bytes plain = importUnitsFrom(csv(goodCells, shift, ending, false), file);
+            EXPECT_EQ(plain, importUnitsFrom(csv(goodCells, shift, ending, true), file));
+            EXPECT_EQ(plain,
+                      importUnitsFrom("\xEF\xBB\xBF" + csv(goodCells, shift, ending, false), file))
+                << "after UTF-8's byte-order mark";
+            EXPECT_EQ(decodeName(readUnitRecords(plain, "units").record(kQuotedName)), "n,\"n");
+            for (std::size_t at = 0; at < good.size(); ++at) {
+                const auto record = static_cast<std::size_t>(recordOffset(static_cast<int>(at)));
+                EXPECT_EQ(plain[record + field::kSoftAttack], good[at].second) << good[at].first;
+                EXPECT_EQ(plain[record + field::kCost], good[good.size() - 1 - at].second / 12)
+                    << good[good.size() - 1 - at].first;
+            }
+            const std::string refused =
+                errorOf([&] { (void)importUnitsFrom(csv(allCells, shift, ending, false), file); });
+            EXPECT_NE(refused.find("problems"), std::string::npos) << refused;
+            EXPECT_EQ(refused, errorOf([&] {
+                          (void)importUnitsFrom(csv(allCells, shift, ending, true), file);
+                      }));
+        }
+    }
+}
+
 TEST(Units, ARowAfterTheLastUnitAppendsItAndRaisesTheCount) {
     const Bytes file = smallFixture();
     const Bytes changed = importUnitsFrom("Unit,Name,Air Attack\n3,New,9\n", file);
