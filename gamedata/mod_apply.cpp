@@ -81,8 +81,11 @@ class EquipmentApply {
         return first;
     }
 
-    // The fields' final values in the file, and each mod's record of what it wrote.
+    // The fields' final values in the file, and each mod's record of what it wrote, field by
+    // field in the file's order.
     Bytes finish() {
+        std::sort(states_.begin(), states_.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
         for (const auto& [key, state] : states_) {
             if (state.writer < 0)
                 continue;
@@ -110,22 +113,41 @@ class EquipmentApply {
         return nullptr;
     }
 
+    // The state of a field, new ones as the file holds them: a table of every field of every
+    // unit points to it, as a mod of every unit looks up a million fields.
+    FieldState& stateOf(const FieldChange& change) {
+        const FieldKey key = keyOf(change.unit, change.field);
+        constexpr std::size_t kSlotsPerUnit = kRecordSize + 1; // the name, and each byte
+        const std::size_t slot = static_cast<std::size_t>(key.first) * kSlotsPerUnit +
+                                 static_cast<std::size_t>(key.second + 1);
+        if (stateAt_.size() <= slot)
+            stateAt_.resize(static_cast<std::size_t>(count_) * kSlotsPerUnit, -1);
+        int& at = stateAt_[slot];
+        if (at < 0) {
+            at = static_cast<int>(states_.size());
+            states_.emplace_back(
+                key, FieldState{fieldBytes(recordAt(file_, change.unit), change.field), -1, {}});
+        }
+        return states_[static_cast<std::size_t>(at)].second;
+    }
+
     ModEquipment& written(std::size_t index) { return *out_.written[index].equipment; }
 
     void applyField(std::size_t index, const ModInLoadOrder& mod, const FieldChange& change) {
-        const std::string where = mod.described + " line " + std::to_string(change.line) + ": ";
+        // The texts of a conflict, made only when there is one.
+        const auto where = [&] {
+            return mod.described + " line " + std::to_string(change.line) + ": ";
+        };
         if (change.unit >= count_) {
             out_.conflicts.push_back(
-                where + "unit " + std::to_string(change.unit) + " \"" + change.unitName +
+                where() + "unit " + std::to_string(change.unit) + " \"" + change.unitName +
                 "\" is not in the equipment file, which has " + std::to_string(count_) + " units");
             return;
         }
-        const FieldKey key = keyOf(change.unit, change.field);
-        auto [found, fresh] = states_.try_emplace(key);
-        FieldState& state = found->second;
-        if (fresh)
-            state.value = fieldBytes(recordAt(file_, change.unit), change.field);
-        const std::string field = unitText(change.unit, file_) + ": " + fieldCaption(change);
+        FieldState& state = stateOf(change);
+        const auto field = [&] {
+            return unitText(change.unit, file_) + ": " + fieldCaption(change);
+        };
         if (state.value == change.after)
             return;
         if (state.value == change.before) {
@@ -133,13 +155,14 @@ class EquipmentApply {
             return;
         }
         if (state.writer < 0) {
-            out_.conflicts.push_back(where + field + " is " + valueText(change.field, state.value) +
+            out_.conflicts.push_back(where() + field() + " is " +
+                                     valueText(change.field, state.value) +
                                      " in the installation, neither the mod's old value " +
                                      valueText(change.field, change.before) + " nor its new " +
                                      valueText(change.field, change.after));
             return;
         }
-        const std::string between = field + " " + valueText(change.field, state.writerBefore) +
+        const std::string between = field() + " " + valueText(change.field, state.writerBefore) +
                                     " -> " +
                                     out_.written[static_cast<std::size_t>(state.writer)].name +
                                     " " + valueText(change.field, state.value) + ", " +
@@ -158,7 +181,8 @@ class EquipmentApply {
     int count_;
     const ApplyChoices& choices_;
     ModApply& out_;
-    std::map<FieldKey, FieldState> states_;
+    std::vector<std::pair<FieldKey, FieldState>> states_;
+    std::vector<int> stateAt_; // for each field of each unit, its state's place, or -1
 };
 
 // One mod's action on a unit of a list.

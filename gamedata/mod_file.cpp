@@ -234,11 +234,11 @@ AppendedUnit readAppended(const JsonPlaces& json, const Node& node, int number) 
     if (json.integer(given, 0, kMaxCount) != number)
         json.fail(given, "appended units are numbered on from the base's units: this one is " +
                              std::to_string(number));
-    for (const auto& [key, value] : node.value->items()) {
-        if (key == "unit")
+    for (const JsonPlaces::Value* value : node.value->children) {
+        if (value->key == "unit")
             continue;
-        const Node member{&value, node.pointer + "/" + key};
-        const std::optional<const RecordField*> field = fieldNamed(key);
+        const Node member{value};
+        const std::optional<const RecordField*> field = fieldNamed(value->key);
         if (!field)
             json.fail(member, "no such field of a unit");
         setFieldBytes(unit.record, *field, readValue(json, member, *field));
@@ -421,12 +421,18 @@ ModEquipment readEquipmentSection(const JsonPlaces& json, const Node& node, bool
         equipment.base->size < static_cast<std::uint64_t>(recordOffset(equipment.units)))
         json.fail(units, "a base of " + std::to_string(equipment.base->size) +
                              " bytes cannot hold " + std::to_string(equipment.units) + " units");
-    std::set<std::pair<int, int>> changed;
+    // The fields seen, for each unit the name's place and then one for each byte's offset.
+    constexpr std::size_t kSlotsPerUnit = kRecordSize + 1;
+    std::vector<bool> changed(static_cast<std::size_t>(equipment.units) * kSlotsPerUnit);
     for (const Node& element : json.elements(json.member(node, "changes"))) {
         FieldChange change = readChange(json, element, equipment.units);
-        if (!changed.emplace(change.unit, change.field ? change.field->offset : -1).second)
+        const std::size_t slot =
+            static_cast<std::size_t>(change.unit) * kSlotsPerUnit +
+            static_cast<std::size_t>(change.field ? change.field->offset + 1 : 0);
+        if (changed[slot])
             json.fail(element, "unit " + std::to_string(change.unit) + "'s " +
                                    fieldCaption(change) + " is changed twice");
+        changed[slot] = true;
         equipment.changes.push_back(std::move(change));
     }
     const std::vector<Node> appended = json.elements(json.member(node, "appended"));
