@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <span>
 
 namespace kavrell::data {
 
@@ -84,18 +85,28 @@ class EquipmentApply {
     // The fields' final values in the file, and each mod's record of what it wrote, field by
     // field in the file's order.
     Bytes finish() {
-        std::sort(states_.begin(), states_.end(),
-                  [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (const auto& [key, state] : states_) {
+        const auto byKey = [](const auto& a, const auto& b) { return a.first < b.first; };
+        if (!std::is_sorted(states_.begin(), states_.end(), byKey))
+            std::sort(states_.begin(), states_.end(), byKey);
+        int named = -1; // the unit whose name `name` holds: a unit's fields come together
+        std::string name;
+        for (auto& [key, state] : states_) {
             if (state.writer < 0)
                 continue;
-            Record record = recordAt(file_, key.first);
-            const RecordField* field = fieldOf(key.second);
-            setFieldBytes(record, field, state.value);
-            putRecord(file_, key.first, record);
+            const auto [unit, offset] = key;
+            const RecordField* field = fieldOf(offset);
+            const auto record = static_cast<std::size_t>(recordOffset(unit));
+            if (file_.size() < record + kRecordSize)
+                file_.resize(record + kRecordSize, 0);
+            const std::size_t at = record + static_cast<std::size_t>(field ? offset : field::kName);
+            std::copy(state.value.begin(), state.value.end(),
+                      file_.begin() + static_cast<std::ptrdiff_t>(at));
+            if (unit != named) {
+                name = decodeName(recordAt(original_, unit));
+                named = unit;
+            }
             out_.written[static_cast<std::size_t>(state.writer)].equipment->changes.push_back(
-                {key.first, decodeName(recordAt(original_, key.first)), field, state.writerBefore,
-                 state.value, 0});
+                {unit, name, field, std::move(state.writerBefore), std::move(state.value), 0});
         }
         if (count_ != unitCount(file_, "the equipment file"))
             putCount(file_, count_);
@@ -107,10 +118,12 @@ class EquipmentApply {
 
   private:
     static const RecordField* fieldOf(int offset) {
-        for (const RecordField& field : recordFields())
-            if (field.offset == offset)
-                return &field;
-        return nullptr;
+        // Fields are in offset order: most of them are found at once.
+        const std::span<const RecordField> fields = recordFields();
+        const auto found = std::lower_bound(
+            fields.begin(), fields.end(), offset,
+            [](const RecordField& field, int wanted) { return field.offset < wanted; });
+        return found != fields.end() && found->offset == offset ? &*found : nullptr;
     }
 
     // The state of a field, new ones as the file holds them: a table of every field of every

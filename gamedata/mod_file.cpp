@@ -340,9 +340,18 @@ std::string valueText(const RecordField* field, const Bytes& bytes) {
 }
 
 std::string changeLine(const FieldChange& change) {
-    return "unit " + std::to_string(change.unit) + " \"" + change.unitName +
-           "\": " + fieldCaption(change) + " " + valueText(change.field, change.before) + " -> " +
-           valueText(change.field, change.after);
+    // Appended in place: a mod of every unit prints a line for each.
+    std::string line = "unit ";
+    appendJsonNumber(line, change.unit);
+    line += " \"";
+    line += change.unitName;
+    line += "\": ";
+    line += change.field ? change.field->caption : kNameCaption;
+    line += ' ';
+    appendValue(line, change.field, change.before);
+    line += " -> ";
+    appendValue(line, change.field, change.after);
+    return line;
 }
 
 std::string listChangeLine(const ListChange& change) {
