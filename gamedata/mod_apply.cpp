@@ -126,22 +126,21 @@ class EquipmentApply {
         return found != fields.end() && found->offset == offset ? &*found : nullptr;
     }
 
-    // The state of a field, new ones as the file holds them: a table of every field of every
-    // unit points to it, as a mod of every unit looks up a million fields.
+    // The state of a field, new ones as the file holds them: found among its unit's states, each
+    // unit holding a chain of them, as a mod of every unit looks up a million fields.
     FieldState& stateOf(const FieldChange& change) {
         const FieldKey key = keyOf(change.unit, change.field);
-        constexpr std::size_t kSlotsPerUnit = kRecordSize + 1; // the name, and each byte
-        const std::size_t slot = static_cast<std::size_t>(key.first) * kSlotsPerUnit +
-                                 static_cast<std::size_t>(key.second + 1);
-        if (stateAt_.size() <= slot)
-            stateAt_.resize(static_cast<std::size_t>(count_) * kSlotsPerUnit, -1);
-        int& at = stateAt_[slot];
-        if (at < 0) {
-            at = static_cast<int>(states_.size());
-            states_.emplace_back(
-                key, FieldState{fieldBytes(recordAt(file_, change.unit), change.field), -1, {}});
-        }
-        return states_[static_cast<std::size_t>(at)].second;
+        if (firstState_.size() <= static_cast<std::size_t>(change.unit))
+            firstState_.resize(static_cast<std::size_t>(count_), -1);
+        int& first = firstState_[static_cast<std::size_t>(change.unit)];
+        for (int at = first; at >= 0; at = nextState_[static_cast<std::size_t>(at)])
+            if (states_[static_cast<std::size_t>(at)].first == key)
+                return states_[static_cast<std::size_t>(at)].second;
+        nextState_.push_back(first);
+        first = static_cast<int>(states_.size());
+        states_.emplace_back(
+            key, FieldState{fieldBytes(recordAt(file_, change.unit), change.field), -1, {}});
+        return states_.back().second;
     }
 
     ModEquipment& written(std::size_t index) { return *out_.written[index].equipment; }
@@ -164,7 +163,9 @@ class EquipmentApply {
         if (state.value == change.after)
             return;
         if (state.value == change.before) {
-            state = {change.after, static_cast<int>(index), state.value};
+            state.writerBefore = std::move(state.value);
+            state.value = change.after;
+            state.writer = static_cast<int>(index);
             return;
         }
         if (state.writer < 0) {
@@ -195,7 +196,8 @@ class EquipmentApply {
     const ApplyChoices& choices_;
     ModApply& out_;
     std::vector<std::pair<FieldKey, FieldState>> states_;
-    std::vector<int> stateAt_; // for each field of each unit, its state's place, or -1
+    std::vector<int> firstState_; // for each unit, the place of its latest state, or -1
+    std::vector<int> nextState_;  // for each state, the place of its unit's one before, or -1
 };
 
 // One mod's action on a unit of a list.
