@@ -469,7 +469,7 @@ std::string JsonPlaces::pointerOf(const Node& node) {
     std::string pointer;
     for (auto step = way.rbegin(); step != way.rend(); ++step)
         pointer +=
-            "/" + ((*step)->parent->is_array() ? std::to_string((*step)->index) : (*step)->key);
+            "/" + ((*step)->parent->isArray() ? std::to_string((*step)->index) : (*step)->key);
     return pointer;
 }
 
@@ -486,7 +486,7 @@ void JsonPlaces::fail(const Node& node, const std::string& message) const {
 
 void JsonPlaces::checkObject(const Node& node,
                              std::initializer_list<std::string_view> allowed) const {
-    if (!node.value->is_object())
+    if (!node.value->isObject())
         fail(node, "an object {...} belongs here");
     for (const Value* member : node.value->children)
         if (std::find(allowed.begin(), allowed.end(), member->key) == allowed.end())
@@ -502,7 +502,7 @@ JsonPlaces::Node JsonPlaces::member(const Node& object, std::string_view key) co
 
 std::optional<JsonPlaces::Node> JsonPlaces::optionalMember(const Node& object,
                                                            std::string_view key) const {
-    if (!object.value->is_object())
+    if (!object.value->isObject())
         return std::nullopt;
     for (const Value* member : object.value->children)
         if (member->key == key)
@@ -511,7 +511,7 @@ std::optional<JsonPlaces::Node> JsonPlaces::optionalMember(const Node& object,
 }
 
 std::vector<JsonPlaces::Node> JsonPlaces::elements(const Node& array) const {
-    if (!array.value->is_array())
+    if (!array.value->isArray())
         fail(array, "a list [...] belongs here");
     std::vector<Node> nodes;
     nodes.reserve(array.value->children.size());

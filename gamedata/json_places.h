@@ -33,9 +33,9 @@ class JsonPlaces {
         std::vector<const Value*> children;       // in order; an object's members by key
         const nlohmann::json* original = nullptr; // the parser's value, when it read the text
 
-        [[nodiscard]] bool is_array() const { return kind == Kind::Array; }
-        [[nodiscard]] bool is_object() const { return kind == Kind::Object; }
-        [[nodiscard]] bool is_null() const { return kind == Kind::Null; }
+        [[nodiscard]] bool isArray() const { return kind == Kind::Array; }
+        [[nodiscard]] bool isObject() const { return kind == Kind::Object; }
+        [[nodiscard]] bool isNull() const { return kind == Kind::Null; }
     };
 
     struct Node {

@@ -170,7 +170,7 @@ BaseFile readBase(const JsonPlaces& json, const Node& node) {
 }
 
 Bytes readName(const JsonPlaces& json, const Node& node) {
-    if (node.value->is_array()) {
+    if (node.value->isArray()) {
         const std::vector<Node> bytes = json.elements(node);
         if (bytes.size() != static_cast<std::size_t>(kNameLength))
             json.fail(node, "a name given as bytes has " + std::to_string(kNameLength) +
@@ -227,7 +227,7 @@ FieldChange readChange(const JsonPlaces& json, const Node& node, int units) {
 }
 
 AppendedUnit readAppended(const JsonPlaces& json, const Node& node, int number) {
-    if (!node.value->is_object())
+    if (!node.value->isObject())
         json.fail(node, "an object {...} belongs here");
     AppendedUnit unit{number, newRecord(), json.lineOf(node)};
     const Node given = json.member(node, "unit");
@@ -257,7 +257,7 @@ std::vector<ListUnit> readListUnits(const JsonPlaces& json, const Node& node) {
         ListUnit unit{static_cast<int>(json.integer(json.member(element, "unit"), 0, kMaxSlotUnit)),
                       std::nullopt};
         const Node after = json.member(element, "after");
-        if (!after.value->is_null())
+        if (!after.value->isNull())
             unit.after = static_cast<int>(json.integer(after, 0, kMaxSlotUnit));
         units.push_back(unit);
     }
