@@ -4,8 +4,9 @@
 //   - writes back as a text that reads as the same mod, and writes back the same again;
 //   - applies to a small installation with conflicts, problems, or files whose unit count and
 //     lists the game can read, without any other exception.
-// The same text is read as a record of applied mods too. A crash, a hang or any other exception
-// is found by the fuzzer.
+// The same text is read as a record of applied mods too, and its JSON by the quick reader and by
+// the full parser alone, which must give the same values, lines and messages. A crash, a hang or
+// any other exception is found by the fuzzer.
 
 #include "formats/table_lists.h"
 #include "gamedata/mod_apply.h"
@@ -14,6 +15,7 @@
 #include "gamedata/unit_table.h"
 #include "platform/failure.h"
 #include "support/game_files.h"
+#include "support/json_readings.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -73,6 +75,7 @@ void readRecord(std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
+    check(test::readingsDiffer(text).empty());
     readAndApply(text);
     readRecord(text);
     return 0;

@@ -3,10 +3,18 @@
 
 #include "platform/failure.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <iterator>
+#include <map>
+#include <utility>
 
 namespace kavrell::data {
+
+using Json = nlohmann::json;
+using Value = JsonPlaces::Value;
+using Kind = Value::Kind;
 
 namespace {
 
@@ -49,7 +57,7 @@ struct Step {
     int index = -1;
 };
 
-std::string pointerOf(const std::vector<Step>& steps) {
+std::string pointerOfSteps(const std::vector<Step>& steps) {
     std::string pointer;
     for (const Step& step : steps)
         pointer += "/" + (step.inArray ? std::to_string(step.index) : step.key);
@@ -75,17 +83,292 @@ int lineAt(std::string_view text, std::size_t byte) {
     return 1 + static_cast<int>(std::count(text.begin(), end, '\n'));
 }
 
+// Reads the JSON that the mod files and the record are made of (objects, lists, whole numbers,
+// texts with the short escapes, true, false, null) about as fast as the text can be walked.
+// Anything else, right or wrong, it declines, and the full parser reads the text instead: its
+// messages name what is wrong, and it holds the rarer forms (\u escapes, fractions, a key given
+// twice). Lines are counted as the full parser's reading counts them, so both give the same.
+class PlainReader {
+  public:
+    PlainReader(std::string_view text, std::deque<Value>& values)
+        : at_(text.data()), end_(text.data() + text.size()), values_(values) {}
+
+    [[nodiscard]] bool read() {
+        // A byte order mark, which the full parser passes over, is left to it.
+        if (at_ != end_ && static_cast<unsigned char>(*at_) == 0xEF)
+            return false;
+        Value& root = values_.emplace_back();
+        skipSpace();
+        if (!readValue(root, 0))
+            return false;
+        skipSpace();
+        return at_ == end_;
+    }
+
+  private:
+    // Deeper documents are left to the full parser, which keeps no call per level.
+    static constexpr int kDeepest = 64;
+
+    void skipSpace() {
+        while (at_ != end_ && (*at_ == ' ' || *at_ == '\n' || *at_ == '\r' || *at_ == '\t')) {
+            if (*at_ == '\n')
+                ++line_;
+            ++at_;
+        }
+    }
+
+    bool take(char expected) {
+        if (at_ == end_ || *at_ != expected)
+            return false;
+        ++at_;
+        return true;
+    }
+
+    bool readValue(Value& value, int depth) {
+        if (at_ == end_)
+            return false;
+        switch (*at_) {
+        case '{':
+            return readObject(value, depth);
+        case '[':
+            return readArray(value, depth);
+        case '"':
+            value.kind = Kind::Text;
+            return readText(value.text);
+        case 't':
+            value.kind = Kind::Boolean;
+            value.truth = true;
+            return readWord("true");
+        case 'f':
+            value.kind = Kind::Boolean;
+            return readWord("false");
+        case 'n':
+            return readWord("null");
+        default:
+            value.kind = Kind::Number;
+            return readNumber(value);
+        }
+    }
+
+    bool readWord(std::string_view word) {
+        if (static_cast<std::size_t>(end_ - at_) < word.size() ||
+            std::string_view(at_, word.size()) != word)
+            return false;
+        at_ += word.size();
+        return true;
+    }
+
+    // A whole number of up to 18 digits, which no 64-bit integer overflows.
+    bool readNumber(Value& value) {
+        const bool negative = take('-');
+        const char* first = at_;
+        long long number = 0;
+        while (at_ != end_ && *at_ >= '0' && *at_ <= '9') {
+            if (at_ - first < 18) // a longer number is declined below, and must not overflow
+                number = number * 10 + (*at_ - '0');
+            ++at_;
+        }
+        const std::ptrdiff_t digits = at_ - first;
+        if (digits == 0 || digits > 18 || (*first == '0' && digits > 1))
+            return false;
+        if (at_ != end_ && (*at_ == '.' || *at_ == 'e' || *at_ == 'E'))
+            return false;
+        value.whole = true;
+        value.number = negative ? -number : number;
+        return true;
+    }
+
+    // The length of the UTF-8 sequence at `at`, or 0 when it is none (the ranges that the
+    // full parser accepts: no overlong form, no surrogate, nothing past U+10FFFF).
+    std::size_t sequenceLength(const char* at) const {
+        const auto byte = [&](std::ptrdiff_t offset) {
+            return at + offset < end_ ? static_cast<unsigned char>(at[offset]) : 0;
+        };
+        const auto follows = [&](std::ptrdiff_t offset, unsigned char low, unsigned char high) {
+            return byte(offset) >= low && byte(offset) <= high;
+        };
+        const unsigned char lead = byte(0);
+        if (lead >= 0xC2 && lead <= 0xDF)
+            return follows(1, 0x80, 0xBF) ? 2 : 0;
+        if (lead >= 0xE0 && lead <= 0xEF) {
+            const unsigned char low = lead == 0xE0 ? 0xA0 : 0x80;
+            const unsigned char high = lead == 0xED ? 0x9F : 0xBF;
+            return follows(1, low, high) && follows(2, 0x80, 0xBF) ? 3 : 0;
+        }
+        if (lead >= 0xF0 && lead <= 0xF4) {
+            const unsigned char low = lead == 0xF0 ? 0x90 : 0x80;
+            const unsigned char high = lead == 0xF4 ? 0x8F : 0xBF;
+            return follows(1, low, high) && follows(2, 0x80, 0xBF) && follows(3, 0x80, 0xBF) ? 4
+                                                                                             : 0;
+        }
+        return 0;
+    }
+
+    bool readText(std::string& text) {
+        ++at_; // the opening quote
+        for (;;) {
+            const char* run = at_;
+            while (at_ != end_ && *at_ != '"' && *at_ != '\\' &&
+                   static_cast<unsigned char>(*at_) >= 0x20 &&
+                   static_cast<unsigned char>(*at_) < 0x80)
+                ++at_;
+            text.append(run, at_);
+            if (at_ == end_)
+                return false;
+            const auto c = static_cast<unsigned char>(*at_);
+            if (c == '"') {
+                ++at_;
+                return true;
+            }
+            if (c == '\\') {
+                if (end_ - at_ < 2)
+                    return false;
+                constexpr std::string_view kEscaped = "\"\\/bfnrt";
+                constexpr std::string_view kMeant = "\"\\/\b\f\n\r\t";
+                const std::size_t which = kEscaped.find(at_[1]);
+                if (which == std::string_view::npos)
+                    return false; // \u and anything wrong
+                text += kMeant[which];
+                at_ += 2;
+                continue;
+            }
+            const std::size_t length = sequenceLength(at_);
+            if (length == 0)
+                return false; // a control character or no UTF-8
+            text.append(at_, length);
+            at_ += static_cast<std::ptrdiff_t>(length);
+        }
+    }
+
+    bool readObject(Value& object, int depth) {
+        object.kind = Kind::Object;
+        ++at_;
+        if (depth >= kDeepest)
+            return false;
+        skipSpace();
+        if (take('}'))
+            return true;
+        object.children.reserve(8); // the members of a change, at one allocation
+        for (;;) {
+            if (at_ == end_ || *at_ != '"')
+                return false;
+            Value& member = values_.emplace_back();
+            member.parent = &object;
+            if (!readText(member.key) || member.key.find('/') != std::string::npos)
+                return false;
+            member.line = line_;
+            skipSpace();
+            if (!take(':'))
+                return false;
+            skipSpace();
+            if (!readValue(member, depth + 1))
+                return false;
+            object.children.push_back(&member);
+            skipSpace();
+            if (take('}'))
+                break;
+            if (!take(','))
+                return false;
+            skipSpace();
+        }
+        // Members in the order of their keys, as the full parser's document holds them; a key
+        // given twice is left to it.
+        std::sort(object.children.begin(), object.children.end(),
+                  [](const Value* a, const Value* b) { return a->key < b->key; });
+        return std::adjacent_find(object.children.begin(), object.children.end(),
+                                  [](const Value* a, const Value* b) {
+                                      return a->key == b->key;
+                                  }) == object.children.end();
+    }
+
+    bool readArray(Value& array, int depth) {
+        array.kind = Kind::Array;
+        ++at_;
+        if (depth >= kDeepest)
+            return false;
+        skipSpace();
+        if (take(']'))
+            return true;
+        for (;;) {
+            Value& element = values_.emplace_back();
+            element.parent = &array;
+            element.index = static_cast<int>(array.children.size());
+            element.line = line_;
+            if (!readValue(element, depth + 1))
+                return false;
+            // The full parser reads one character past a number before it reports it.
+            if (element.kind == Kind::Number && at_ != end_ && *at_ == '\n')
+                element.line = line_ + 1;
+            array.children.push_back(&element);
+            skipSpace();
+            if (take(']'))
+                return true;
+            if (!take(','))
+                return false;
+            skipSpace();
+        }
+    }
+
+    const char* at_;
+    const char* end_;
+    int line_ = 1;
+    std::deque<Value>& values_;
+};
+
+Json jsonOf(const Value& value) {
+    switch (value.kind) {
+    case Kind::Null:
+        return nullptr;
+    case Kind::Boolean:
+        return value.truth;
+    case Kind::Number:
+        if (value.number >= 0)
+            return static_cast<std::uint64_t>(value.number);
+        return value.number;
+    case Kind::Text:
+        return value.text;
+    case Kind::Array: {
+        Json array = Json::array();
+        for (const Value* element : value.children)
+            array.push_back(jsonOf(*element));
+        return array;
+    }
+    case Kind::Object: {
+        Json object = Json::object();
+        for (const Value* member : value.children)
+            object[member->key] = jsonOf(*member);
+        return object;
+    }
+    }
+    return nullptr;
+}
+
 } // namespace
 
-JsonPlaces::JsonPlaces(std::string_view text, std::string described)
+JsonPlaces::JsonPlaces(std::string_view text, std::string described, Reading reading)
     : described_(std::move(described)) {
+    if (reading == Reading::ParserOnly || !readPlainly(text))
+        readWithParser(text);
+}
+
+JsonPlaces::~JsonPlaces() = default;
+
+bool JsonPlaces::readPlainly(std::string_view text) {
+    if (PlainReader(text, values_).read())
+        return true;
+    values_.clear();
+    return false;
+}
+
+void JsonPlaces::readWithParser(std::string_view text) {
     int line = 1;
     std::vector<Step> steps;
+    std::map<std::string, int> lines;
     // Every value inside an array is one element further; every value is placed on its line.
     const auto enter = [&] {
         if (!steps.empty() && steps.back().inArray) {
             ++steps.back().index;
-            lines_.emplace(pointerOf(steps), line);
+            lines.emplace(pointerOfSteps(steps), line);
         }
     };
     const Json::parser_callback_t placed = [&](int, Json::parse_event_t event, Json& parsed) {
@@ -97,7 +380,7 @@ JsonPlaces::JsonPlaces(std::string_view text, std::string described)
             break;
         case Json::parse_event_t::key:
             steps.back().key = parsed.get<std::string>();
-            lines_.emplace(pointerOf(steps), line);
+            lines.emplace(pointerOfSteps(steps), line);
             break;
         case Json::parse_event_t::value:
             enter();
@@ -109,9 +392,10 @@ JsonPlaces::JsonPlaces(std::string_view text, std::string described)
         }
         return true;
     };
+    document_ = std::make_unique<Json>();
     try {
-        document_ = Json::parse(CountingIterator(text.data(), &line),
-                                CountingIterator(text.data() + text.size(), &line), placed);
+        *document_ = Json::parse(CountingIterator(text.data(), &line),
+                                 CountingIterator(text.data() + text.size(), &line), placed);
     } catch (const Json::parse_error& error) {
         throw Failure(described_ + " line " + std::to_string(lineAt(text, error.byte)) +
                       " is not JSON: " + error.what() + "; nothing was written.");
@@ -121,23 +405,80 @@ JsonPlaces::JsonPlaces(std::string_view text, std::string described)
                       " holds a number out of every range: " + error.what() +
                       "; nothing was written.");
     }
-    lines_.emplace("", 1);
-}
-
-int JsonPlaces::lineOf(const Node& node) const {
-    std::string pointer = node.pointer;
-    for (;;) {
-        if (const auto found = lines_.find(pointer); found != lines_.end())
-            return found->second;
-        const std::size_t slash = pointer.rfind('/');
-        if (slash == std::string::npos)
-            return 1;
-        pointer.resize(slash);
+    lines.emplace("", 1);
+    // A value's line is its own pointer's, or the nearest one on the way to it that has one.
+    const auto lineOfPointer = [&lines](std::string pointer) {
+        for (;;) {
+            if (const auto found = lines.find(pointer); found != lines.end())
+                return found->second;
+            const std::size_t slash = pointer.rfind('/');
+            if (slash == std::string::npos)
+                return 1;
+            pointer.resize(slash);
+        }
+    };
+    // The document as values, level by level, without a call per level of nesting.
+    std::vector<std::pair<const Json*, Value*>> pending{{document_.get(), &values_.emplace_back()}};
+    while (!pending.empty()) {
+        const auto [json, value] = pending.back();
+        pending.pop_back();
+        value->original = json;
+        value->line = lineOfPointer(pointerOf({value}));
+        if (json->is_object() || json->is_array()) {
+            value->kind = json->is_object() ? Kind::Object : Kind::Array;
+            int index = 0;
+            for (const auto& [key, element] : json->items()) {
+                Value& child = values_.emplace_back();
+                child.parent = value;
+                if (json->is_object())
+                    child.key = key;
+                else
+                    child.index = index++;
+                value->children.push_back(&child);
+                pending.emplace_back(&element, &child);
+            }
+        } else if (json->is_number_unsigned()) {
+            value->kind = Kind::Number;
+            const auto number = json->get<std::uint64_t>();
+            value->whole = number <= static_cast<std::uint64_t>(INT64_MAX);
+            value->number = static_cast<long long>(number);
+        } else if (json->is_number()) {
+            value->kind = Kind::Number;
+            value->whole = json->is_number_integer();
+            value->number = value->whole ? json->get<long long>() : 0;
+        } else if (json->is_string()) {
+            value->kind = Kind::Text;
+            value->text = json->get<std::string>();
+        } else if (json->is_boolean()) {
+            value->kind = Kind::Boolean;
+            value->truth = json->get<bool>();
+        }
     }
 }
 
+std::string JsonPlaces::dump(const Value& value) const {
+    if (value.original)
+        return value.original->dump();
+    return jsonOf(value).dump();
+}
+
+std::string JsonPlaces::pointerOf(const Node& node) {
+    std::vector<const Value*> way;
+    for (const Value* value = node.value; value->parent; value = value->parent)
+        way.push_back(value);
+    std::string pointer;
+    for (auto step = way.rbegin(); step != way.rend(); ++step)
+        pointer +=
+            "/" + ((*step)->parent->isArray() ? std::to_string((*step)->index) : (*step)->key);
+    return pointer;
+}
+
+int JsonPlaces::lineOf(const Node& node) const {
+    return node.value->line;
+}
+
 void JsonPlaces::fail(const Node& node, const std::string& message) const {
-    const std::string key = keyOf(node.pointer);
+    const std::string key = keyOf(pointerOf(node));
     throw Failure(described_ + " line " + std::to_string(lineOf(node)) +
                   (key.empty() ? "" : ", key \"" + key + "\"") + ": " + message +
                   "; nothing was written.");
@@ -145,11 +486,11 @@ void JsonPlaces::fail(const Node& node, const std::string& message) const {
 
 void JsonPlaces::checkObject(const Node& node,
                              std::initializer_list<std::string_view> allowed) const {
-    if (!node.value->is_object())
+    if (!node.value->isObject())
         fail(node, "an object {...} belongs here");
-    for (const auto& [key, value] : node.value->items())
-        if (std::find(allowed.begin(), allowed.end(), key) == allowed.end())
-            fail({&value, node.pointer + "/" + key}, "no such key belongs here");
+    for (const Value* member : node.value->children)
+        if (std::find(allowed.begin(), allowed.end(), member->key) == allowed.end())
+            fail({member}, "no such key belongs here");
 }
 
 JsonPlaces::Node JsonPlaces::member(const Node& object, std::string_view key) const {
@@ -161,37 +502,37 @@ JsonPlaces::Node JsonPlaces::member(const Node& object, std::string_view key) co
 
 std::optional<JsonPlaces::Node> JsonPlaces::optionalMember(const Node& object,
                                                            std::string_view key) const {
-    const auto found = object.value->find(key);
-    if (found == object.value->end())
+    if (!object.value->isObject())
         return std::nullopt;
-    return Node{&*found, object.pointer + "/" + std::string(key)};
+    for (const Value* member : object.value->children)
+        if (member->key == key)
+            return Node{member};
+    return std::nullopt;
 }
 
 std::vector<JsonPlaces::Node> JsonPlaces::elements(const Node& array) const {
-    if (!array.value->is_array())
+    if (!array.value->isArray())
         fail(array, "a list [...] belongs here");
     std::vector<Node> nodes;
-    for (std::size_t at = 0; at < array.value->size(); ++at)
-        nodes.push_back({&(*array.value)[at], array.pointer + "/" + std::to_string(at)});
+    nodes.reserve(array.value->children.size());
+    for (const Value* element : array.value->children)
+        nodes.push_back({element});
     return nodes;
 }
 
 long long JsonPlaces::integer(const Node& node, long long lowest, long long highest) const {
-    const Json& value = *node.value;
-    // An unsigned number is checked as one, so that a huge one never wraps into the range.
-    const bool whole = value.is_number_unsigned()
-                           ? value.get<std::uint64_t>() <= static_cast<std::uint64_t>(highest)
-                           : value.is_number_integer();
-    if (!whole || value.get<long long>() < lowest || value.get<long long>() > highest)
-        fail(node, value.dump() + " is not a whole number from " + std::to_string(lowest) + " to " +
+    const Value& value = *node.value;
+    if (value.kind != Kind::Number || !value.whole || value.number < lowest ||
+        value.number > highest)
+        fail(node, dump(value) + " is not a whole number from " + std::to_string(lowest) + " to " +
                        std::to_string(highest));
-    return value.get<long long>();
+    return value.number;
 }
 
 std::string JsonPlaces::text(const Node& node) const {
-    if (!node.value->is_string())
-        fail(node, node.value->dump() + " is not a text in quotes");
-    return node.value->get<std::string>();
+    if (node.value->kind != Kind::Text)
+        fail(node, dump(*node.value) + " is not a text in quotes");
+    return node.value->text;
 }
 
 } // namespace kavrell::data

@@ -3,9 +3,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include <cstdint>
+#include <deque>
 #include <initializer_list>
-#include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,18 +18,42 @@ namespace kavrell::data {
 // naming its line and key: `"a.json" line 7, key "new": 300 is not a value of Soft Attack`.
 class JsonPlaces {
   public:
-    using Json = nlohmann::json;
+    // One value of the document, where it lies and the way to it from the document's root.
+    struct Value {
+        enum class Kind { Null, Boolean, Number, Text, Array, Object };
+        Kind kind = Kind::Null;
+        int line = 1;                  // of its key, or for an element where it was read
+        const Value* parent = nullptr; // nothing: the root
+        std::string key;               // a member's key
+        int index = -1;                // an element's number in its list
+        bool truth = false;
+        bool whole = false; // a number that is a whole one, as `number`
+        long long number = 0;
+        std::string text;
+        std::vector<const Value*> children;       // in order; an object's members by key
+        const nlohmann::json* original = nullptr; // the parser's value, when it read the text
 
-    // One value of the document and where it lies.
-    struct Node {
-        const Json* value;
-        std::string pointer; // "/equipment/changes/3/new"
+        [[nodiscard]] bool isArray() const { return kind == Kind::Array; }
+        [[nodiscard]] bool isObject() const { return kind == Kind::Object; }
+        [[nodiscard]] bool isNull() const { return kind == Kind::Null; }
     };
 
-    // Throws Failure naming the line when the text is no JSON.
-    JsonPlaces(std::string_view text, std::string described);
+    struct Node {
+        const Value* value;
+    };
 
-    [[nodiscard]] Node root() const { return {&document_, ""}; }
+    // How the text is read: by the quick reader of the shapes these files have, falling back
+    // to the full parser for anything else; or by the full parser alone, which the quick reader
+    // is checked against.
+    enum class Reading { Quickest, ParserOnly };
+
+    // Throws Failure naming the line when the text is no JSON.
+    JsonPlaces(std::string_view text, std::string described, Reading reading = Reading::Quickest);
+    ~JsonPlaces();
+    JsonPlaces(const JsonPlaces&) = delete;
+    JsonPlaces& operator=(const JsonPlaces&) = delete;
+
+    [[nodiscard]] Node root() const { return {&values_.front()}; }
     [[noreturn]] void fail(const Node& node, const std::string& message) const;
 
     // An object with only these keys; a key it must hold; one it may hold.
@@ -41,11 +66,19 @@ class JsonPlaces {
     [[nodiscard]] long long integer(const Node& node, long long lowest, long long highest) const;
     [[nodiscard]] std::string text(const Node& node) const;
     [[nodiscard]] int lineOf(const Node& node) const;
+    // "/equipment/changes/3/new"
+    [[nodiscard]] static std::string pointerOf(const Node& node);
+    // Every value, the root first.
+    [[nodiscard]] const std::deque<Value>& values() const { return values_; }
 
   private:
-    Json document_;
+    bool readPlainly(std::string_view text);
+    void readWithParser(std::string_view text);
+    [[nodiscard]] std::string dump(const Value& value) const;
+
+    std::deque<Value> values_;
+    std::unique_ptr<nlohmann::json> document_; // the parser's, kept for what messages quote of it
     std::string described_;
-    std::map<std::string, int> lines_;
 };
 
 } // namespace kavrell::data

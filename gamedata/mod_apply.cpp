@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <span>
 
 namespace kavrell::data {
 
@@ -81,18 +82,31 @@ class EquipmentApply {
         return first;
     }
 
-    // The fields' final values in the file, and each mod's record of what it wrote.
+    // The fields' final values in the file, and each mod's record of what it wrote, field by
+    // field in the file's order.
     Bytes finish() {
-        for (const auto& [key, state] : states_) {
+        const auto byKey = [](const auto& a, const auto& b) { return a.first < b.first; };
+        if (!std::is_sorted(states_.begin(), states_.end(), byKey))
+            std::sort(states_.begin(), states_.end(), byKey);
+        int named = -1; // the unit whose name `name` holds: a unit's fields come together
+        std::string name;
+        for (auto& [key, state] : states_) {
             if (state.writer < 0)
                 continue;
-            Record record = recordAt(file_, key.first);
-            const RecordField* field = fieldOf(key.second);
-            setFieldBytes(record, field, state.value);
-            putRecord(file_, key.first, record);
+            const auto [unit, offset] = key;
+            const RecordField* field = fieldOf(offset);
+            const auto record = static_cast<std::size_t>(recordOffset(unit));
+            if (file_.size() < record + kRecordSize)
+                file_.resize(record + kRecordSize, 0);
+            const std::size_t at = record + static_cast<std::size_t>(field ? offset : field::kName);
+            std::copy(state.value.begin(), state.value.end(),
+                      file_.begin() + static_cast<std::ptrdiff_t>(at));
+            if (unit != named) {
+                name = decodeName(recordAt(original_, unit));
+                named = unit;
+            }
             out_.written[static_cast<std::size_t>(state.writer)].equipment->changes.push_back(
-                {key.first, decodeName(recordAt(original_, key.first)), field, state.writerBefore,
-                 state.value, 0});
+                {unit, name, field, std::move(state.writerBefore), std::move(state.value), 0});
         }
         if (count_ != unitCount(file_, "the equipment file"))
             putCount(file_, count_);
@@ -104,42 +118,65 @@ class EquipmentApply {
 
   private:
     static const RecordField* fieldOf(int offset) {
-        for (const RecordField& field : recordFields())
-            if (field.offset == offset)
-                return &field;
-        return nullptr;
+        // Fields are in offset order: most of them are found at once.
+        const std::span<const RecordField> fields = recordFields();
+        const auto found = std::lower_bound(
+            fields.begin(), fields.end(), offset,
+            [](const RecordField& field, int wanted) { return field.offset < wanted; });
+        return found != fields.end() && found->offset == offset ? &*found : nullptr;
+    }
+
+    // The state of a field, new ones as the file holds them: found among its unit's states, each
+    // unit holding a chain of them, as a mod of every unit looks up a million fields.
+    FieldState& stateOf(const FieldChange& change) {
+        const FieldKey key = keyOf(change.unit, change.field);
+        if (firstState_.size() <= static_cast<std::size_t>(change.unit))
+            firstState_.resize(static_cast<std::size_t>(count_), -1);
+        int& first = firstState_[static_cast<std::size_t>(change.unit)];
+        for (int at = first; at >= 0; at = nextState_[static_cast<std::size_t>(at)])
+            if (states_[static_cast<std::size_t>(at)].first == key)
+                return states_[static_cast<std::size_t>(at)].second;
+        nextState_.push_back(first);
+        first = static_cast<int>(states_.size());
+        states_.emplace_back(
+            key, FieldState{fieldBytes(recordAt(file_, change.unit), change.field), -1, {}});
+        return states_.back().second;
     }
 
     ModEquipment& written(std::size_t index) { return *out_.written[index].equipment; }
 
     void applyField(std::size_t index, const ModInLoadOrder& mod, const FieldChange& change) {
-        const std::string where = mod.described + " line " + std::to_string(change.line) + ": ";
+        // The texts of a conflict, made only when there is one.
+        const auto where = [&] {
+            return mod.described + " line " + std::to_string(change.line) + ": ";
+        };
         if (change.unit >= count_) {
             out_.conflicts.push_back(
-                where + "unit " + std::to_string(change.unit) + " \"" + change.unitName +
+                where() + "unit " + std::to_string(change.unit) + " \"" + change.unitName +
                 "\" is not in the equipment file, which has " + std::to_string(count_) + " units");
             return;
         }
-        const FieldKey key = keyOf(change.unit, change.field);
-        auto [found, fresh] = states_.try_emplace(key);
-        FieldState& state = found->second;
-        if (fresh)
-            state.value = fieldBytes(recordAt(file_, change.unit), change.field);
-        const std::string field = unitText(change.unit, file_) + ": " + fieldCaption(change);
+        FieldState& state = stateOf(change);
+        const auto field = [&] {
+            return unitText(change.unit, file_) + ": " + fieldCaption(change);
+        };
         if (state.value == change.after)
             return;
         if (state.value == change.before) {
-            state = {change.after, static_cast<int>(index), state.value};
+            state.writerBefore = std::move(state.value);
+            state.value = change.after;
+            state.writer = static_cast<int>(index);
             return;
         }
         if (state.writer < 0) {
-            out_.conflicts.push_back(where + field + " is " + valueText(change.field, state.value) +
+            out_.conflicts.push_back(where() + field() + " is " +
+                                     valueText(change.field, state.value) +
                                      " in the installation, neither the mod's old value " +
                                      valueText(change.field, change.before) + " nor its new " +
                                      valueText(change.field, change.after));
             return;
         }
-        const std::string between = field + " " + valueText(change.field, state.writerBefore) +
+        const std::string between = field() + " " + valueText(change.field, state.writerBefore) +
                                     " -> " +
                                     out_.written[static_cast<std::size_t>(state.writer)].name +
                                     " " + valueText(change.field, state.value) + ", " +
@@ -158,7 +195,9 @@ class EquipmentApply {
     int count_;
     const ApplyChoices& choices_;
     ModApply& out_;
-    std::map<FieldKey, FieldState> states_;
+    std::vector<std::pair<FieldKey, FieldState>> states_;
+    std::vector<int> firstState_; // for each unit, the place of its latest state, or -1
+    std::vector<int> nextState_;  // for each state, the place of its unit's one before, or -1
 };
 
 // One mod's action on a unit of a list.

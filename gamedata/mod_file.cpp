@@ -3,6 +3,7 @@
 #include "gamedata/mod_file.h"
 
 #include "formats/purchase_table.h"
+#include "gamedata/json_text.h"
 #include "platform/charset.h"
 #include "platform/failure.h"
 
@@ -16,7 +17,6 @@ namespace kavrell::data {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
 using Node = JsonPlaces::Node;
 
 constexpr std::string_view kFormat = "kavrell-data mod";
@@ -24,54 +24,130 @@ constexpr std::string_view kNameCaption = "Name";
 constexpr long long kLargestSize = 1LL << 40;
 constexpr std::size_t kChecksumDigits = 32;
 
-std::string spaces(int indent) {
-    return std::string(static_cast<std::size_t>(indent), ' ');
-}
-
 // A name's bytes as text when they are the text and zeros after it, as the editor writes them;
 // otherwise the 20 bytes themselves, so that no byte is lost.
-Json nameJson(const Bytes& bytes) {
+void appendName(std::string& out, const Bytes& bytes) {
     Record record{};
     std::copy(bytes.begin(), bytes.end(), record.begin());
     const std::string text = decodeName(record);
     Bytes again = encodeText(text);
     again.resize(kNameLength, 0);
-    if (again == bytes)
-        return text;
-    return bytes;
+    if (again == bytes) {
+        appendJsonText(out, text);
+        return;
+    }
+    const char* separator = "[";
+    for (const std::uint8_t byte : bytes) {
+        out += separator;
+        appendJsonNumber(out, byte);
+        separator = ",";
+    }
+    out += bytes.empty() ? "[]" : "]";
 }
 
-Json valueJson(const RecordField* field, const Bytes& bytes) {
+void appendValue(std::string& out, const RecordField* field, const Bytes& bytes) {
     if (!field)
-        return nameJson(bytes);
-    return shownValue(*field, bytes[0]);
+        appendName(out, bytes);
+    else
+        appendJsonNumber(out, shownValue(*field, bytes[0]));
 }
 
-Json baseJson(const BaseFile& base) {
-    return Json{{"size", base.size}, {kChecksumKey, base.checksum}};
+void appendBase(std::string& out, const BaseFile& base) {
+    out += "{\"size\":";
+    appendJsonNumber(out, static_cast<long long>(base.size));
+    out += ',';
+    appendJsonKey(out, kChecksumKey);
+    appendJsonText(out, base.checksum);
+    out += '}';
 }
 
-Json listUnitsJson(const std::vector<ListUnit>& units) {
-    Json list = Json::array();
-    for (const ListUnit& unit : units)
-        list.push_back(
-            Json{{"unit", unit.unit}, {"after", unit.after ? Json(*unit.after) : Json(nullptr)}});
-    return list;
+void appendListUnits(std::string& out, const std::vector<ListUnit>& units) {
+    out += '[';
+    for (std::size_t at = 0; at < units.size(); ++at) {
+        out += at == 0 ? "{\"unit\":" : ",{\"unit\":";
+        appendJsonNumber(out, units[at].unit);
+        out += ",\"after\":";
+        if (units[at].after)
+            appendJsonNumber(out, *units[at].after);
+        else
+            out += "null";
+        out += '}';
+    }
+    out += ']';
+}
+
+void appendChange(std::string& out, const FieldChange& change) {
+    out += "{\"unit\":";
+    appendJsonNumber(out, change.unit);
+    out += ",\"name\":";
+    appendJsonText(out, change.unitName);
+    out += ",\"field\":";
+    appendJsonText(out, fieldCaption(change));
+    out += ",\"old\":";
+    appendValue(out, change.field, change.before);
+    out += ",\"new\":";
+    appendValue(out, change.field, change.after);
+    out += '}';
+}
+
+void appendAppended(std::string& out, const AppendedUnit& unit) {
+    out += "{\"unit\":";
+    appendJsonNumber(out, unit.unit);
+    out += ',';
+    appendJsonKey(out, kNameCaption);
+    appendValue(out, nullptr, fieldBytes(unit.record, nullptr));
+    for (const RecordField& field : recordFields()) {
+        out += ',';
+        appendJsonKey(out, field.caption);
+        appendJsonNumber(out,
+                         shownValue(field, unit.record[static_cast<std::size_t>(field.offset)]));
+    }
+    out += '}';
+}
+
+void appendListChange(std::string& out, const ListChange& change) {
+    out += "{\"list\":";
+    appendJsonNumber(out, change.list);
+    out += ",\"country\":";
+    appendJsonText(out, kCountryCaptions[countryOfList(change.list)]);
+    out += ",\"type\":";
+    appendJsonText(out, kTypeCaptions[typeOfList(change.list)]);
+    out += ",\"added\":";
+    appendListUnits(out, change.added);
+    out += ",\"removed\":";
+    appendListUnits(out, change.removed);
+    out += '}';
+}
+
+void appendSpaces(std::string& out, int indent) {
+    out.append(static_cast<std::size_t>(indent), ' ');
 }
 
 // `"key": [` and its elements one a line, then `]`.
-std::string linesOf(std::string_view key, const std::vector<Json>& elements, int indent) {
-    if (elements.empty())
-        return spaces(indent) + "\"" + std::string(key) + "\": []";
-    std::string text = spaces(indent) + "\"" + std::string(key) + "\": [\n";
-    for (std::size_t at = 0; at < elements.size(); ++at)
-        text +=
-            spaces(indent + 2) + elements[at].dump() + (at + 1 < elements.size() ? ",\n" : "\n");
-    return text + spaces(indent) + "]";
+template <typename Element, typename AppendElement>
+void appendLines(std::string& out, std::string_view key, const std::vector<Element>& elements,
+                 int indent, AppendElement appendElement) {
+    appendSpaces(out, indent);
+    appendJsonText(out, key);
+    if (elements.empty()) {
+        out += ": []";
+        return;
+    }
+    out += ": [\n";
+    for (std::size_t at = 0; at < elements.size(); ++at) {
+        appendSpaces(out, indent + 2);
+        appendElement(out, elements[at]);
+        out += at + 1 < elements.size() ? ",\n" : "\n";
+    }
+    appendSpaces(out, indent);
+    out += ']';
 }
 
-std::string memberLine(std::string_view key, const Json& value, int indent) {
-    return spaces(indent) + "\"" + std::string(key) + "\": " + value.dump();
+// `"key": ` on its line, indented.
+void appendMemberKey(std::string& out, std::string_view key, int indent) {
+    appendSpaces(out, indent);
+    appendJsonText(out, key);
+    out += ": ";
 }
 
 // Reading back.
@@ -94,7 +170,7 @@ BaseFile readBase(const JsonPlaces& json, const Node& node) {
 }
 
 Bytes readName(const JsonPlaces& json, const Node& node) {
-    if (node.value->is_array()) {
+    if (node.value->isArray()) {
         const std::vector<Node> bytes = json.elements(node);
         if (bytes.size() != static_cast<std::size_t>(kNameLength))
             json.fail(node, "a name given as bytes has " + std::to_string(kNameLength) +
@@ -151,18 +227,18 @@ FieldChange readChange(const JsonPlaces& json, const Node& node, int units) {
 }
 
 AppendedUnit readAppended(const JsonPlaces& json, const Node& node, int number) {
-    if (!node.value->is_object())
+    if (!node.value->isObject())
         json.fail(node, "an object {...} belongs here");
     AppendedUnit unit{number, newRecord(), json.lineOf(node)};
     const Node given = json.member(node, "unit");
     if (json.integer(given, 0, kMaxCount) != number)
         json.fail(given, "appended units are numbered on from the base's units: this one is " +
                              std::to_string(number));
-    for (const auto& [key, value] : node.value->items()) {
-        if (key == "unit")
+    for (const JsonPlaces::Value* value : node.value->children) {
+        if (value->key == "unit")
             continue;
-        const Node member{&value, node.pointer + "/" + key};
-        const std::optional<const RecordField*> field = fieldNamed(key);
+        const Node member{value};
+        const std::optional<const RecordField*> field = fieldNamed(value->key);
         if (!field)
             json.fail(member, "no such field of a unit");
         setFieldBytes(unit.record, *field, readValue(json, member, *field));
@@ -181,7 +257,7 @@ std::vector<ListUnit> readListUnits(const JsonPlaces& json, const Node& node) {
         ListUnit unit{static_cast<int>(json.integer(json.member(element, "unit"), 0, kMaxSlotUnit)),
                       std::nullopt};
         const Node after = json.member(element, "after");
-        if (!after.value->is_null())
+        if (!after.value->isNull())
             unit.after = static_cast<int>(json.integer(after, 0, kMaxSlotUnit));
         units.push_back(unit);
     }
@@ -258,13 +334,24 @@ std::string fieldCaption(const FieldChange& change) {
 }
 
 std::string valueText(const RecordField* field, const Bytes& bytes) {
-    return valueJson(field, bytes).dump();
+    std::string text;
+    appendValue(text, field, bytes);
+    return text;
 }
 
 std::string changeLine(const FieldChange& change) {
-    return "unit " + std::to_string(change.unit) + " \"" + change.unitName +
-           "\": " + fieldCaption(change) + " " + valueText(change.field, change.before) + " -> " +
-           valueText(change.field, change.after);
+    // Appended in place: a mod of every unit prints a line for each.
+    std::string line = "unit ";
+    appendJsonNumber(line, change.unit);
+    line += " \"";
+    line += change.unitName;
+    line += "\": ";
+    line += change.field ? change.field->caption : kNameCaption;
+    line += ' ';
+    appendValue(line, change.field, change.before);
+    line += " -> ";
+    appendValue(line, change.field, change.after);
+    return line;
 }
 
 std::string listChangeLine(const ListChange& change) {
@@ -279,53 +366,53 @@ std::string listChangeLine(const ListChange& change) {
 }
 
 std::string equipmentSectionText(const ModEquipment& equipment, int indent) {
-    std::vector<Json> changes;
-    for (const FieldChange& change : equipment.changes)
-        changes.push_back(Json{{"unit", change.unit},
-                               {"name", change.unitName},
-                               {"field", fieldCaption(change)},
-                               {"old", valueJson(change.field, change.before)},
-                               {"new", valueJson(change.field, change.after)}});
-    std::vector<Json> appended;
-    for (const AppendedUnit& unit : equipment.appended) {
-        Json json{{"unit", unit.unit},
-                  {kNameCaption, valueJson(nullptr, fieldBytes(unit.record, nullptr))}};
-        for (const RecordField& field : recordFields())
-            json[field.caption] = valueJson(&field, fieldBytes(unit.record, &field));
-        appended.push_back(std::move(json));
-    }
     const int inner = indent + 2;
     std::string text = "{\n";
-    if (equipment.base)
-        text += memberLine("base", baseJson(*equipment.base), inner) + ",\n";
-    text += memberLine("units", equipment.units, inner) + ",\n";
-    text += linesOf("changes", changes, inner) + ",\n";
-    text += linesOf("appended", appended, inner) + "\n";
-    return text + spaces(indent) + "}";
+    // About a hundred bytes a line.
+    text.reserve(128 * (equipment.changes.size() + equipment.appended.size() * 8) + 256);
+    if (equipment.base) {
+        appendMemberKey(text, "base", inner);
+        appendBase(text, *equipment.base);
+        text += ",\n";
+    }
+    appendMemberKey(text, "units", inner);
+    appendJsonNumber(text, equipment.units);
+    text += ",\n";
+    appendLines(text, "changes", equipment.changes, inner, appendChange);
+    text += ",\n";
+    appendLines(text, "appended", equipment.appended, inner, appendAppended);
+    text += "\n";
+    appendSpaces(text, indent);
+    return text + "}";
 }
 
 std::string gameSectionText(const ModGame& game, int indent) {
-    std::vector<Json> lists;
-    for (const ListChange& change : game.lists)
-        lists.push_back(Json{{"list", change.list},
-                             {"country", kCountryCaptions[countryOfList(change.list)]},
-                             {"type", kTypeCaptions[typeOfList(change.list)]},
-                             {"added", listUnitsJson(change.added)},
-                             {"removed", listUnitsJson(change.removed)}});
     const int inner = indent + 2;
     std::string text = "{\n";
-    if (game.base)
-        text += memberLine("base", baseJson(*game.base), inner) + ",\n";
-    text += linesOf("lists", lists, inner) + "\n";
-    return text + spaces(indent) + "}";
+    if (game.base) {
+        appendMemberKey(text, "base", inner);
+        appendBase(text, *game.base);
+        text += ",\n";
+    }
+    appendLines(text, "lists", game.lists, inner, appendListChange);
+    text += "\n";
+    appendSpaces(text, indent);
+    return text + "}";
 }
 
 std::string modText(const Mod& mod) {
     std::string text = "{\n";
-    text += memberLine("format", kFormat, 2) + ",\n";
-    text += memberLine("version", kModVersion, 2) + ",\n";
-    text += memberLine("name", mod.name, 2) + ",\n";
-    text += memberLine("description", mod.description, 2);
+    appendMemberKey(text, "format", 2);
+    appendJsonText(text, kFormat);
+    text += ",\n";
+    appendMemberKey(text, "version", 2);
+    appendJsonNumber(text, kModVersion);
+    text += ",\n";
+    appendMemberKey(text, "name", 2);
+    appendJsonText(text, mod.name);
+    text += ",\n";
+    appendMemberKey(text, "description", 2);
+    appendJsonText(text, mod.description);
     if (mod.equipment)
         text += ",\n  \"equipment\": " + equipmentSectionText(*mod.equipment, 2);
     if (mod.game)
@@ -343,12 +430,18 @@ ModEquipment readEquipmentSection(const JsonPlaces& json, const Node& node, bool
         equipment.base->size < static_cast<std::uint64_t>(recordOffset(equipment.units)))
         json.fail(units, "a base of " + std::to_string(equipment.base->size) +
                              " bytes cannot hold " + std::to_string(equipment.units) + " units");
-    std::set<std::pair<int, int>> changed;
+    // The fields seen, for each unit the name's place and then one for each byte's offset.
+    constexpr std::size_t kSlotsPerUnit = kRecordSize + 1;
+    std::vector<bool> changed(static_cast<std::size_t>(equipment.units) * kSlotsPerUnit);
     for (const Node& element : json.elements(json.member(node, "changes"))) {
         FieldChange change = readChange(json, element, equipment.units);
-        if (!changed.emplace(change.unit, change.field ? change.field->offset : -1).second)
+        const std::size_t slot =
+            static_cast<std::size_t>(change.unit) * kSlotsPerUnit +
+            static_cast<std::size_t>(change.field ? change.field->offset + 1 : 0);
+        if (changed[slot])
             json.fail(element, "unit " + std::to_string(change.unit) + "'s " +
                                    fieldCaption(change) + " is changed twice");
+        changed[slot] = true;
         equipment.changes.push_back(std::move(change));
     }
     const std::vector<Node> appended = json.elements(json.member(node, "appended"));

@@ -9,6 +9,7 @@
 #include "platform/failure.h"
 
 #include <algorithm>
+#include <span>
 
 namespace kavrell::data {
 
@@ -28,13 +29,17 @@ ModEquipment equipmentChanges(const FileChange& files) {
         if (before == after)
             continue;
         const std::string name = decodeName(before);
-        if (fieldBytes(before, nullptr) != fieldBytes(after, nullptr))
+        const auto nameAt = [](const Record& record) {
+            return std::span(record).subspan(field::kName, kNameLength);
+        };
+        if (!std::ranges::equal(nameAt(before), nameAt(after)))
             mod.changes.push_back(
                 {unit, name, nullptr, fieldBytes(before, nullptr), fieldBytes(after, nullptr), 0});
-        for (const RecordField& field : recordFields())
-            if (fieldBytes(before, &field) != fieldBytes(after, &field))
-                mod.changes.push_back(
-                    {unit, name, &field, fieldBytes(before, &field), fieldBytes(after, &field), 0});
+        for (const RecordField& field : recordFields()) {
+            const auto at = static_cast<std::size_t>(field.offset);
+            if (before[at] != after[at])
+                mod.changes.push_back({unit, name, &field, {before[at]}, {after[at]}, 0});
+        }
     }
     for (int unit = original.count; unit < changed.count; ++unit)
         mod.appended.push_back({unit, changed.record(unit), 0});
