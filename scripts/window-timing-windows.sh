@@ -51,4 +51,4 @@ bench=build-bench/bench/kavrell-bench
 echo "The Qt window's same clicks (with its view), $bench:"
 QT_QPA_PLATFORM=offscreen "$bench" --benchmark_color=false \
     --benchmark_filter='^(List Equipment Units|List Units in Game|Read Files)/(demo|maximal)/view/' |
-    grep '/view'
+    sed 's/\x1b\[[0-9;]*m//g' | grep '/view'
