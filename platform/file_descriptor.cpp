@@ -7,6 +7,8 @@
 #ifdef _WIN32
 #include <io.h>
 #include <sys/stat.h>
+#include <windows.h>
+#include <winternl.h>
 #else
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,6 +27,52 @@ std::optional<std::string> notAFile(bool directory, bool regular, bool pipe) {
         return "it is a pipe (FIFO), not a file";
     return "it is not a regular file";
 }
+
+#ifdef _WIN32
+// The system's own read and write at an offset, one call each, as pread and pwrite are
+// elsewhere. The C runtime's seek and read are two calls, each a switch into Wine's Unix side
+// under Wine: a single-byte read there took 4.4 microseconds of processor time that way, 3.5
+// this way (pread on Linux: 1.8). Looked up by name: the headers for programs declare neither.
+// ReadFile with an OVERLAPPED offset is one call too, but under Wine it took 20 times as long.
+using AtOffset = LONG(NTAPI*)(HANDLE file, HANDLE event, PIO_APC_ROUTINE routine, void* context,
+                              IO_STATUS_BLOCK* status, void* bytes, ULONG count,
+                              LARGE_INTEGER* offset, ULONG* key);
+struct SystemCalls {
+    AtOffset read;
+    AtOffset write;
+};
+const SystemCalls kSystem = [] {
+    HMODULE system = GetModuleHandleW(L"ntdll.dll");
+    const auto find = [system](const char* name) {
+        return system ? reinterpret_cast<AtOffset>(
+                            reinterpret_cast<void*>(GetProcAddress(system, name)))
+                      : nullptr;
+    };
+    return SystemCalls{find("NtReadFile"), find("NtWriteFile")};
+}();
+
+constexpr LONG kSuccess = 0;
+constexpr LONG kEndOfFile = static_cast<LONG>(0xC0000011);
+
+// How many bytes the call moved, or nothing when it failed or is missing: then the C runtime's
+// seek and read or write are tried instead, which also say why in errno.
+std::optional<long long> atOffset(AtOffset call, int fd, void* bytes, std::size_t count,
+                                  long long offset) {
+    const auto file = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    if (!call || file == INVALID_HANDLE_VALUE || offset < 0 || count > MAXDWORD)
+        return std::nullopt;
+    IO_STATUS_BLOCK status{};
+    LARGE_INTEGER at{};
+    at.QuadPart = offset;
+    const LONG result = call(file, nullptr, nullptr, nullptr, &status, bytes,
+                             static_cast<ULONG>(count), &at, nullptr);
+    if (result == kEndOfFile)
+        return 0;
+    if (result != kSuccess)
+        return std::nullopt;
+    return static_cast<long long>(status.Information);
+}
+#endif
 
 } // namespace
 
@@ -51,9 +99,14 @@ std::optional<std::string> whyNotAFile(int fd) {
                     (status.st_mode & _S_IFMT) == _S_IFIFO);
 }
 long long readAt(int fd, void* into, std::size_t count, long long offset) {
+    if (const std::optional<long long> got = atOffset(kSystem.read, fd, into, count, offset))
+        return *got;
     return _lseeki64(fd, offset, SEEK_SET) < 0 ? -1 : _read(fd, into, static_cast<unsigned>(count));
 }
 long long writeAt(int fd, const void* from, std::size_t count, long long offset) {
+    if (const std::optional<long long> put =
+            atOffset(kSystem.write, fd, const_cast<void*>(from), count, offset))
+        return *put;
     return _lseeki64(fd, offset, SEEK_SET) < 0 ? -1
                                                : _write(fd, from, static_cast<unsigned>(count));
 }
