@@ -73,10 +73,15 @@ int modApply(const ModApplyOptions& options) {
     Json mods = Json::array();
     std::vector<std::string> lines;
     const ModRecord updated = recordAfter(record, applied, plan.checksums(), nowText());
+    // The lines of every change are only shown by a dry run or the JSON report; a plain apply
+    // of a large mod would spend most of its time making them.
+    const bool showsChanges = options.dryRun || options.json;
     for (std::size_t at = 0; at < applied.written.size(); ++at) {
         const Mod& written = applied.written[at];
-        const std::vector<std::string> changes = writtenLines(written);
-        mods.push_back(Json{{"name", written.name}, {"changes", changes}});
+        const std::vector<std::string> changes =
+            showsChanges ? writtenLines(written) : std::vector<std::string>{};
+        if (options.json)
+            mods.push_back(Json{{"name", written.name}, {"changes", changes}});
         if (writesNothing(written)) {
             std::cerr << "mod \"" << written.name
                       << "\" changes nothing: the files hold all of it already\n";

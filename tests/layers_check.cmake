@@ -16,8 +16,9 @@ set(uses_winview ${uses_window} winview)
 set(uses_app ${uses_editors} qtview winview app)
 # kavrell-data prints what the game data library does.
 set(uses_cli ${uses_gamedata} cli)
-# What the checks share: files built byte by byte, and a reporter that keeps its messages.
-set(uses_support ${uses_window} support)
+# What the checks share: files built byte by byte, a reporter that keeps its messages, and
+# the mod files' two JSON readings side by side.
+set(uses_support ${uses_window} gamedata support)
 # The demo drive generator and the window's picture; the fuzz targets and the benchmarks drive
 # the editors as a user would; the tests may use anything.
 set(uses_tools ${uses_editors} qtview winview tools)
