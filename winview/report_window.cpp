@@ -17,7 +17,7 @@ constexpr int kButtonWidth = 50;
 constexpr int kButtonHeight = 14;
 constexpr int kGap = 4;
 constexpr wchar_t kFont[] = L"MS Shell Dlg 2";
-constexpr WORD kFontPoints = 8;
+constexpr WORD kReportFontPoints = 8;
 
 struct Report {
     std::wstring text;
@@ -43,7 +43,7 @@ std::vector<WORD> dialogTemplate(const std::wstring& title) {
     words.push_back(0); // no menu
     words.push_back(0); // the dialog class
     appendText(words, title);
-    words.push_back(kFontPoints);
+    words.push_back(kReportFontPoints);
     appendText(words, kFont);
     return words;
 }
