@@ -12,7 +12,7 @@
 
 namespace kavrell::data {
 
-using Json = nlohmann::json;
+using ParsedJson = nlohmann::json;
 using Value = JsonPlaces::Value;
 using Kind = Value::Kind;
 
@@ -315,7 +315,7 @@ class PlainReader {
     std::deque<Value>& values_;
 };
 
-Json jsonOf(const Value& value) {
+ParsedJson jsonOf(const Value& value) {
     switch (value.kind) {
     case Kind::Null:
         return nullptr;
@@ -328,13 +328,13 @@ Json jsonOf(const Value& value) {
     case Kind::Text:
         return value.text;
     case Kind::Array: {
-        Json array = Json::array();
+        ParsedJson array = ParsedJson::array();
         for (const Value* element : value.children)
             array.push_back(jsonOf(*element));
         return array;
     }
     case Kind::Object: {
-        Json object = Json::object();
+        ParsedJson object = ParsedJson::object();
         for (const Value* member : value.children)
             object[member->key] = jsonOf(*member);
         return object;
@@ -371,35 +371,36 @@ void JsonPlaces::readWithParser(std::string_view text) {
             lines.emplace(pointerOfSteps(steps), line);
         }
     };
-    const Json::parser_callback_t placed = [&](int, Json::parse_event_t event, Json& parsed) {
+    const ParsedJson::parser_callback_t placed = [&](int, ParsedJson::parse_event_t event,
+                                                     ParsedJson& parsed) {
         switch (event) {
-        case Json::parse_event_t::object_start:
-        case Json::parse_event_t::array_start:
+        case ParsedJson::parse_event_t::object_start:
+        case ParsedJson::parse_event_t::array_start:
             enter();
-            steps.push_back({event == Json::parse_event_t::array_start, {}, -1});
+            steps.push_back({event == ParsedJson::parse_event_t::array_start, {}, -1});
             break;
-        case Json::parse_event_t::key:
+        case ParsedJson::parse_event_t::key:
             steps.back().key = parsed.get<std::string>();
             lines.emplace(pointerOfSteps(steps), line);
             break;
-        case Json::parse_event_t::value:
+        case ParsedJson::parse_event_t::value:
             enter();
             break;
-        case Json::parse_event_t::object_end:
-        case Json::parse_event_t::array_end:
+        case ParsedJson::parse_event_t::object_end:
+        case ParsedJson::parse_event_t::array_end:
             steps.pop_back();
             break;
         }
         return true;
     };
-    document_ = std::make_unique<Json>();
+    document_ = std::make_unique<ParsedJson>();
     try {
-        *document_ = Json::parse(CountingIterator(text.data(), &line),
-                                 CountingIterator(text.data() + text.size(), &line), placed);
-    } catch (const Json::parse_error& error) {
+        *document_ = ParsedJson::parse(CountingIterator(text.data(), &line),
+                                       CountingIterator(text.data() + text.size(), &line), placed);
+    } catch (const ParsedJson::parse_error& error) {
         throw Failure(described_ + " line " + std::to_string(lineAt(text, error.byte)) +
                       " is not JSON: " + error.what() + "; nothing was written.");
-    } catch (const Json::out_of_range& error) {
+    } catch (const ParsedJson::out_of_range& error) {
         // A number too large for any field, such as 30e71801.
         throw Failure(described_ + " line " + std::to_string(line) +
                       " holds a number out of every range: " + error.what() +
@@ -418,7 +419,8 @@ void JsonPlaces::readWithParser(std::string_view text) {
         }
     };
     // The document as values, level by level, without a call per level of nesting.
-    std::vector<std::pair<const Json*, Value*>> pending{{document_.get(), &values_.emplace_back()}};
+    std::vector<std::pair<const ParsedJson*, Value*>> pending{
+        {document_.get(), &values_.emplace_back()}};
     while (!pending.empty()) {
         const auto [json, value] = pending.back();
         pending.pop_back();

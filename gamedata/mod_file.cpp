@@ -19,7 +19,7 @@ namespace {
 
 using Node = JsonPlaces::Node;
 
-constexpr std::string_view kFormat = "kavrell-data mod";
+constexpr std::string_view kModFormat = "kavrell-data mod";
 constexpr std::string_view kNameCaption = "Name";
 constexpr long long kLargestSize = 1LL << 40;
 constexpr std::size_t kChecksumDigits = 32;
@@ -403,7 +403,7 @@ std::string gameSectionText(const ModGame& game, int indent) {
 std::string modText(const Mod& mod) {
     std::string text = "{\n";
     appendMemberKey(text, "format", 2);
-    appendJsonText(text, kFormat);
+    appendJsonText(text, kModFormat);
     text += ",\n";
     appendMemberKey(text, "version", 2);
     appendJsonNumber(text, kModVersion);
@@ -478,8 +478,8 @@ Mod readMod(std::string_view text, const std::string& described) {
     const Node root = json.root();
     json.checkObject(root, {"format", "version", "name", "description", "equipment", "game"});
     const Node format = json.member(root, "format");
-    if (json.text(format) != kFormat)
-        json.fail(format, "\"" + json.text(format) + "\" is not \"" + std::string(kFormat) +
+    if (json.text(format) != kModFormat)
+        json.fail(format, "\"" + json.text(format) + "\" is not \"" + std::string(kModFormat) +
                               "\": this is no mod file");
     const Node version = json.member(root, "version");
     if (const long long number = json.integer(version, 0, kMaxCount); number != kModVersion)

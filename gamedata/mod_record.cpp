@@ -16,7 +16,7 @@ namespace {
 using Node = JsonPlaces::Node;
 using Json = nlohmann::ordered_json;
 
-constexpr std::string_view kFormat = "kavrell-data applied mods";
+constexpr std::string_view kRecordFormat = "kavrell-data applied mods";
 constexpr int kRecordVersion = 1;
 
 Record recordAt(ByteSpan file, int unit) {
@@ -71,7 +71,7 @@ void checkAppended(const ModEquipment& written, ByteSpan equipment, bool removin
 } // namespace
 
 std::string recordText(const ModRecord& record) {
-    std::string text = "{\n  \"format\": " + Json(kFormat).dump() +
+    std::string text = "{\n  \"format\": " + Json(kRecordFormat).dump() +
                        ",\n  \"version\": " + std::to_string(kRecordVersion) + ",\n  \"mods\": [";
     const char* separator = "\n";
     for (const AppliedMod& mod : record.mods) {
@@ -95,8 +95,9 @@ ModRecord readModRecord(std::string_view text, const std::string& described) {
     const Node root = json.root();
     json.checkObject(root, {"format", "version", "mods"});
     const Node format = json.member(root, "format");
-    if (json.text(format) != kFormat)
-        json.fail(format, "\"" + json.text(format) + "\" is not \"" + std::string(kFormat) + "\"");
+    if (json.text(format) != kRecordFormat)
+        json.fail(format,
+                  "\"" + json.text(format) + "\" is not \"" + std::string(kRecordFormat) + "\"");
     const Node version = json.member(root, "version");
     if (json.integer(version, 0, kMaxCount) != kRecordVersion)
         json.fail(version,
