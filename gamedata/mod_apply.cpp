@@ -4,6 +4,7 @@
 #include "gamedata/mod_apply.h"
 
 #include "formats/byte_store.h"
+#include "formats/purchase_table.h"
 #include "formats/table_lists.h"
 #include "gamedata/check.h"
 #include "gamedata/unit_table.h"
@@ -482,9 +483,8 @@ ModApply applyMods(const std::vector<ModInLoadOrder>& mods, std::optional<ByteSp
     if (game) {
         out.game = Bytes(game->begin(), game->end());
         if (!lists.empty()) {
-            if (game->size() < static_cast<std::size_t>(kTableEnd))
-                throw Failure("The game executable ends before its purchase-list table; nothing "
-                              "was written.");
+            if (const std::optional<std::string> cut = whyTableIsCut(std::ssize(*game)))
+                throw Failure("The game executable " + *cut + "; nothing was written.");
             const TableLists table = readTableLists(*game);
             if (table.lists.size() < static_cast<std::size_t>(kListCount)) {
                 out.problems.push_back("the game executable's table ends only " +

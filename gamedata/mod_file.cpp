@@ -460,9 +460,9 @@ ModGame readGameSection(const JsonPlaces& json, const Node& node, bool withBase)
     ModGame game;
     game.base = readBaseIf(json, node, withBase);
     if (game.base && game.base->size < static_cast<std::uint64_t>(kTableEnd))
-        json.fail(json.member(node, "base"), "a game executable of " +
-                                                 std::to_string(game.base->size) +
-                                                 " bytes ends before its purchase-list table");
+        json.fail(json.member(node, "base"),
+                  "its game executable " +
+                      whyTableIsCut(static_cast<long long>(game.base->size)).value_or(""));
     std::set<int> lists;
     for (const Node& element : json.elements(json.member(node, "lists"))) {
         ListChange change = readListChange(json, element);

@@ -2,6 +2,7 @@
 // A mod made from an original and a changed pair of files, and checked by applying it.
 #include "gamedata/mod_make.h"
 
+#include "formats/purchase_table.h"
 #include "formats/table_lists.h"
 #include "gamedata/byte_runs.h"
 #include "gamedata/mod_apply.h"
@@ -74,10 +75,9 @@ ListChange listChange(int list, const ListSlots& original, const ListSlots& chan
 ModGame gameChanges(const FileChange& files) {
     for (const auto& [bytes, which] :
          {std::pair{files.original, "original"}, std::pair{files.changed, "changed"}}) {
-        if (bytes.size() < static_cast<std::size_t>(kTableEnd))
-            throw Failure(std::string("The ") + which +
-                          " game executable ends before its purchase-list table. Nothing was "
-                          "written.");
+        if (const std::optional<std::string> cut = whyTableIsCut(std::ssize(bytes)))
+            throw Failure(std::string("The ") + which + " game executable " + *cut +
+                          ". Nothing was written.");
         if (readTableLists(bytes).lists.size() < static_cast<std::size_t>(kListCount))
             throw Failure(std::string("The ") + which +
                           " game executable's table does not end all its " +

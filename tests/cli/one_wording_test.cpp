@@ -6,6 +6,7 @@
 #include "error_of.h"
 #include "gamedata/check.h"
 #include "gamedata/merge.h"
+#include "gamedata/mod_make.h"
 #include "import_from.h"
 #include "support/game_files.h"
 #include "support/recording_reporter.h"
@@ -190,6 +191,10 @@ TEST_F(OneWording, AGameExecutableThatEndsBeforeTheTable) {
         {"check", allProblems(checkGameData(std::nullopt, held(cut, "the game executable"))),
          words},
         {"merge", errorOf([&] { (void)merge(cut, base, nullptr); }), words},
+        {"mod make", errorOf([&] {
+             (void)makeMod("m", "", std::nullopt, FileChange{base, cut});
+         }),
+         words},
     });
 }
 
