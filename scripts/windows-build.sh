@@ -43,5 +43,8 @@ took "A fresh Wine prefix, made and started" "$start"
 start=$(now)
 # Side by side: each test runs in a folder of its own, and the window's shards on displays and
 # in prefixes of their own. Most of their time is waiting for Wine, so more run than cores.
-ctest --preset windows-cross -j "$(($(nproc) + 2))"
+# Under load, Wine has once ended a test's process as it started, with no output at all; the
+# same test passed again and again after. A second try keeps such a hiccup of Wine from failing
+# the run, while a fault of ours, which fails each time, still fails it.
+ctest --preset windows-cross -j "$(($(nproc) + 2))" --repeat until-pass:2
 took "The tests under Wine" "$start"
