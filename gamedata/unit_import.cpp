@@ -9,7 +9,6 @@
 #include "platform/charset.h"
 #include "platform/convert.h"
 #include "platform/failure.h"
-#include "platform/whole_file.h"
 
 #include <algorithm>
 #include <cmath>
@@ -191,11 +190,6 @@ class RowsAhead {
     }
 
   private:
-    // Room for `rows` changed records, made ready at once.
-    void reserveChanges(std::size_t rows) {
-        read_.changed.reserve(rows);
-        prepareMemory(read_.changed.data(), rows * sizeof read_.changed.front());
-    }
     void readRows(const std::stop_token& stop, char separator, const RowShape& shape,
                   const UnitRecords& units, const std::string& source);
 
@@ -232,11 +226,11 @@ void RowsAhead::readRows(const std::stop_token& stop, char separator, const RowS
         given[static_cast<std::size_t>(unit)] = true;
         read_.units.push_back(static_cast<std::uint16_t>(unit));
         if (record != old) {
-            if (read_.changed.empty()) // room for as many rows as the first row's length allows
-                reserveChanges(std::min<std::size_t>(
-                    static_cast<std::size_t>(units.count) - read_.units.size() + 1,
-                    text_.size() / static_cast<std::size_t>(reader.unread().text.data() -
-                                                            text_.data() - read_.bytes)));
+            // Room for every unit left, as an import may change them all; only the pages written
+            // are made ready.
+            if (read_.changed.empty())
+                read_.changed.reserve(static_cast<std::size_t>(units.count) - read_.units.size() +
+                                      1);
             read_.changed.emplace_back(static_cast<std::uint16_t>(unit), record);
         }
         read_.bytes = static_cast<std::size_t>(reader.unread().text.data() - text_.data());
