@@ -3,6 +3,7 @@
 
 #include "platform/channels.h"
 #include "platform/failure.h"
+#include "platform/whole_file.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -77,8 +78,12 @@ void CopyOnChange::writeBytes(long long offset, std::span<const std::uint8_t> by
     checkPlace(offset);
     if (bytes.empty() || holds(offset, bytes))
         return;
-    if (!copy_)
-        copy_.emplace(original_.begin(), original_.end());
+    if (!copy_) {
+        copy_.emplace();
+        copy_->reserve(original_.size());
+        prepareMemory(copy_->data(), original_.size());
+        copy_->assign(original_.begin(), original_.end());
+    }
     const std::size_t end = static_cast<std::size_t>(offset) + bytes.size();
     if (end > copy_->size())
         copy_->resize(end, 0);

@@ -195,9 +195,9 @@ CsvReader::Unread CsvReader::unread() const {
     return {text_.substr(std::min(at_, text_.size())), line_};
 }
 
-void CsvReader::skipLine(std::size_t bytes) {
+void CsvReader::skipLines(std::size_t bytes, int lines) {
     at_ += bytes;
-    ++line_;
+    line_ += lines;
 }
 
 std::string_view CsvReader::quotedField() {

@@ -87,7 +87,9 @@ class CsvReader {
     };
     [[nodiscard]] Unread unread() const;
     // Steps past a record of one line that the caller read: `bytes`, its line break included.
-    void skipLine(std::size_t bytes);
+    void skipLine(std::size_t bytes) { skipLines(bytes, 1); }
+    // Steps past `lines` records of one line each that the caller read in `bytes`.
+    void skipLines(std::size_t bytes, int lines);
 
   private:
     std::string_view quotedField();

@@ -7,7 +7,11 @@
 #include "gamedata/unit_table.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 
 namespace kavrell::data {
 
@@ -35,26 +39,73 @@ ByteRuns nameTailRuns(const Record& before, const Record& after) {
 }
 
 // The columns a unit's line tells of, in their order: all but the unit number and the class text,
-// which follow from the others. Found once, not for each of thousands of changed units.
-const std::vector<const UnitColumn*>& toldColumns() {
-    static const std::vector<const UnitColumn*> told = [] {
-        std::vector<const UnitColumn*> columns;
-        for (const UnitColumn& column : unitColumns())
-            if (column.kind != UnitColumn::Kind::Unit && column.kind != UnitColumn::Kind::ClassText)
-                columns.push_back(&column);
-        return columns;
+// which follow from the others. Found once, not for each of thousands of changed units, with the
+// column of each record byte, so that a line finds the columns of the bytes that differ without
+// a look at the other thirty.
+struct ToldColumns {
+    static constexpr std::uint8_t kNone = 0xFF;
+    std::vector<const UnitColumn*> columns;
+    std::array<std::uint8_t, kRecordSize> columnAt{}; // an index into `columns`, or kNone
+};
+
+const ToldColumns& toldColumns() {
+    static const ToldColumns told = [] {
+        ToldColumns made;
+        made.columnAt.fill(ToldColumns::kNone);
+        for (const UnitColumn& column : unitColumns()) {
+            if (column.kind == UnitColumn::Kind::Unit || column.kind == UnitColumn::Kind::ClassText)
+                continue;
+            const auto index = static_cast<std::uint8_t>(made.columns.size());
+            made.columns.push_back(&column);
+            if (column.kind == UnitColumn::Kind::Name)
+                std::fill_n(made.columnAt.begin() + field::kName, kNameLength, index);
+            else
+                made.columnAt[static_cast<std::size_t>(column.field->offset)] = index;
+        }
+        return made;
     }();
+    static_assert(sizeof(std::uint64_t) * 8 >= kRecordSize);
     return told;
 }
 
-// Whether the bytes that a column shows differ; only then is the cell worth writing out, as an
-// import's dry run compares thousands of records.
-bool bytesDiffer(const UnitColumn& column, const Record& before, const Record& after) {
-    if (column.kind == UnitColumn::Kind::Name)
-        return !std::equal(before.begin() + field::kName,
-                           before.begin() + field::kName + kNameLength,
-                           after.begin() + field::kName);
-    return before[column.field->offset] != after[column.field->offset];
+// The offsets at which two records differ, as bits, the first offset lowest: eight bytes at a
+// time, the top bit of each byte that differs gathered by one multiplication.
+std::uint64_t differingBytes(const Record& before, const Record& after) {
+    constexpr std::uint64_t kLowBits = 0x7F7F7F7F7F7F7F7FULL;
+    constexpr std::uint64_t kGather = 0x0102040810204080ULL; // the byte tops into the top byte
+    constexpr std::size_t kWord = sizeof(std::uint64_t);
+    std::uint64_t bits = 0;
+    const auto gather = [&bits](std::uint64_t was, std::uint64_t is, std::size_t at) {
+        const std::uint64_t differ = was ^ is;
+        const std::uint64_t tops = (((differ & kLowBits) + kLowBits) | differ) & ~kLowBits;
+        bits |= ((tops >> 7) * kGather >> 56) << at;
+    };
+    std::size_t at = 0;
+    for (; at + kWord <= before.size(); at += kWord) {
+        std::uint64_t was = 0, is = 0;
+        std::memcpy(&was, before.data() + at, kWord);
+        std::memcpy(&is, after.data() + at, kWord);
+        gather(was, is, at);
+    }
+    std::uint64_t was = 0, is = 0; // the last bytes, fewer than a word
+    for (std::size_t byte = at; byte < before.size(); ++byte) {
+        was |= std::uint64_t{before[byte]} << (8 * (byte - at));
+        is |= std::uint64_t{after[byte]} << (8 * (byte - at));
+    }
+    gather(was, is, at);
+    return bits;
+}
+
+// The told columns whose bytes differ, as bits by their index, in the order the line tells them.
+std::uint64_t differingColumns(const Record& before, const Record& after) {
+    const ToldColumns& told = toldColumns();
+    std::uint64_t columns = 0;
+    for (std::uint64_t bytes = differingBytes(before, after); bytes != 0; bytes &= bytes - 1)
+        if (const std::uint8_t column =
+                told.columnAt[static_cast<std::size_t>(std::countr_zero(bytes))];
+            column != ToldColumns::kNone)
+            columns |= std::uint64_t{1} << column;
+    return columns;
 }
 
 void appendNumber(std::string& line, int number) {
@@ -134,28 +185,30 @@ void diffBeyondCount(ByteSpan oldFile, ByteSpan newFile, int counted, Difference
 } // namespace
 
 void diffUnit(int unit, const Record& before, const Record& after, Differences& out) {
+    using namespace std::string_view_literals;
     if (before == after)
         return;
     // Built in one buffer, the numbers written straight into it: a dry run may write a line for
     // each of thousands of units.
     std::string line;
     line.reserve(kLineReserved);
-    line.append("unit ");
+    line.append("unit "sv);
     appendNumber(line, unit);
-    line.append(" \"");
+    line.append(" \""sv);
     const std::size_t nameAt = line.size();
     appendName(line, before);
     const std::size_t nameEnd = line.size();
-    line.append("\": ");
+    line.append("\": "sv);
     const std::size_t changesAt = line.size();
     const auto nextChange = [&line, changesAt] {
         if (line.size() > changesAt)
-            line += ", ";
+            line.append(", "sv);
     };
     Json changes = out.withJson ? Json::array() : Json();
-    for (const UnitColumn* column : toldColumns()) {
-        if (!bytesDiffer(*column, before, after))
-            continue;
+    const std::vector<const UnitColumn*>& told = toldColumns().columns;
+    for (std::uint64_t columns = differingColumns(before, after); columns != 0;
+         columns &= columns - 1) {
+        const UnitColumn* const column = told[static_cast<std::size_t>(std::countr_zero(columns))];
         if (column->kind == UnitColumn::Kind::Name) {
             // Bytes after a name's end may differ where the names read alike.
             const std::string was = line.substr(nameAt, nameEnd - nameAt);
@@ -163,8 +216,8 @@ void diffUnit(int unit, const Record& before, const Record& after, Differences& 
             if (was == is)
                 continue;
             nextChange();
-            line.append(column->header).append(" \"").append(was).append("\" -> \"");
-            line.append(is).append("\"");
+            line.append(column->header).append(" \""sv).append(was).append("\" -> \""sv);
+            line.append(is).append("\""sv);
             if (out.withJson)
                 changes.push_back({{"field", column->header}, {"old", was}, {"new", is}});
             continue;
@@ -173,9 +226,9 @@ void diffUnit(int unit, const Record& before, const Record& after, Differences& 
         const int was = shownValue(*column->field, before[column->field->offset]);
         const int is = shownValue(*column->field, after[column->field->offset]);
         nextChange();
-        line.append(column->header).append(" ");
+        line.append(column->header).append(" "sv);
         appendNumber(line, was);
-        line.append(" -> ");
+        line.append(" -> "sv);
         appendNumber(line, is);
         if (out.withJson)
             changes.push_back({{"field", column->header},
@@ -184,7 +237,7 @@ void diffUnit(int unit, const Record& before, const Record& after, Differences& 
     }
     if (const ByteRuns tail = nameTailRuns(before, after); !tail.empty()) {
         nextChange();
-        line.append("after the name's end ").append(runsText(tail));
+        line.append("after the name's end "sv).append(runsText(tail));
         if (out.withJson)
             changes.push_back({{"field", "after the name's end"}, {"bytes", runsJson(tail)}});
     }

@@ -30,6 +30,7 @@ class ImportProblems {
     void inCsv(const std::string& what);
     // Throws Failure listing the problems, when there is one.
     void throwIfAny() const;
+    [[nodiscard]] bool any() const { return count_ != 0; }
 
     // Notes every column of the header that is not among `known`, given twice, and every one of
     // `required` that is missing.

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <thread>
 
 namespace kavrell::data {
 
@@ -150,6 +151,92 @@ std::optional<int> unitOf(const UnitRow& row, ImportProblems& problems) {
     return static_cast<int>(*value);
 }
 
+// The rows of a large CSV's second half, read on a second processor core while the first half
+// is read: from the first line break past the middle of the rows to the end, or to the first row
+// that is not plain, holds a problem, gives a unit twice or adds one. They are taken only when
+// the reading of the rows before them ends exactly at that line break, where a reader of the
+// whole text would begin them; otherwise they are read again. So nothing depends on the split.
+class RowsAhead {
+  public:
+    // The rows' bytes, their units, and the records they change, each row one line.
+    struct Read {
+        std::size_t bytes = 0;
+        std::vector<std::uint16_t> units;
+        std::vector<std::pair<std::uint16_t, Record>> changed;
+        bool failed = false; // by an exception, as of running out of memory: none is taken
+    };
+
+    // Where the rows read ahead begin in `rows`, the text after the header: after the first line
+    // break past its middle. Nothing when the rows are too short to pay for a thread.
+    [[nodiscard]] static std::optional<std::size_t> split(std::string_view rows);
+    // Begins reading `text`, the rows from the split on.
+    RowsAhead(std::string_view text, char separator, const RowShape& shape,
+              const UnitRecords& units, const std::string& source)
+        : text_(text), thread_([this, separator, &shape, units, source](std::stop_token stop) {
+              try {
+                  readRows(stop, separator, shape, units, source);
+              } catch (...) { // nothing thrown here may end the import: the rows are read again
+                  read_.failed = true;
+              }
+          }) {}
+    RowsAhead(const RowsAhead&) = delete;
+    RowsAhead& operator=(const RowsAhead&) = delete;
+
+    [[nodiscard]] const char* begin() const { return text_.data(); }
+    // Waits for the thread; what it read.
+    [[nodiscard]] const Read& wait() {
+        thread_.join();
+        return read_;
+    }
+
+  private:
+    void readRows(const std::stop_token& stop, char separator, const RowShape& shape,
+                  const UnitRecords& units, const std::string& source);
+
+    std::string_view text_;
+    Read read_;
+    std::jthread thread_; // last, begun once the rest is made
+};
+
+std::optional<std::size_t> RowsAhead::split(std::string_view rows) {
+    if (rows.size() < kRowsReadAheadFrom)
+        return std::nullopt;
+    const std::size_t lineBreak = rows.find('\n', rows.size() / 2);
+    if (lineBreak == std::string_view::npos || lineBreak + 1 == rows.size())
+        return std::nullopt;
+    return lineBreak + 1;
+}
+
+// As the loop of importUnits does for a plain row without a problem.
+void RowsAhead::readRows(const std::stop_token& stop, char separator, const RowShape& shape,
+                         const UnitRecords& units, const std::string& source) {
+    CsvReader reader(text_, separator, source);
+    ImportProblems problems(source);
+    std::vector<bool> given(static_cast<std::size_t>(units.count), false);
+    UnitRow row;
+    while (!stop.stop_requested() && readPlainRow(reader, separator, shape, row)) {
+        const int unit = row.plainUnit;
+        if (unit < 0 || unit >= units.count || given[static_cast<std::size_t>(unit)])
+            return;
+        const Record old = units.record(unit);
+        Record record = old;
+        applyRow(record, row, shape, problems);
+        if (problems.any())
+            return;
+        given[static_cast<std::size_t>(unit)] = true;
+        read_.units.push_back(static_cast<std::uint16_t>(unit));
+        if (record != old) {
+            // Room for every unit left, as an import may change them all; only the pages written
+            // are made ready.
+            if (read_.changed.empty())
+                read_.changed.reserve(static_cast<std::size_t>(units.count) - read_.units.size() +
+                                      1);
+            read_.changed.emplace_back(static_cast<std::uint16_t>(unit), record);
+        }
+        read_.bytes = static_cast<std::size_t>(reader.unread().text.data() - text_.data());
+    }
+}
+
 // A file shorter than its count says is damaged: an import would pad it with zero records.
 void refuseDamaged(ByteSpan equipment, const std::string& described) {
     BytesView bytes(equipment);
@@ -175,9 +262,34 @@ std::optional<Bytes> importUnits(CsvInput& csv, ByteSpan equipment, const std::s
     };
     std::map<int, Record> added; // units after the last, appended at the end
     std::vector<int> lineOfUnit(kMaxCount, 0);
+    std::optional<RowsAhead> ahead;
+    const std::string_view rows = csv.rows().unread().text;
+    if (const std::optional<std::size_t> split = RowsAhead::split(rows))
+        ahead.emplace(rows.substr(*split), csv.separator(), shape, units, csv.source());
+    // Takes the rows read ahead where this reading ends at their beginning, and their units are
+    // not given before; then the reading goes on after them.
+    const auto takeAhead = [&] {
+        const CsvReader::Unread here = csv.rows().unread();
+        const RowsAhead::Read& read = ahead->wait();
+        if (read.failed || here.text.data() != ahead->begin() ||
+            std::any_of(read.units.begin(), read.units.end(),
+                        [&lineOfUnit](std::uint16_t unit) { return lineOfUnit[unit] != 0; }))
+            return;
+        for (std::size_t at = 0; at < read.units.size(); ++at)
+            lineOfUnit[read.units[at]] = here.line + static_cast<int>(at);
+        for (const auto& [unit, record] : read.changed)
+            put(unit, record);
+        csv.rows().skipLines(read.bytes, static_cast<int>(read.units.size()));
+    };
     UnitRow row;
-    // An export's rows are all plain; a row of any other form is read field by field.
-    while (readPlainRow(csv, shape, row) || readRow(csv, shape, row)) {
+    for (;;) {
+        if (ahead && csv.rows().unread().text.data() >= ahead->begin()) {
+            takeAhead();
+            ahead.reset();
+        }
+        // An export's rows are all plain; a row of any other form is read field by field.
+        if (!readPlainRow(csv, shape, row) && !readRow(csv, shape, row))
+            break;
         const std::optional<int> unit = unitOf(row, problems);
         if (!unit)
             continue;

@@ -17,6 +17,10 @@ namespace kavrell::data {
 // row's class code. When any cell is bad, throws Failure naming every bad cell by line and
 // column, and nothing is changed; an equipment file shorter than its count says is refused as
 // damaged. Bytes of no given cell stay as they were. Nothing when the CSV changes no byte.
+// Rows of at least this many bytes are read on both processor cores, the second half on a thread
+// of its own; fewer would not pay for it.
+inline constexpr std::size_t kRowsReadAheadFrom = 64 * 1024;
+
 [[nodiscard]] std::optional<Bytes> importUnits(CsvInput& csv, ByteSpan equipment,
                                                const std::string& described);
 

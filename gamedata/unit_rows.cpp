@@ -144,11 +144,10 @@ bool place(const RowShape::Column& column, std::string_view cell, const char* en
 // The row's cells run from one stop byte to the next: each but the last must end at the
 // separator, the last at a line break. A quote, a row of another width, or a last row without a
 // line break is left to the CSV reader.
-bool readPlainRow(CsvInput& csv, const RowShape& shape, UnitRow& row) {
-    const CsvReader::Unread unread = csv.rows().unread();
+bool readPlainRow(CsvReader& rows, char separator, const RowShape& shape, UnitRow& row) {
+    const CsvReader::Unread unread = rows.unread();
     const char* const text = unread.text.data();
     const char* const end = text + unread.text.size();
-    const char separator = csv.separator();
     CsvStopScan stops(unread.text, separator);
     row.texts.clear();
     const std::size_t last = shape.columns.size() - 1;
@@ -172,8 +171,12 @@ bool readPlainRow(CsvInput& csv, const RowShape& shape, UnitRow& row) {
         return false;
     const char* const next = stop + (*stop == '\r' && stop + 1 < end && stop[1] == '\n' ? 2 : 1);
     row.line = unread.line;
-    csv.rows().skipLine(static_cast<std::size_t>(next - text));
+    rows.skipLine(static_cast<std::size_t>(next - text));
     return true;
+}
+
+bool readPlainRow(CsvInput& csv, const RowShape& shape, UnitRow& row) {
+    return readPlainRow(csv.rows(), csv.separator(), shape, row);
 }
 
 bool readRow(CsvInput& csv, const RowShape& shape, UnitRow& row) {

@@ -61,6 +61,9 @@ struct UnitRow {
 // Reads the next row when it is plain: on one line, without quotes, with as many fields as the
 // header, and a Unit cell. False, with nothing read, for any other row, and at the end.
 [[nodiscard]] bool readPlainRow(CsvInput& csv, const RowShape& shape, UnitRow& row);
+// The same from a reader of rows with that separator.
+[[nodiscard]] bool readPlainRow(CsvReader& rows, char separator, const RowShape& shape,
+                                UnitRow& row);
 
 // Reads the next row that holds a value, any row the CSV reader reads; false at the end.
 [[nodiscard]] bool readRow(CsvInput& csv, const RowShape& shape, UnitRow& row);

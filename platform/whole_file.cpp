@@ -13,6 +13,7 @@
 #endif
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -175,6 +176,21 @@ FileContents::~FileContents() {
         ::munmap(mapped_, bytes_.size());
 }
 
+void prepareMemory(void* start, std::size_t size) {
+#ifdef MADV_POPULATE_WRITE
+    // Whole pages only: the advice applies to every page it touches. A system without it says so,
+    // and the pages are then made ready as they are written, as always.
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto first = (reinterpret_cast<std::uintptr_t>(start) + page - 1) / page * page;
+    const auto end = (reinterpret_cast<std::uintptr_t>(start) + size) / page * page;
+    if (end > first)
+        (void)::madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+#else
+    (void)start;
+    (void)size;
+#endif
+}
+
 #else // Windows
 
 namespace {
@@ -251,6 +267,8 @@ std::shared_ptr<const FileContents> FileContents::copy(const fs::path& path, std
 }
 
 FileContents::~FileContents() = default;
+
+void prepareMemory(void*, std::size_t) {}
 
 #endif
 

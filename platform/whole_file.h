@@ -35,6 +35,11 @@ constexpr long long kLargestFileRead = 256LL << 20;
 // neither created nor changed.
 [[nodiscard]] std::optional<std::string> whyNotWritable(const std::filesystem::path& path);
 
+// Makes the pages of fresh memory ready in one step, where the system allows, rather than a
+// page fault at a time as it is first written: a copy of a large file is hundreds of pages, and
+// a page fault costs about as much as reading a page of a file. Changes no byte.
+void prepareMemory(void* start, std::size_t size);
+
 // A whole file held for reading only, read into memory of its own: a file that another program
 // shortens meanwhile is then refused with a reason, never a crash.
 class FileContents {

@@ -7,11 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace kavrell::data {
 namespace {
 
 using test::equipmentFile;
+using test::namedUnits;
 using test::unitRecord;
 
 // "0,0,...": n zero cells, each followed by a comma.
@@ -381,6 +385,224 @@ TEST(Units, EveryCostGivesTheSameByteOnEveryPath) {
               "\"3072.0\" in Cost is out of the range 0 to 3071");
     EXPECT_EQ(storedWholeCost(3072), std::nullopt);
     EXPECT_EQ(storedCost(3072), std::nullopt);
+}
+
+// A large CSV's rows are read on both processor cores, the second half from the first line break
+// past the middle of the rows, and taken only where the reading of the first half ends exactly
+// there. Whatever lies at that line break and after it, an import must give the bytes or the
+// message that a reading on one core gives: that of the same rows with every Unit cell quoted,
+// which leaves each row to the CSV reader, so that no row is read ahead.
+class LargeCsv : public ::testing::Test {
+  protected:
+    static constexpr std::size_t kUnitColumn = 0;
+    static constexpr std::size_t kNameColumn = 1;
+    static constexpr std::size_t kSoftAttackColumn = 4;
+
+    // What an import gives: the file's bytes, or the message.
+    struct Outcome {
+        Bytes bytes;
+        std::string error;
+        bool operator==(const Outcome&) const = default;
+    };
+
+    LargeCsv() : file_(namedUnits(kUnits)) {
+        const std::string text = unitsAsCsv(readUnitRecords(file_, "units"));
+        std::size_t at = text.find('\n') + 1;
+        header_ = text.substr(0, at);
+        while (at < text.size()) {
+            const std::size_t end = text.find('\n', at) + 1;
+            rows_.push_back(text.substr(at, end - at));
+            at = end;
+        }
+    }
+
+    // The cell of a row of the export, which holds no quote, replaced by `text`.
+    static void setCell(std::string& row, std::size_t column, std::string_view text) {
+        std::size_t start = 0;
+        for (std::size_t at = 0; at < column; ++at)
+            start = row.find(',', start) + 1;
+        const std::size_t end = row.find_first_of(",\r", start);
+        row.replace(start, end - start, text);
+    }
+    static std::string cellOf(const std::string& row, std::size_t column) {
+        std::size_t start = 0;
+        for (std::size_t at = 0; at < column; ++at)
+            start = row.find(',', start) + 1;
+        return row.substr(start, row.find_first_of(",\r", start) - start);
+    }
+    // The first row read ahead, for rows of one line each.
+    static std::size_t firstRowAhead(const std::vector<std::string>& rows) {
+        std::size_t total = 0;
+        for (const std::string& row : rows)
+            total += row.size();
+        std::size_t end = 0;
+        for (std::size_t at = 0; at < rows.size(); ++at) {
+            end += rows[at].size();
+            if (end - 1 >= total / 2)
+                return at + 1;
+        }
+        return rows.size();
+    }
+    static std::size_t sizeOf(const std::vector<std::string>& rows) {
+        std::size_t total = 0;
+        for (const std::string& row : rows)
+            total += row.size();
+        return total;
+    }
+    // A row's line in the CSV, the header being line 1, for rows of one line each.
+    static int lineOf(std::size_t row) { return static_cast<int>(row) + 2; }
+
+    Outcome outcomeOf(const std::vector<std::string>& rows, bool quotedUnits) const {
+        std::string text = header_;
+        for (std::string row : rows) {
+            if (quotedUnits && row.find(',') != std::string::npos) // not a blank line
+                row.insert(row.find(','), "\"").insert(0, "\"");
+            text += row;
+        }
+        Outcome outcome;
+        outcome.error = errorOf([&] { outcome.bytes = importUnitsFrom(text, file_); });
+        return outcome;
+    }
+    // The outcome of the rows, after checking it against a reading on one core.
+    Outcome checkedOutcome(const std::vector<std::string>& rows, std::string_view what) const {
+        const Outcome outcome = outcomeOf(rows, false);
+        EXPECT_TRUE(outcome == outcomeOf(rows, true)) << what << ": " << outcome.error;
+        return outcome;
+    }
+
+    static constexpr int kUnits = 2000;
+    Bytes file_;
+    std::string header_;
+    std::vector<std::string> rows_; // each with its line break
+};
+
+TEST_F(LargeCsv, ReadOnTwoCoresImportsAsOnOne) {
+    ASSERT_GE(sizeOf(rows_), 2 * kRowsReadAheadFrom);
+    const std::size_t ahead = firstRowAhead(rows_);
+    ASSERT_GT(ahead, 100u);
+    ASSERT_LT(ahead + 100, rows_.size());
+    const auto attack = [](std::string& row, std::string_view text) {
+        setCell(row, kSoftAttackColumn, text);
+    };
+    const auto unitOfRow = [this](std::size_t row) { return cellOf(rows_[row], kUnitColumn); };
+    // A quoted name across the split, whose lines read like rows of the CSV.
+    std::string rowsInName = "\"";
+    for (std::size_t row = ahead + 10; row < ahead + 16; ++row)
+        rowsInName += rows_[row];
+    rowsInName += "\"";
+    const auto everyRow = [&](std::vector<std::string>& rows) {
+        for (std::string& row : rows)
+            attack(row, "9");
+    };
+    const struct {
+        const char* what;
+        std::function<void(std::vector<std::string>&)> change;
+        std::vector<std::string> problems; // each as the message gives it, in its order
+    } cases[] = {
+        {"every row changed", everyRow, {}},
+        {"bad cells in both halves",
+         [&](std::vector<std::string>& rows) {
+             attack(rows[10], "abc");
+             attack(rows[ahead + 5], "300");
+             attack(rows.back(), "x");
+         },
+         {"line " + std::to_string(lineOf(10)) + ", column \"Soft Attack\": \"abc\"",
+          "line " + std::to_string(lineOf(ahead + 5)) + ", column \"Soft Attack\": \"300\"",
+          "line " + std::to_string(lineOf(rows_.size() - 1)) + ", column \"Soft Attack\": \"x\""}},
+        {"a bad cell in the first row read ahead",
+         [&](std::vector<std::string>& rows) { attack(rows[ahead], "abc"); },
+         {"line " + std::to_string(lineOf(ahead)) + ", column \"Soft Attack\": \"abc\""}},
+        {"a unit of the first half given again in the second",
+         [&](std::vector<std::string>& rows) {
+             attack(rows[ahead + 2], "7");
+             setCell(rows[ahead + 3], kUnitColumn, unitOfRow(7));
+         },
+         {"line " + std::to_string(lineOf(ahead + 3)) + ", column \"Unit\": unit " + unitOfRow(7) +
+          " is given twice (first on line " + std::to_string(lineOf(7)) + ")"}},
+        {"a unit given twice in the second half",
+         [&](std::vector<std::string>& rows) {
+             setCell(rows[ahead + 8], kUnitColumn, unitOfRow(ahead + 2));
+         },
+         {"line " + std::to_string(lineOf(ahead + 8)) + ", column \"Unit\": unit " +
+          unitOfRow(ahead + 2) + " is given twice (first on line " +
+          std::to_string(lineOf(ahead + 2)) + ")"}},
+        {"rows the second half reads field by field, changed before and after",
+         [&](std::vector<std::string>& rows) {
+             attack(rows[ahead - 3], "1");
+             setCell(rows[ahead + 4], kNameColumn, "\"Quoted, with a comma\"");
+             attack(rows[ahead + 6], "\"9\"");
+             rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(ahead) + 20, "\r\n");
+             attack(rows[ahead + 30], "2");
+         },
+         {}},
+        {"a quoted name with line breaks across the split",
+         [&](std::vector<std::string>& rows) {
+             setCell(rows[ahead - 1], kNameColumn, rowsInName);
+             attack(rows[ahead + 40], "abc");
+         },
+         {"line " + std::to_string(lineOf(ahead - 1)) + ", column \"Name\": \"",
+          "line " + std::to_string(lineOf(ahead + 40) + 6) + ", column \"Soft Attack\": \"abc\""}},
+    };
+    for (const auto& one : cases) {
+        std::vector<std::string> rows = rows_;
+        one.change(rows);
+        const Outcome outcome = checkedOutcome(rows, one.what);
+        if (one.problems.empty()) {
+            EXPECT_EQ(outcome.error, "no error") << one.what;
+            continue;
+        }
+        std::size_t from = 0;
+        for (const std::string& problem : one.problems) {
+            const std::size_t at = outcome.error.find(problem, from);
+            EXPECT_NE(at, std::string::npos) << one.what << ": " << problem << "\n"
+                                             << outcome.error;
+            from = at == std::string::npos ? from : at;
+        }
+    }
+    // Every row changed, in the first half and in the second.
+    std::vector<std::string> rows = rows_;
+    everyRow(rows);
+    const Outcome changed = outcomeOf(rows, false);
+    Bytes expected = file_;
+    for (int unit = 0; unit < kUnits; ++unit)
+        expected[static_cast<std::size_t>(recordOffset(unit) + field::kSoftAttack)] = 9;
+    EXPECT_TRUE(changed.bytes == expected) << changed.error;
+}
+
+// Rows just too short for a second core and just long enough, a row changed in each half and a
+// bad cell in the last row.
+TEST_F(LargeCsv, RowsAroundTheSizeForASecondCoreImportAlike) {
+    for (const std::size_t size :
+         {kRowsReadAheadFrom - 1, kRowsReadAheadFrom, kRowsReadAheadFrom + 1}) {
+        std::vector<std::string> rows;
+        std::size_t total = 0;
+        for (const std::string& row : rows_) {
+            if (total + row.size() + 10 > size)
+                break;
+            rows.push_back(row);
+            total += row.size();
+        }
+        // The first row's Soft Attack with leading zeros makes up the size.
+        setCell(rows.front(), kSoftAttackColumn, std::string(size - total, '0') + "5");
+        setCell(rows[rows.size() * 3 / 4], kSoftAttackColumn, "6");
+        setCell(rows.back(), kSoftAttackColumn, "x");
+        ASSERT_EQ(sizeOf(rows), size);
+        const Outcome outcome = checkedOutcome(rows, std::to_string(size) + " bytes of rows");
+        EXPECT_NE(outcome.error.find("line " + std::to_string(lineOf(rows.size() - 1)) +
+                                     ", column \"Soft Attack\": \"x\""),
+                  std::string::npos)
+            << outcome.error;
+        setCell(rows.back(), kSoftAttackColumn, "7");
+        const Outcome imported = checkedOutcome(rows, std::to_string(size) + " bytes, imported");
+        const auto attackOf = [&](std::size_t unit) {
+            return imported.bytes[static_cast<std::size_t>(recordOffset(static_cast<int>(unit)) +
+                                                           field::kSoftAttack)];
+        };
+        EXPECT_EQ(imported.error, "no error");
+        EXPECT_EQ(attackOf(0), 5);
+        EXPECT_EQ(attackOf(rows.size() * 3 / 4), 6);
+        EXPECT_EQ(attackOf(rows.size() - 1), 7);
+    }
 }
 
 } // namespace
