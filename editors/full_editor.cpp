@@ -171,8 +171,10 @@ bool FullEditor::followImportedTable() {
     const std::optional<std::vector<Slot>> kept = rememberedTable(lists_);
     if (!kept)
         return true;
-    if (!listFilesChangedSince(channels_, lists_, *kept).empty())
+    if (!listFilesChangedSince(channels_, lists_, *kept).empty()) {
+        closeCheckedListFiles(channels_);
         return false;
+    }
     (void)splitTable();
     // Only the split's own channels: the equipment file the unit editor shows stays open.
     for (const int channel : {kSplitGameChannel, kSplitEquipmentChannel})
@@ -225,6 +227,7 @@ bool FullEditor::mayDropListEdits() {
                           std::string(kGameFile) + ".",
                       "Read anyway"))
         return true;
+    closeCheckedListFiles(channels_);
     status_.say("Read Files wrote nothing: the list files keep their changes");
     return false;
 }

@@ -5,6 +5,7 @@
 #include "formats/list_file.h"
 #include "list_folder.h"
 #include "platform/channels.h"
+#include "platform/paths.h"
 
 #include <optional>
 
@@ -23,6 +24,16 @@ std::optional<ListSlots> readListToJoin(ChannelTable& channels, const ListFolder
     return listSlotsToJoin(file);
 }
 
+// List file `file` on its split channel: the one the check before the split left open on it,
+// or opened now.
+int splitListChannel(ChannelTable& channels, const ListFolder& folder, int file) {
+    const int channel = kFirstSplitListChannel + file - 1;
+    const std::string path = folder.file(file);
+    if (channels.pathOnDisk(channel) != std::optional<std::string>(resolvePath(path)))
+        channels.open(channel, path, listFileTitle(file));
+    return channel;
+}
+
 } // namespace
 
 // Each piece of the table goes to its own list file, its terminator written as 255, 255. The
@@ -38,10 +49,7 @@ std::vector<Slot> splitIntoListFiles(ChannelTable& channels, int gameChannel,
             table.push_back(*piece.terminator);
     }
     for (std::size_t at = 0; at < pieces.size(); ++at) {
-        const int file = static_cast<int>(at) + 1;
-        const int channel = kFirstSplitListChannel + static_cast<int>(at);
-        channels.open(channel, folder.file(file), listFileTitle(file));
-        ChannelBytes list(channels, channel);
+        ChannelBytes list(channels, splitListChannel(channels, folder, static_cast<int>(at) + 1));
         long long k = 0;
         for (const Slot& slot : pieces[at].slots)
             writeSlot(list, listSlotOffset(++k), slot);
@@ -78,13 +86,21 @@ std::vector<int> listFilesChangedSince(ChannelTable& channels, const ListFolder&
             slots.push_back(slot);
             continue;
         }
-        if (ChannelTable::exists(folder.file(list)) &&
-            readListToJoin(channels, folder, list) != std::optional<ListSlots>(slots))
-            changed.push_back(list);
+        const std::string path = folder.file(list);
+        if (ChannelTable::exists(path)) {
+            ChannelBytes file(channels, splitListChannel(channels, folder, list));
+            if (listSlotsToJoin(file) != std::optional<ListSlots>(slots))
+                changed.push_back(list);
+        }
         slots.clear();
         ++list;
     }
     return changed;
+}
+
+void closeCheckedListFiles(ChannelTable& channels) {
+    for (int list = 1; list <= kListCount; ++list)
+        channels.close(kFirstSplitListChannel + list - 1);
 }
 
 } // namespace kavrell

@@ -60,10 +60,10 @@ void ChannelTable::openOn(int channel, std::string_view path, std::string_view w
         fail("open", file, "the path is empty");
     // A folder fails here too: it cannot be opened for writing.
     const std::filesystem::path onDisk = systemPath(resolved);
-    int descriptor = fd::open(onDisk, O_RDWR | create);
+    int descriptor = fd::openForOffsets(onDisk, O_RDWR | create);
     bool readOnly = false;
     if (descriptor < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
-        descriptor = fd::open(onDisk, O_RDONLY);
+        descriptor = fd::openForOffsets(onDisk, O_RDONLY);
         readOnly = true;
     }
     if (descriptor < 0)

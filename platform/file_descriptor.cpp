@@ -37,21 +37,25 @@ std::optional<std::string> notAFile(bool directory, bool regular, bool pipe) {
 using AtOffset = LONG(NTAPI*)(HANDLE file, HANDLE event, PIO_APC_ROUTINE routine, void* context,
                               IO_STATUS_BLOCK* status, void* bytes, ULONG count,
                               LARGE_INTEGER* offset, ULONG* key);
+using AboutFile = LONG(NTAPI*)(HANDLE file, IO_STATUS_BLOCK* status, void* information,
+                               ULONG length, int informationClass);
 struct SystemCalls {
     AtOffset read;
     AtOffset write;
+    AboutFile about;
 };
 const SystemCalls kSystem = [] {
     HMODULE system = GetModuleHandleW(L"ntdll.dll");
     const auto find = [system](const char* name) {
-        return system ? reinterpret_cast<AtOffset>(
-                            reinterpret_cast<void*>(GetProcAddress(system, name)))
-                      : nullptr;
+        return system ? reinterpret_cast<void*>(GetProcAddress(system, name)) : nullptr;
     };
-    return SystemCalls{find("NtReadFile"), find("NtWriteFile")};
+    return SystemCalls{reinterpret_cast<AtOffset>(find("NtReadFile")),
+                       reinterpret_cast<AtOffset>(find("NtWriteFile")),
+                       reinterpret_cast<AboutFile>(find("NtQueryInformationFile"))};
 }();
 
 constexpr LONG kSuccess = 0;
+constexpr LONG kPending = 0x103;
 constexpr LONG kEndOfFile = static_cast<LONG>(0xC0000011);
 
 // How many bytes the call moved, or nothing when it failed or is missing: then the C runtime's
@@ -62,15 +66,61 @@ std::optional<long long> atOffset(AtOffset call, int fd, void* bytes, std::size_
     if (!call || file == INVALID_HANDLE_VALUE || offset < 0 || count > MAXDWORD)
         return std::nullopt;
     IO_STATUS_BLOCK status{};
+    status.Status = kPending;
     LARGE_INTEGER at{};
     at.QuadPart = offset;
-    const LONG result = call(file, nullptr, nullptr, nullptr, &status, bytes,
-                             static_cast<ULONG>(count), &at, nullptr);
+    LONG result = call(file, nullptr, nullptr, nullptr, &status, bytes, static_cast<ULONG>(count),
+                       &at, nullptr);
+    // A handle without a file position (openForOffsets) may finish the call later; Wine has
+    // always finished it on return, with the outcome in the status block.
+    if (result == kPending) {
+        const volatile LONG& outcome = status.Status;
+        if (outcome == kPending)
+            WaitForSingleObject(file, INFINITE);
+        result = outcome;
+    }
     if (result == kEndOfFile)
         return 0;
     if (result != kSuccess)
         return std::nullopt;
     return static_cast<long long>(status.Information);
+}
+
+// Whether the handle keeps a file position, as those of the C runtime's open do: its mode
+// (FileModeInformation) says whether its calls finish before they return.
+bool keepsAPosition(HANDLE file) {
+    constexpr int kModeInformation = 16;
+    constexpr ULONG kSynchronous = 0x10 | 0x20; // FILE_SYNCHRONOUS_IO_ALERT and _NONALERT
+    IO_STATUS_BLOCK status{};
+    ULONG mode = 0;
+    return !kSystem.about ||
+           kSystem.about(file, &status, &mode, sizeof mode, kModeInformation) != kSuccess ||
+           (mode & kSynchronous) != 0;
+}
+
+// A read or write that failed, done again through the C runtime's seek and read or write, so
+// that errno says why as it always did: on the descriptor itself when its handle keeps a
+// position, else on a handle of the same file that keeps one, opened for it.
+template <typename Transfer>
+long long throughTheRuntime(int fd, long long offset, DWORD access, Transfer transfer) {
+    const auto file = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    if (file == INVALID_HANDLE_VALUE || keepsAPosition(file))
+        return _lseeki64(fd, offset, SEEK_SET) < 0 ? -1 : transfer(fd);
+    HANDLE positioned = ReOpenFile(file, access, FILE_SHARE_READ | FILE_SHARE_WRITE, 0);
+    const int other = positioned == INVALID_HANDLE_VALUE
+                          ? -1
+                          : _open_osfhandle(reinterpret_cast<intptr_t>(positioned), _O_BINARY);
+    if (other < 0) {
+        if (positioned != INVALID_HANDLE_VALUE)
+            CloseHandle(positioned);
+        errno = EIO;
+        return -1;
+    }
+    const long long moved = _lseeki64(other, offset, SEEK_SET) < 0 ? -1 : transfer(other);
+    const int reason = errno;
+    _close(other);
+    errno = reason;
+    return moved;
 }
 #endif
 
@@ -88,6 +138,27 @@ int open(const std::filesystem::path& path, int flags) {
     }
     return fd;
 }
+// The C runtime's open asks for the same access, sharing and creation; without its file position.
+int openForOffsets(const std::filesystem::path& path, int flags) {
+    const int access = flags & (O_RDONLY | O_WRONLY | O_RDWR);
+    if ((flags & ~(access | O_CREAT)) != 0 || access == O_WRONLY)
+        return open(path, flags);
+    HANDLE file =
+        CreateFileW(path.c_str(), access == O_RDWR ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                    (flags & O_CREAT) != 0 ? OPEN_ALWAYS : OPEN_EXISTING,
+                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OVERLAPPED, nullptr);
+    // Whatever stops it, the C runtime's open meets it too and says why in errno.
+    if (file == INVALID_HANDLE_VALUE)
+        return open(path, flags);
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file),
+                                   _O_BINARY | (access == O_RDONLY ? _O_RDONLY : 0));
+    if (fd < 0) {
+        CloseHandle(file);
+        return open(path, flags);
+    }
+    return fd;
+}
 void close(int fd) {
     _close(fd);
 }
@@ -101,14 +172,16 @@ std::optional<std::string> whyNotAFile(int fd) {
 long long readAt(int fd, void* into, std::size_t count, long long offset) {
     if (const std::optional<long long> got = atOffset(kSystem.read, fd, into, count, offset))
         return *got;
-    return _lseeki64(fd, offset, SEEK_SET) < 0 ? -1 : _read(fd, into, static_cast<unsigned>(count));
+    return throughTheRuntime(fd, offset, GENERIC_READ,
+                             [&](int on) { return _read(on, into, static_cast<unsigned>(count)); });
 }
 long long writeAt(int fd, const void* from, std::size_t count, long long offset) {
     if (const std::optional<long long> put =
             atOffset(kSystem.write, fd, const_cast<void*>(from), count, offset))
         return *put;
-    return _lseeki64(fd, offset, SEEK_SET) < 0 ? -1
-                                               : _write(fd, from, static_cast<unsigned>(count));
+    return throughTheRuntime(fd, offset, GENERIC_READ | GENERIC_WRITE, [&](int on) {
+        return _write(on, from, static_cast<unsigned>(count));
+    });
 }
 long long size(int fd) {
     return _filelengthi64(fd);
@@ -122,6 +195,9 @@ int flush(int fd) {
 #else
 int open(const std::filesystem::path& path, int flags) {
     return ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+}
+int openForOffsets(const std::filesystem::path& path, int flags) {
+    return open(path, flags);
 }
 void close(int fd) {
     ::close(fd);

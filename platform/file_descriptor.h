@@ -16,6 +16,11 @@ namespace kavrell::fd {
 // Opened without waiting: a pipe (FIFO) or a device at a path typed by the user opens at once,
 // and whyNotAFile() then refuses it, rather than the open waiting for a writer for ever.
 [[nodiscard]] int open(const std::filesystem::path& path, int flags);
+// As open(), for a descriptor used only through readAt(), writeAt(), size(), whyNotAFile() and
+// close(), as the channels use theirs. On Windows its handle keeps no file position: a read or
+// write at an offset is then one system call under Wine too, where a handle with a position
+// costs a second one to move it after every byte.
+[[nodiscard]] int openForOffsets(const std::filesystem::path& path, int flags);
 // Why what the descriptor names is not a regular file ("it is a pipe (FIFO), not a file"), in the
 // words every command and the editor use; nothing when it is one.
 [[nodiscard]] std::optional<std::string> whyNotAFile(int fd);

@@ -3,6 +3,7 @@
 #include "program_test.h"
 
 #include <filesystem>
+#include <map>
 
 namespace kavrell::test {
 namespace {
@@ -358,6 +359,67 @@ TEST_F(ReadFilesAsks, NotOnceSaveChangesWroteTheEdits) {
     readFiles();
     EXPECT_TRUE(reporter.questions.empty());
     EXPECT_EQ(text("ESLOTS"), "0");
+}
+
+// Read Files with the list files of an earlier one: the check for edits opens each list file on
+// the channel the split then writes it on, so that up to the close at the split's end every
+// list file k is opened once, on channel 19 + k.
+void expectEachListFileOpenedOnceOnItsChannel(const std::vector<Access>& trace) {
+    std::map<std::string, std::vector<int>> channels;
+    for (const Access& access : trace) {
+        if (access.kind == Access::Kind::Close)
+            break;
+        if (access.kind == Access::Kind::Open)
+            channels[fs::path(access.path).filename().string()].push_back(access.channel);
+    }
+    for (int list = 1; list <= 169; ++list)
+        EXPECT_EQ(channels[std::to_string(list)], std::vector<int>{19 + list}) << list;
+}
+
+TEST_F(ReadFilesAsks, AndReadAnywayOpensEachListFileOnce) {
+    reporter.answer = true;
+    std::vector<Access> trace;
+    program.channels.traceInto(&trace);
+    readFiles();
+    program.channels.traceInto(nullptr);
+    ASSERT_EQ(reporter.questions.size(), 1u) << "the edit is still found";
+    expectEachListFileOpenedOnceOnItsChannel(trace);
+    EXPECT_EQ(readFile("1"), listFile({unitSlot(1), unitSlot(1001), T})) << "and overwritten";
+    EXPECT_EQ(program.channels.openCount(), 0u);
+}
+
+TEST_F(FullEditorTest, ASecondReadFilesOpensEachListFileOnce) {
+    enterWith(gameWithLists(fullTableLists()));
+    readFiles();
+    const Bytes game = readFile("game.exe");
+    std::map<int, Bytes> lists;
+    for (int list = 1; list <= 169; ++list)
+        lists[list] = readFile(std::to_string(list));
+    std::vector<Access> trace;
+    program.channels.traceInto(&trace);
+    readFiles();
+    program.channels.traceInto(nullptr);
+    EXPECT_TRUE(reporter.questions.empty());
+    expectEachListFileOpenedOnceOnItsChannel(trace);
+    for (int list = 1; list <= 169; ++list)
+        EXPECT_EQ(readFile(std::to_string(list)), lists[list]) << list;
+    EXPECT_EQ(readFile("game.exe"), game);
+    EXPECT_EQ(program.channels.openCount(), 0u);
+}
+
+// A list file missing since the earlier Read Files holds no edit, and the check does not make
+// it: after a cancel, it is still missing and nothing is left open.
+TEST_F(ReadFilesAsks, AndCancelMakesNoMissingListFileAndClosesTheOthers) {
+    fs::remove("5");
+    readFiles();
+    ASSERT_EQ(reporter.questions.size(), 1u);
+    EXPECT_EQ(reporter.questions[0].rfind("1 list file holds", 0), 0u) << reporter.questions[0];
+    EXPECT_FALSE(fs::exists("5"));
+    EXPECT_EQ(readFile("1"), edited);
+    EXPECT_EQ(program.channels.openCount(), 0u);
+    reporter.answer = true;
+    readFiles();
+    EXPECT_TRUE(fs::exists("5")) << "the split writes it";
 }
 
 TEST_F(FullEditorTest, SaveChangesShowsTheWrittenSlotsInTheGamesUnitList) {
