@@ -34,7 +34,7 @@ int modMake(const ModMakeOptions& options) {
         throw Failure("Neither game file has a .orig beside it, so nothing was changed from the "
                       "originals: give --equipment ORIG NEW or --exe ORIG NEW.");
     replaceFile(options.output, "the mod file", modText(*mod));
-    const std::size_t changes = writtenLines(*mod).size();
+    const std::size_t changes = writtenLineCount(*mod);
     std::cerr << "mod \"" << mod->name << "\" written to \"" << options.output << "\" (" << changes
               << (changes == 1 ? " change" : " changes") << ")\n";
     return 0;

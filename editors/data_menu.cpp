@@ -386,7 +386,7 @@ void DataMenu::makeModOfChanges() {
         status_.say(title + ": no original yet, nothing was written");
         return;
     }
-    const std::size_t changes = data::writtenLines(*mod).size();
+    const std::size_t changes = data::writtenLineCount(*mod);
     if (changes == 0) {
         dialogs_.showReport(title, "No change: the game files hold what their originals hold.");
         status_.say(title + ": no change, nothing was written");

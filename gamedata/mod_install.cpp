@@ -119,6 +119,15 @@ std::vector<std::string> writtenLines(const Mod& written) {
     return lines;
 }
 
+std::size_t writtenLineCount(const Mod& written) {
+    std::size_t count = 0;
+    if (written.equipment)
+        count += written.equipment->changes.size() + written.equipment->appended.size();
+    if (written.game)
+        count += written.game->lists.size();
+    return count;
+}
+
 ModRecord recordAfter(const ModRecord& before, const ModApply& applied,
                       const std::vector<std::string>& checksums, const std::string& when) {
     ModRecord after = before;
