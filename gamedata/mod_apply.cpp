@@ -53,9 +53,9 @@ std::string unitText(int unit, const Bytes& file) {
 // Where a field stands while the mods are applied: its value and the mod of this apply that set
 // it, with the value before that mod.
 struct FieldState {
-    Bytes value;
+    FieldBytes value;
     int writer = -1;
-    Bytes writerBefore;
+    FieldBytes writerBefore;
 };
 
 class EquipmentApply {

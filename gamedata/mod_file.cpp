@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <set>
+#include <span>
 
 #define XXH_INLINE_ALL
 #include <xxhash.h>
@@ -26,13 +27,13 @@ constexpr std::size_t kChecksumDigits = 32;
 
 // A name's bytes as text when they are the text and zeros after it, as the editor writes them;
 // otherwise the 20 bytes themselves, so that no byte is lost.
-void appendName(std::string& out, const Bytes& bytes) {
+void appendName(std::string& out, const FieldBytes& bytes) {
     Record record{};
     std::copy(bytes.begin(), bytes.end(), record.begin());
     const std::string text = decodeName(record);
     Bytes again = encodeText(text);
     again.resize(kNameLength, 0);
-    if (again == bytes) {
+    if (std::ranges::equal(again, bytes)) {
         appendJsonText(out, text);
         return;
     }
@@ -45,7 +46,7 @@ void appendName(std::string& out, const Bytes& bytes) {
     out += bytes.empty() ? "[]" : "]";
 }
 
-void appendValue(std::string& out, const RecordField* field, const Bytes& bytes) {
+void appendValue(std::string& out, const RecordField* field, const FieldBytes& bytes) {
     if (!field)
         appendName(out, bytes);
     else
@@ -169,7 +170,7 @@ BaseFile readBase(const JsonPlaces& json, const Node& node) {
             json.text(checksum)};
 }
 
-Bytes readName(const JsonPlaces& json, const Node& node) {
+FieldBytes readName(const JsonPlaces& json, const Node& node) {
     if (node.value->isArray()) {
         const std::vector<Node> bytes = json.elements(node);
         if (bytes.size() != static_cast<std::size_t>(kNameLength))
@@ -178,7 +179,7 @@ Bytes readName(const JsonPlaces& json, const Node& node) {
         Bytes name;
         for (const Node& byte : bytes)
             name.push_back(static_cast<std::uint8_t>(json.integer(byte, 0, 255)));
-        return name;
+        return FieldBytes(name);
     }
     const std::string text = json.text(node);
     if (const std::optional<std::string> character = firstCharacterNotHeld(text))
@@ -187,21 +188,26 @@ Bytes readName(const JsonPlaces& json, const Node& node) {
     if (name.size() > static_cast<std::size_t>(kNameLength))
         json.fail(node, "a name holds at most " + std::to_string(kNameLength) + " characters");
     name.resize(kNameLength, 0);
-    return name;
+    return FieldBytes(name);
 }
 
-Bytes readValue(const JsonPlaces& json, const Node& node, const RecordField* field) {
+FieldBytes oneByte(long long value) {
+    const auto byte = static_cast<std::uint8_t>(value);
+    return FieldBytes(ByteSpan(&byte, 1));
+}
+
+FieldBytes readValue(const JsonPlaces& json, const Node& node, const RecordField* field) {
     if (!field)
         return readName(json, node);
     if (field->rule != FieldRule::Cost)
-        return {static_cast<std::uint8_t>(json.integer(node, 0, 255))};
+        return oneByte(json.integer(node, 0, 255));
     const long long cost = json.integer(node, 0, shownCost(255));
     if (cost % kCostUnit != 0)
         json.fail(node, std::to_string(cost) +
                             " is not a cost the file can hold: costs are "
                             "stored as multiples of " +
                             std::to_string(kCostUnit));
-    return {static_cast<std::uint8_t>(cost / kCostUnit)};
+    return oneByte(cost / kCostUnit);
 }
 
 const RecordField* readField(const JsonPlaces& json, const Node& node) {
@@ -319,13 +325,17 @@ std::optional<const RecordField*> fieldNamed(std::string_view caption) {
     return std::nullopt;
 }
 
-Bytes fieldBytes(const Record& record, const RecordField* field) {
-    if (!field)
-        return Bytes(record.begin() + field::kName, record.begin() + field::kName + kNameLength);
-    return {record[static_cast<std::size_t>(field->offset)]};
+FieldBytes::FieldBytes(ByteSpan bytes) : size_(static_cast<std::uint8_t>(bytes.size())) {
+    std::copy(bytes.begin(), bytes.end(), bytes_.begin());
 }
 
-void setFieldBytes(Record& record, const RecordField* field, const Bytes& bytes) {
+FieldBytes fieldBytes(const Record& record, const RecordField* field) {
+    if (!field)
+        return FieldBytes(std::span(record).subspan(field::kName, kNameLength));
+    return FieldBytes(std::span(record).subspan(static_cast<std::size_t>(field->offset), 1));
+}
+
+void setFieldBytes(Record& record, const RecordField* field, const FieldBytes& bytes) {
     std::copy(bytes.begin(), bytes.end(), record.begin() + (field ? field->offset : field::kName));
 }
 
@@ -333,7 +343,7 @@ std::string fieldCaption(const FieldChange& change) {
     return std::string(change.field ? change.field->caption : kNameCaption);
 }
 
-std::string valueText(const RecordField* field, const Bytes& bytes) {
+std::string valueText(const RecordField* field, const FieldBytes& bytes) {
     std::string text;
     appendValue(text, field, bytes);
     return text;

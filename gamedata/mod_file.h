@@ -5,6 +5,7 @@
 #include "gamedata/json_places.h"
 #include "platform/whole_file.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,14 +20,35 @@ namespace kavrell::data {
 
 inline constexpr int kModVersion = 1;
 
-// A changed field of a unit: its stored bytes before and after (20 for the name, 1 for any other
-// field), and the unit's name as the reader's context.
+// A field's stored bytes, 20 for the name, 1 for any other field, held in place: a mod of every
+// unit holds a million of them.
+class FieldBytes {
+  public:
+    FieldBytes() = default;
+    // At most a name's bytes.
+    explicit FieldBytes(ByteSpan bytes);
+
+    [[nodiscard]] const std::uint8_t* begin() const { return bytes_.data(); }
+    [[nodiscard]] const std::uint8_t* end() const { return bytes_.data() + size_; }
+    [[nodiscard]] std::size_t size() const { return size_; }
+    [[nodiscard]] bool empty() const { return size_ == 0; }
+    [[nodiscard]] std::uint8_t operator[](std::size_t at) const { return bytes_[at]; }
+    // The bytes past the size are zeros, so that equal bytes compare equal whole.
+    friend bool operator==(const FieldBytes&, const FieldBytes&) = default;
+
+  private:
+    std::array<std::uint8_t, kNameLength> bytes_{};
+    std::uint8_t size_ = 0;
+};
+
+// A changed field of a unit: its stored bytes before and after, and the unit's name as the
+// reader's context.
 struct FieldChange {
     int unit = 0;
     std::string unitName;
     const RecordField* field = nullptr; // nullptr: the name
-    Bytes before;
-    Bytes after;
+    FieldBytes before;
+    FieldBytes after;
     int line = 0; // where the mod file holds it, for messages
 };
 
@@ -104,14 +126,14 @@ inline constexpr std::string_view kChecksumKey = "xxh128";
 // How a change is named in reports: `unit 12 "Panzer IV": Soft Attack 7 -> 9`,
 // `Germany / Tank: +unit 655, -unit 4`.
 [[nodiscard]] std::string fieldCaption(const FieldChange& change);
-[[nodiscard]] std::string valueText(const RecordField* field, const Bytes& bytes);
+[[nodiscard]] std::string valueText(const RecordField* field, const FieldBytes& bytes);
 [[nodiscard]] std::string changeLine(const FieldChange& change);
 [[nodiscard]] std::string listChangeLine(const ListChange& change);
 
 // The field a caption names ("Name" for the name, as nullptr), or nothing.
 [[nodiscard]] std::optional<const RecordField*> fieldNamed(std::string_view caption);
 // The bytes of a field in a record.
-[[nodiscard]] Bytes fieldBytes(const Record& record, const RecordField* field);
-void setFieldBytes(Record& record, const RecordField* field, const Bytes& bytes);
+[[nodiscard]] FieldBytes fieldBytes(const Record& record, const RecordField* field);
+void setFieldBytes(Record& record, const RecordField* field, const FieldBytes& bytes);
 
 } // namespace kavrell::data

@@ -39,7 +39,8 @@ ModEquipment equipmentChanges(const FileChange& files) {
         for (const RecordField& field : recordFields()) {
             const auto at = static_cast<std::size_t>(field.offset);
             if (before[at] != after[at])
-                mod.changes.push_back({unit, name, &field, {before[at]}, {after[at]}, 0});
+                mod.changes.push_back(
+                    {unit, name, &field, fieldBytes(before, &field), fieldBytes(after, &field), 0});
         }
     }
     for (int unit = original.count; unit < changed.count; ++unit)

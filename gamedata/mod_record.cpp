@@ -135,7 +135,7 @@ std::vector<std::string> changedSince(const Mod& written, std::optional<ByteSpan
                 continue;
             }
             const Record record = recordAt(*equipment, change.unit);
-            const Bytes now = fieldBytes(record, change.field);
+            const FieldBytes now = fieldBytes(record, change.field);
             if (now != change.after)
                 found.push_back(unitText(change.unit, record) + ": " + fieldCaption(change) +
                                 " is " + valueText(change.field, now) + ", the mod wrote " +
@@ -180,7 +180,7 @@ ModRemoval removeMod(const Mod& written, std::optional<ByteSpan> equipment,
                 continue;
             }
             Record record = recordAt(file, change.unit);
-            const Bytes now = fieldBytes(record, change.field);
+            const FieldBytes now = fieldBytes(record, change.field);
             if (now != change.after) {
                 out.changedSince.push_back(unitText(change.unit, record) + ": " +
                                            fieldCaption(change) + " is " +
