@@ -3,10 +3,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <deque>
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,19 +20,21 @@ namespace kavrell::data {
 // naming its line and key: `"a.json" line 7, key "new": 300 is not a value of Soft Attack`.
 class JsonPlaces {
   public:
-    // One value of the document, where it lies and the way to it from the document's root.
+    // One value of the document, where it lies and the way to it from the document's root. Its
+    // key and text point into the text read, or, where escapes were decoded, into texts that the
+    // JsonPlaces holds: a mod of every unit is a million values.
     struct Value {
-        enum class Kind { Null, Boolean, Number, Text, Array, Object };
+        enum class Kind : std::uint8_t { Null, Boolean, Number, Text, Array, Object };
         Kind kind = Kind::Null;
-        int line = 1;                  // of its key, or for an element where it was read
-        const Value* parent = nullptr; // nothing: the root
-        std::string key;               // a member's key
-        int index = -1;                // an element's number in its list
         bool truth = false;
-        bool whole = false; // a number that is a whole one, as `number`
+        bool whole = false;            // a number that is a whole one, as `number`
+        int line = 1;                  // of its key, or for an element where it was read
+        int index = -1;                // an element's number in its list
+        const Value* parent = nullptr; // nothing: the root
+        std::string_view key;          // a member's key
+        std::string_view text;
         long long number = 0;
-        std::string text;
-        std::vector<const Value*> children;       // in order; an object's members by key
+        std::span<const Value* const> children;   // in order; an object's members by key
         const nlohmann::json* original = nullptr; // the parser's value, when it read the text
 
         [[nodiscard]] bool isArray() const { return kind == Kind::Array; }
@@ -47,7 +51,8 @@ class JsonPlaces {
     // is checked against.
     enum class Reading { Quickest, ParserOnly };
 
-    // Throws Failure naming the line when the text is no JSON.
+    // Throws Failure naming the line when the text is no JSON. The text must outlive the
+    // JsonPlaces, whose values point into it.
     JsonPlaces(std::string_view text, std::string described, Reading reading = Reading::Quickest);
     ~JsonPlaces();
     JsonPlaces(const JsonPlaces&) = delete;
@@ -72,11 +77,22 @@ class JsonPlaces {
     [[nodiscard]] const std::deque<Value>& values() const { return values_; }
 
   private:
+    class PlainReader;
+
     bool readPlainly(std::string_view text);
     void readWithParser(std::string_view text);
     [[nodiscard]] std::string dump(const Value& value) const;
+    // A decoded text kept for the values that point to it.
+    [[nodiscard]] std::string_view hold(std::string text);
+    // A container's children kept together, in blocks that are never moved.
+    [[nodiscard]] std::span<const Value* const>
+    holdChildren(std::span<const Value* const> children);
 
     std::deque<Value> values_;
+    std::deque<std::string> held_;
+    std::vector<std::unique_ptr<const Value*[]>> childBlocks_;
+    std::size_t blockUsed_ = 0;
+    std::size_t blockSize_ = 0;
     std::unique_ptr<nlohmann::json> document_; // the parser's, kept for what messages quote of it
     std::string described_;
 };

@@ -21,8 +21,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string textOf(ByteSpan bytes) {
-    return std::string(bytes.begin(), bytes.end());
+// The bytes read as text, in place: the reader's values point into them.
+std::string_view textOf(ByteSpan bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
 std::string bytesText(std::size_t bytes) {
