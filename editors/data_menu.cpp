@@ -463,7 +463,7 @@ void DataMenu::applyMod() {
         return;
     }
     const data::ModRecord after =
-        data::recordAfter(record, applied, {loaded.checksum}, data::nowText());
+        data::recordAfter(record, applied.written, {loaded.checksum}, data::nowText());
     data::writeAppliedMods(files, applied, recordPath, record, after, keepOriginals_);
     status_.say("Applied " + fileName(*path) + ": " + changes + ", recorded in " +
                 std::string(data::kRecordFileName));

@@ -8,6 +8,7 @@
 #include "platform/failure.h"
 
 #include <algorithm>
+#include <charconv>
 #include <set>
 #include <span>
 
@@ -77,13 +78,41 @@ void appendListUnits(std::string& out, const std::vector<ListUnit>& units) {
     out += ']';
 }
 
+// The longest name and caption a change's line is put together for in place.
+constexpr std::size_t kLongestInPlace = 128;
+
 void appendChange(std::string& out, const FieldChange& change) {
+    const std::string_view caption = change.field ? change.field->caption : kNameCaption;
+    if (change.field && change.unitName.size() + caption.size() <= kLongestInPlace &&
+        isPlainJsonText(change.unitName) && isPlainJsonText(caption)) {
+        // The usual change, of a field of a unit whose name needs no escapes: its line is put
+        // together in place and appended at once, as a mod of every unit has a million.
+        char line[kLongestInPlace + 128];
+        char* at = line;
+        const auto put = [&at](std::string_view text) {
+            at = std::copy(text.begin(), text.end(), at);
+        };
+        const auto number = [&at](long long value) { at = std::to_chars(at, at + 24, value).ptr; };
+        put("{\"unit\":");
+        number(change.unit);
+        put(",\"name\":\"");
+        put(change.unitName);
+        put("\",\"field\":\"");
+        put(caption);
+        put("\",\"old\":");
+        number(shownValue(*change.field, change.before[0]));
+        put(",\"new\":");
+        number(shownValue(*change.field, change.after[0]));
+        put("}");
+        out.append(line, at);
+        return;
+    }
     out += "{\"unit\":";
     appendJsonNumber(out, change.unit);
     out += ",\"name\":";
     appendJsonText(out, change.unitName);
     out += ",\"field\":";
-    appendJsonText(out, fieldCaption(change));
+    appendJsonText(out, caption);
     out += ",\"old\":";
     appendValue(out, change.field, change.before);
     out += ",\"new\":";
@@ -329,6 +358,14 @@ FieldBytes::FieldBytes(ByteSpan bytes) : size_(static_cast<std::uint8_t>(bytes.s
     std::copy(bytes.begin(), bytes.end(), bytes_.begin());
 }
 
+Record recordAt(ByteSpan file, int unit) {
+    Record record{};
+    const auto at = static_cast<std::size_t>(recordOffset(unit));
+    for (std::size_t b = 0; b < record.size() && at + b < file.size(); ++b)
+        record[b] = file[at + b];
+    return record;
+}
+
 FieldBytes fieldBytes(const Record& record, const RecordField* field) {
     if (!field)
         return FieldBytes(std::span(record).subspan(field::kName, kNameLength));
@@ -375,43 +412,54 @@ std::string listChangeLine(const ListChange& change) {
     return line;
 }
 
-std::string equipmentSectionText(const ModEquipment& equipment, int indent) {
-    const int inner = indent + 2;
-    std::string text = "{\n";
-    // About a hundred bytes a line.
-    text.reserve(128 * (equipment.changes.size() + equipment.appended.size() * 8) + 256);
-    if (equipment.base) {
-        appendMemberKey(text, "base", inner);
-        appendBase(text, *equipment.base);
-        text += ",\n";
-    }
-    appendMemberKey(text, "units", inner);
-    appendJsonNumber(text, equipment.units);
-    text += ",\n";
-    appendLines(text, "changes", equipment.changes, inner, appendChange);
-    text += ",\n";
-    appendLines(text, "appended", equipment.appended, inner, appendAppended);
-    text += "\n";
-    appendSpaces(text, indent);
-    return text + "}";
+std::size_t textSizeOf(const Mod& mod) {
+    // About a hundred bytes a change's line, 800 an appended unit's, 50 a list's.
+    std::size_t size = 1024 + mod.name.size() + mod.description.size();
+    if (mod.equipment)
+        size += 128 * mod.equipment->changes.size() + 1024 * mod.equipment->appended.size();
+    if (mod.game)
+        for (const ListChange& list : mod.game->lists)
+            size += 256 + 32 * (list.added.size() + list.removed.size());
+    return size;
 }
 
-std::string gameSectionText(const ModGame& game, int indent) {
+void appendEquipmentSection(std::string& out, const ModEquipment& equipment, int indent) {
     const int inner = indent + 2;
-    std::string text = "{\n";
-    if (game.base) {
-        appendMemberKey(text, "base", inner);
-        appendBase(text, *game.base);
-        text += ",\n";
+    out += "{\n";
+    if (equipment.base) {
+        appendMemberKey(out, "base", inner);
+        appendBase(out, *equipment.base);
+        out += ",\n";
     }
-    appendLines(text, "lists", game.lists, inner, appendListChange);
-    text += "\n";
-    appendSpaces(text, indent);
-    return text + "}";
+    appendMemberKey(out, "units", inner);
+    appendJsonNumber(out, equipment.units);
+    out += ",\n";
+    appendLines(out, "changes", equipment.changes, inner, appendChange);
+    out += ",\n";
+    appendLines(out, "appended", equipment.appended, inner, appendAppended);
+    out += "\n";
+    appendSpaces(out, indent);
+    out += '}';
+}
+
+void appendGameSection(std::string& out, const ModGame& game, int indent) {
+    const int inner = indent + 2;
+    out += "{\n";
+    if (game.base) {
+        appendMemberKey(out, "base", inner);
+        appendBase(out, *game.base);
+        out += ",\n";
+    }
+    appendLines(out, "lists", game.lists, inner, appendListChange);
+    out += "\n";
+    appendSpaces(out, indent);
+    out += '}';
 }
 
 std::string modText(const Mod& mod) {
-    std::string text = "{\n";
+    std::string text;
+    text.reserve(textSizeOf(mod));
+    text += "{\n";
     appendMemberKey(text, "format", 2);
     appendJsonText(text, kModFormat);
     text += ",\n";
@@ -423,11 +471,16 @@ std::string modText(const Mod& mod) {
     text += ",\n";
     appendMemberKey(text, "description", 2);
     appendJsonText(text, mod.description);
-    if (mod.equipment)
-        text += ",\n  \"equipment\": " + equipmentSectionText(*mod.equipment, 2);
-    if (mod.game)
-        text += ",\n  \"game\": " + gameSectionText(*mod.game, 2);
-    return text + "\n}\n";
+    if (mod.equipment) {
+        text += ",\n  \"equipment\": ";
+        appendEquipmentSection(text, *mod.equipment, 2);
+    }
+    if (mod.game) {
+        text += ",\n  \"game\": ";
+        appendGameSection(text, *mod.game, 2);
+    }
+    text += "\n}\n";
+    return text;
 }
 
 ModEquipment readEquipmentSection(const JsonPlaces& json, const Node& node, bool withBase) {

@@ -113,10 +113,12 @@ inline constexpr std::string_view kChecksumKey = "xxh128";
 // is missing or unknown, a number out of its range, a size that cannot hold the units.
 [[nodiscard]] Mod readMod(std::string_view text, const std::string& described);
 
-// The two sections of a mod file, which the record of applied mods shares: each member on a
-// line of its own, indented by `indent` spaces.
-[[nodiscard]] std::string equipmentSectionText(const ModEquipment& equipment, int indent);
-[[nodiscard]] std::string gameSectionText(const ModGame& game, int indent);
+// The two sections of a mod file, which the record of applied mods shares, appended to `out`:
+// each member on a line of its own, indented by `indent` spaces.
+void appendEquipmentSection(std::string& out, const ModEquipment& equipment, int indent);
+void appendGameSection(std::string& out, const ModGame& game, int indent);
+// About how many bytes a mod's text or a record of it takes, to make room for them at once.
+[[nodiscard]] std::size_t textSizeOf(const Mod& mod);
 // Reads them back, checked as readMod checks them; `withBase`: the base is required, else refused.
 [[nodiscard]] ModEquipment readEquipmentSection(const JsonPlaces& json,
                                                 const JsonPlaces::Node& node, bool withBase);
@@ -132,6 +134,8 @@ inline constexpr std::string_view kChecksumKey = "xxh128";
 
 // The field a caption names ("Name" for the name, as nullptr), or nothing.
 [[nodiscard]] std::optional<const RecordField*> fieldNamed(std::string_view caption);
+// A unit's record in an equipment file's bytes, zeros for any part past the file's end.
+[[nodiscard]] Record recordAt(ByteSpan file, int unit);
 // The bytes of a field in a record.
 [[nodiscard]] FieldBytes fieldBytes(const Record& record, const RecordField* field);
 void setFieldBytes(Record& record, const RecordField* field, const FieldBytes& bytes);

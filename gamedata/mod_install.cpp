@@ -129,12 +129,12 @@ std::size_t writtenLineCount(const Mod& written) {
     return count;
 }
 
-ModRecord recordAfter(const ModRecord& before, const ModApply& applied,
+ModRecord recordAfter(const ModRecord& before, std::vector<Mod> written,
                       const std::vector<std::string>& checksums, const std::string& when) {
     ModRecord after = before;
-    for (std::size_t at = 0; at < applied.written.size(); ++at)
-        if (!writesNothing(applied.written[at]))
-            after.mods.push_back({applied.written[at], checksums.at(at), when});
+    for (std::size_t at = 0; at < written.size(); ++at)
+        if (!writesNothing(written[at]))
+            after.mods.push_back({std::move(written[at]), checksums.at(at), when});
     return after;
 }
 

@@ -105,8 +105,8 @@ void checkCarriesAll(const Mod& mod, const std::optional<FileChange>& equipment,
     const auto originalOf = [](const std::optional<FileChange>& files) {
         return files ? std::optional<ByteSpan>(files->original) : std::nullopt;
     };
-    const ModApply applied =
-        applyMods({{&mod, "the mod"}}, originalOf(equipment), originalOf(game), {});
+    const ModApply applied = applyMods({{&mod, "the mod"}}, originalOf(equipment), originalOf(game),
+                                       {.laterWins = false, .recordFields = false});
     const auto refuse = [](ByteSpan changed, const Bytes& made, std::string_view what,
                            std::string_view why) {
         const ByteRuns runs =
