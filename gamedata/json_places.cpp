@@ -99,7 +99,7 @@ class JsonPlaces::PlainReader {
         // A byte order mark, which the full parser passes over, is left to it.
         if (at_ != end_ && static_cast<unsigned char>(*at_) == 0xEF)
             return false;
-        Value& root = places_.values_.emplace_back();
+        Value& root = places_.newValue();
         skipSpace();
         if (!readValue(root, 0))
             return false;
@@ -280,7 +280,7 @@ class JsonPlaces::PlainReader {
         for (;;) {
             if (at_ == end_ || *at_ != '"')
                 return false;
-            Value& member = places_.values_.emplace_back();
+            Value& member = places_.newValue();
             member.parent = &object;
             if (!readText(member.key) || member.key.find('/') != std::string_view::npos)
                 return false;
@@ -301,12 +301,20 @@ class JsonPlaces::PlainReader {
         }
         // Members in the order of their keys, as the full parser's document holds them; a key
         // given twice is left to it.
+        // Most keys differ in their first byte, which is compared first, as a text compares it.
+        const auto firstByte = [](const Value* value) {
+            return value->key.empty() ? -1 : static_cast<unsigned char>(value->key[0]);
+        };
         const auto members = pending_.begin() + static_cast<std::ptrdiff_t>(first);
-        std::sort(members, pending_.end(),
-                  [](const Value* a, const Value* b) { return a->key < b->key; });
-        if (std::adjacent_find(members, pending_.end(), [](const Value* a, const Value* b) {
-                return a->key == b->key;
-            }) != pending_.end())
+        std::sort(members, pending_.end(), [&firstByte](const Value* a, const Value* b) {
+            const int byteA = firstByte(a);
+            const int byteB = firstByte(b);
+            return byteA != byteB ? byteA < byteB : a->key < b->key;
+        });
+        if (std::adjacent_find(members, pending_.end(),
+                               [&firstByte](const Value* a, const Value* b) {
+                                   return firstByte(a) == firstByte(b) && a->key == b->key;
+                               }) != pending_.end())
             return false;
         return keepChildren(object, first);
     }
@@ -321,7 +329,7 @@ class JsonPlaces::PlainReader {
             return true;
         const std::size_t first = pending_.size();
         for (;;) {
-            Value& element = places_.values_.emplace_back();
+            Value& element = places_.newValue();
             element.parent = &array;
             element.index = static_cast<int>(pending_.size() - first);
             element.line = line_;
@@ -399,11 +407,25 @@ JsonPlaces::~JsonPlaces() = default;
 bool JsonPlaces::readPlainly(std::string_view text) {
     if (PlainReader(text, *this).read())
         return true;
-    values_.clear();
+    valueBlocks_.clear();
+    valuesUsed_ = valueBlockSize_ = 0;
     held_.clear();
     childBlocks_.clear();
     blockUsed_ = blockSize_ = 0;
     return false;
+}
+
+Value& JsonPlaces::newValue() {
+    if (valuesUsed_ == valueBlockSize_) {
+        // Small documents take little. Blocks stay under 128 KB, which the allocator would map
+        // apart and give back to the system when freed, for later allocations to fault in anew.
+        constexpr std::size_t kFirstBlock = 64;
+        constexpr std::size_t kLargestBlock = 1024;
+        valueBlockSize_ = std::clamp(valueBlockSize_ * 2, kFirstBlock, kLargestBlock);
+        valueBlocks_.push_back(std::make_unique<Value[]>(valueBlockSize_));
+        valuesUsed_ = 0;
+    }
+    return valueBlocks_.back()[valuesUsed_++];
 }
 
 std::string_view JsonPlaces::hold(std::string text) {
@@ -484,8 +506,7 @@ void JsonPlaces::readWithParser(std::string_view text) {
         }
     };
     // The document as values, level by level, without a call per level of nesting.
-    std::vector<std::pair<const ParsedJson*, Value*>> pending{
-        {document_.get(), &values_.emplace_back()}};
+    std::vector<std::pair<const ParsedJson*, Value*>> pending{{document_.get(), &newValue()}};
     while (!pending.empty()) {
         const auto [json, value] = pending.back();
         pending.pop_back();
@@ -497,7 +518,7 @@ void JsonPlaces::readWithParser(std::string_view text) {
             std::vector<const Value*> children;
             // The keys and texts point into the document, which is kept.
             for (const auto& [key, element] : json->items()) {
-                Value& child = values_.emplace_back();
+                Value& child = newValue();
                 child.parent = value;
                 if (json->is_object())
                     child.key = key;

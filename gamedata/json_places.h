@@ -58,7 +58,7 @@ class JsonPlaces {
     JsonPlaces(const JsonPlaces&) = delete;
     JsonPlaces& operator=(const JsonPlaces&) = delete;
 
-    [[nodiscard]] Node root() const { return {&values_.front()}; }
+    [[nodiscard]] Node root() const { return {valueBlocks_.front().get()}; }
     [[noreturn]] void fail(const Node& node, const std::string& message) const;
 
     // An object with only these keys; a key it must hold; one it may hold.
@@ -73,8 +73,8 @@ class JsonPlaces {
     [[nodiscard]] int lineOf(const Node& node) const;
     // "/equipment/changes/3/new"
     [[nodiscard]] static std::string pointerOf(const Node& node);
-    // Every value, the root first.
-    [[nodiscard]] const std::deque<Value>& values() const { return values_; }
+    // Whether the full parser read the text.
+    [[nodiscard]] bool readByParser() const { return document_ != nullptr; }
 
   private:
     class PlainReader;
@@ -82,13 +82,17 @@ class JsonPlaces {
     bool readPlainly(std::string_view text);
     void readWithParser(std::string_view text);
     [[nodiscard]] std::string dump(const Value& value) const;
+    // A new value, in blocks that are never moved: a value's parent and children point to it.
+    [[nodiscard]] Value& newValue();
     // A decoded text kept for the values that point to it.
     [[nodiscard]] std::string_view hold(std::string text);
     // A container's children kept together, in blocks that are never moved.
     [[nodiscard]] std::span<const Value* const>
     holdChildren(std::span<const Value* const> children);
 
-    std::deque<Value> values_;
+    std::vector<std::unique_ptr<Value[]>> valueBlocks_;
+    std::size_t valuesUsed_ = 0;
+    std::size_t valueBlockSize_ = 0;
     std::deque<std::string> held_;
     std::vector<std::unique_ptr<const Value*[]>> childBlocks_;
     std::size_t blockUsed_ = 0;

@@ -239,25 +239,51 @@ FieldBytes readValue(const JsonPlaces& json, const Node& node, const RecordField
     return oneByte(cost / kCostUnit);
 }
 
-const RecordField* readField(const JsonPlaces& json, const Node& node) {
+// The field a caption names, the one before kept: the changes of a mod mostly name few fields.
+struct FieldsNamed {
+    std::string_view caption;
+    const RecordField* field = nullptr;
+    bool found = false;
+};
+
+const RecordField* readField(const JsonPlaces& json, const Node& node, FieldsNamed& last) {
     const std::string caption = json.text(node);
-    const std::optional<const RecordField*> field = fieldNamed(caption);
-    if (!field)
-        json.fail(node, "\"" + caption + "\" is no field of a unit");
-    return *field;
+    if (!last.found || caption != last.caption) {
+        const std::optional<const RecordField*> field = fieldNamed(caption);
+        if (!field)
+            json.fail(node, "\"" + caption + "\" is no field of a unit");
+        last = {node.value->text, *field, true};
+    }
+    return last.field;
 }
 
-FieldChange readChange(const JsonPlaces& json, const Node& node, int units) {
-    json.checkObject(node, {"unit", "name", "field", "old", "new"});
+// A change's members in the order of their keys, when it has those five and no other.
+constexpr std::array<std::string_view, 5> kChangeKeys = {"field", "name", "new", "old", "unit"};
+
+FieldChange readChange(const JsonPlaces& json, const Node& node, int units, FieldsNamed& fields) {
+    // The usual change is taken member by member in place; any other goes through the checks
+    // that name what is wrong with it, in the same order.
+    const auto& members = node.value->children;
+    const bool usual = node.value->isObject() && members.size() == kChangeKeys.size() &&
+                       std::equal(members.begin(), members.end(), kChangeKeys.begin(),
+                                  [](const JsonPlaces::Value* member, std::string_view key) {
+                                      return member->key == key;
+                                  });
+    if (!usual)
+        json.checkObject(node, {"unit", "name", "field", "old", "new"});
+    const auto member = [&](std::size_t at) {
+        return usual ? Node{members[at]} : json.member(node, kChangeKeys[at]);
+    };
     FieldChange change;
-    change.unit = static_cast<int>(json.integer(json.member(node, "unit"), 0, units - 1));
-    change.unitName = json.text(json.member(node, "name"));
-    change.field = readField(json, json.member(node, "field"));
-    change.before = readValue(json, json.member(node, "old"), change.field);
-    change.after = readValue(json, json.member(node, "new"), change.field);
+    change.unit = static_cast<int>(json.integer(member(4), 0, units - 1));
+    change.unitName = json.text(member(1));
+    change.field = readField(json, member(0), fields);
+    change.before = readValue(json, member(3), change.field);
+    const Node after = member(2);
+    change.after = readValue(json, after, change.field);
     change.line = json.lineOf(node);
     if (change.before == change.after)
-        json.fail(json.member(node, "new"), "the old and the new value are the same");
+        json.fail(after, "the old and the new value are the same");
     return change;
 }
 
@@ -496,8 +522,11 @@ ModEquipment readEquipmentSection(const JsonPlaces& json, const Node& node, bool
     // The fields seen, for each unit the name's place and then one for each byte's offset.
     constexpr std::size_t kSlotsPerUnit = kRecordSize + 1;
     std::vector<bool> changed(static_cast<std::size_t>(equipment.units) * kSlotsPerUnit);
-    for (const Node& element : json.elements(json.member(node, "changes"))) {
-        FieldChange change = readChange(json, element, equipment.units);
+    const std::vector<Node> changes = json.elements(json.member(node, "changes"));
+    equipment.changes.reserve(changes.size());
+    FieldsNamed fields;
+    for (const Node& element : changes) {
+        FieldChange change = readChange(json, element, equipment.units, fields);
         const std::size_t slot =
             static_cast<std::size_t>(change.unit) * kSlotsPerUnit +
             static_cast<std::size_t>(change.field ? change.field->offset + 1 : 0);

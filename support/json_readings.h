@@ -72,10 +72,10 @@ inline std::string readingsDiffer(std::string_view text) {
     const JsonReading parsed = readJson(text, data::JsonPlaces::Reading::ParserOnly);
     if (!quick.places || !parsed.places)
         return quick.failure == parsed.failure ? "" : "they fail differently";
-    if (quick.places->values().front().original)
+    if (quick.places->readByParser())
         return {}; // the quick reader left it to the parser
-    return differenceOf(*quick.places, quick.places->values().front(), *parsed.places,
-                        parsed.places->values().front());
+    return differenceOf(*quick.places, *quick.places->root().value, *parsed.places,
+                        *parsed.places->root().value);
 }
 
 } // namespace kavrell::test
