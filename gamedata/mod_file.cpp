@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <set>
 #include <span>
 
@@ -90,7 +91,8 @@ void appendChange(std::string& out, const FieldChange& change) {
         char line[kLongestInPlace + 128];
         char* at = line;
         const auto put = [&at](std::string_view text) {
-            at = std::copy(text.begin(), text.end(), at);
+            std::memcpy(at, text.data(), text.size());
+            at += text.size();
         };
         const auto number = [&at](long long value) { at = std::to_chars(at, at + 24, value).ptr; };
         put("{\"unit\":");
@@ -387,8 +389,9 @@ FieldBytes::FieldBytes(ByteSpan bytes) : size_(static_cast<std::uint8_t>(bytes.s
 Record recordAt(ByteSpan file, int unit) {
     Record record{};
     const auto at = static_cast<std::size_t>(recordOffset(unit));
-    for (std::size_t b = 0; b < record.size() && at + b < file.size(); ++b)
-        record[b] = file[at + b];
+    if (at < file.size())
+        std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(at),
+                    std::min(record.size(), file.size() - at), record.begin());
     return record;
 }
 
