@@ -136,7 +136,7 @@ class JsonPlaces::PlainReader {
             return readArray(value, depth);
         case '"':
             value.kind = Kind::Text;
-            return readText(value.text);
+            return readTextOf(value);
         case 't':
             value.kind = Kind::Boolean;
             value.truth = true;
@@ -176,7 +176,7 @@ class JsonPlaces::PlainReader {
         if (at_ != end_ && (*at_ == '.' || *at_ == 'e' || *at_ == 'E'))
             return false;
         value.whole = true;
-        value.number = negative ? -number : number;
+        value.setNumber(negative ? -number : number);
         return true;
     }
 
@@ -204,6 +204,14 @@ class JsonPlaces::PlainReader {
                                                                                              : 0;
         }
         return 0;
+    }
+
+    bool readTextOf(Value& value) {
+        std::string_view text;
+        if (!readText(text))
+            return false;
+        value.setText(text);
+        return true;
     }
 
     // A text without escapes is the text read itself; one with escapes is decoded and held.
@@ -350,8 +358,8 @@ class JsonPlaces::PlainReader {
 
     // The children read since `first` become the container's.
     bool keepChildren(Value& container, std::size_t first) {
-        container.children =
-            places_.holdChildren(std::span<const Value* const>(pending_).subspan(first));
+        container.setChildren(
+            places_.holdChildren(std::span<const Value* const>(pending_).subspan(first)));
         pending_.resize(first);
         return true;
     }
@@ -373,20 +381,20 @@ ParsedJson jsonOf(const Value& value) {
     case Kind::Boolean:
         return value.truth;
     case Kind::Number:
-        if (value.number >= 0)
-            return static_cast<std::uint64_t>(value.number);
-        return value.number;
+        if (value.number() >= 0)
+            return static_cast<std::uint64_t>(value.number());
+        return value.number();
     case Kind::Text:
-        return std::string(value.text);
+        return std::string(value.text());
     case Kind::Array: {
         ParsedJson array = ParsedJson::array();
-        for (const Value* element : value.children)
+        for (const Value* element : value.children())
             array.push_back(jsonOf(*element));
         return array;
     }
     case Kind::Object: {
         ParsedJson object = ParsedJson::object();
-        for (const Value* member : value.children)
+        for (const Value* member : value.children())
             object[std::string(member->key)] = jsonOf(*member);
         return object;
     }
@@ -510,7 +518,7 @@ void JsonPlaces::readWithParser(std::string_view text) {
     while (!pending.empty()) {
         const auto [json, value] = pending.back();
         pending.pop_back();
-        value->original = json;
+        originals_.emplace(value, json);
         value->line = lineOfPointer(pointerOf({value}));
         if (json->is_object() || json->is_array()) {
             value->kind = json->is_object() ? Kind::Object : Kind::Array;
@@ -527,19 +535,19 @@ void JsonPlaces::readWithParser(std::string_view text) {
                 children.push_back(&child);
                 pending.emplace_back(&element, &child);
             }
-            value->children = holdChildren(children);
+            value->setChildren(holdChildren(children));
         } else if (json->is_number_unsigned()) {
             value->kind = Kind::Number;
             const auto number = json->get<std::uint64_t>();
             value->whole = number <= static_cast<std::uint64_t>(INT64_MAX);
-            value->number = static_cast<long long>(number);
+            value->setNumber(static_cast<long long>(number));
         } else if (json->is_number()) {
             value->kind = Kind::Number;
             value->whole = json->is_number_integer();
-            value->number = value->whole ? json->get<long long>() : 0;
+            value->setNumber(value->whole ? json->get<long long>() : 0);
         } else if (json->is_string()) {
             value->kind = Kind::Text;
-            value->text = json->get_ref<const std::string&>();
+            value->setText(json->get_ref<const std::string&>());
         } else if (json->is_boolean()) {
             value->kind = Kind::Boolean;
             value->truth = json->get<bool>();
@@ -548,8 +556,8 @@ void JsonPlaces::readWithParser(std::string_view text) {
 }
 
 std::string JsonPlaces::dump(const Value& value) const {
-    if (value.original)
-        return value.original->dump();
+    if (const auto original = originals_.find(&value); original != originals_.end())
+        return original->second->dump();
     return jsonOf(value).dump();
 }
 
@@ -583,7 +591,7 @@ void JsonPlaces::checkObject(const Node& node,
                              std::initializer_list<std::string_view> allowed) const {
     if (!node.value->isObject())
         fail(node, "an object {...} belongs here");
-    for (const Value* member : node.value->children)
+    for (const Value* member : node.value->children())
         if (std::find(allowed.begin(), allowed.end(), member->key) == allowed.end())
             fail({member}, "no such key belongs here");
 }
@@ -599,7 +607,7 @@ std::optional<JsonPlaces::Node> JsonPlaces::optionalMember(const Node& object,
                                                            std::string_view key) const {
     if (!object.value->isObject())
         return std::nullopt;
-    for (const Value* member : object.value->children)
+    for (const Value* member : object.value->children())
         if (member->key == key)
             return Node{member};
     return std::nullopt;
@@ -609,25 +617,25 @@ std::vector<JsonPlaces::Node> JsonPlaces::elements(const Node& array) const {
     if (!array.value->isArray())
         fail(array, "a list [...] belongs here");
     std::vector<Node> nodes;
-    nodes.reserve(array.value->children.size());
-    for (const Value* element : array.value->children)
+    nodes.reserve(array.value->children().size());
+    for (const Value* element : array.value->children())
         nodes.push_back({element});
     return nodes;
 }
 
 long long JsonPlaces::integer(const Node& node, long long lowest, long long highest) const {
     const Value& value = *node.value;
-    if (value.kind != Kind::Number || !value.whole || value.number < lowest ||
-        value.number > highest)
+    if (value.kind != Kind::Number || !value.whole || value.number() < lowest ||
+        value.number() > highest)
         fail(node, dump(value) + " is not a whole number from " + std::to_string(lowest) + " to " +
                        std::to_string(highest));
-    return value.number;
+    return value.number();
 }
 
 std::string JsonPlaces::text(const Node& node) const {
     if (node.value->kind != Kind::Text)
         fail(node, dump(*node.value) + " is not a text in quotes");
-    return std::string(node.value->text);
+    return std::string(node.value->text());
 }
 
 } // namespace kavrell::data

@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace kavrell::data {
@@ -22,7 +23,7 @@ class JsonPlaces {
   public:
     // One value of the document, where it lies and the way to it from the document's root. Its
     // key and text point into the text read, or, where escapes were decoded, into texts that the
-    // JsonPlaces holds: a mod of every unit is a million values.
+    // JsonPlaces holds.
     struct Value {
         enum class Kind : std::uint8_t { Null, Boolean, Number, Text, Array, Object };
         Kind kind = Kind::Null;
@@ -32,14 +33,38 @@ class JsonPlaces {
         int index = -1;                // an element's number in its list
         const Value* parent = nullptr; // nothing: the root
         std::string_view key;          // a member's key
-        std::string_view text;
-        long long number = 0;
-        std::span<const Value* const> children;   // in order; an object's members by key
-        const nlohmann::json* original = nullptr; // the parser's value, when it read the text
 
         [[nodiscard]] bool isArray() const { return kind == Kind::Array; }
         [[nodiscard]] bool isObject() const { return kind == Kind::Object; }
         [[nodiscard]] bool isNull() const { return kind == Kind::Null; }
+        // A text's, a number's and a container's contents; empty or 0 for any other kind.
+        [[nodiscard]] std::string_view text() const {
+            return kind == Kind::Text ? std::string_view(static_cast<const char*>(data_), size_)
+                                      : std::string_view();
+        }
+        [[nodiscard]] long long number() const {
+            return kind == Kind::Number ? static_cast<long long>(size_) : 0;
+        }
+        // In order; an object's members by key.
+        [[nodiscard]] std::span<const Value* const> children() const {
+            if (kind != Kind::Array && kind != Kind::Object)
+                return {};
+            return {static_cast<const Value* const*>(data_), size_};
+        }
+        void setText(std::string_view text) {
+            data_ = text.data();
+            size_ = text.size();
+        }
+        void setNumber(long long number) { size_ = static_cast<std::size_t>(number); }
+        void setChildren(std::span<const Value* const> children) {
+            data_ = children.data();
+            size_ = children.size();
+        }
+
+      private:
+        // One place for the contents of each kind: a mod of every unit is a million values.
+        const void* data_ = nullptr;
+        std::size_t size_ = 0;
     };
 
     struct Node {
@@ -98,6 +123,8 @@ class JsonPlaces {
     std::size_t blockUsed_ = 0;
     std::size_t blockSize_ = 0;
     std::unique_ptr<nlohmann::json> document_; // the parser's, kept for what messages quote of it
+    // For each value the parser read, its own value there.
+    std::unordered_map<const Value*, const nlohmann::json*> originals_;
     std::string described_;
 };
 

@@ -423,7 +423,9 @@ std::vector<std::string> newCheckProblems(std::optional<ByteSpan> equipmentBefor
                              std::string_view what) -> std::optional<NamedFile> {
         if (!bytes)
             return std::nullopt;
-        return namedFileInMemory(std::string(what), Bytes(bytes->begin(), bytes->end()));
+        // A view of the bytes, which outlive the check: a copy of a large file is its size in
+        // memory taken anew.
+        return NamedFile{std::string(what), "", "", *bytes, nullptr, nullptr, false};
     };
     const auto problemsOf = [&](std::optional<ByteSpan> equipment, std::optional<ByteSpan> game) {
         std::set<std::string> problems;

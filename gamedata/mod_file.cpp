@@ -254,7 +254,7 @@ const RecordField* readField(const JsonPlaces& json, const Node& node, FieldsNam
         const std::optional<const RecordField*> field = fieldNamed(caption);
         if (!field)
             json.fail(node, "\"" + caption + "\" is no field of a unit");
-        last = {node.value->text, *field, true};
+        last = {node.value->text(), *field, true};
     }
     return last.field;
 }
@@ -265,7 +265,7 @@ constexpr std::array<std::string_view, 5> kChangeKeys = {"field", "name", "new",
 FieldChange readChange(const JsonPlaces& json, const Node& node, int units, FieldsNamed& fields) {
     // The usual change is taken member by member in place; any other goes through the checks
     // that name what is wrong with it, in the same order.
-    const auto& members = node.value->children;
+    const auto members = node.value->children();
     const bool usual = node.value->isObject() && members.size() == kChangeKeys.size() &&
                        std::equal(members.begin(), members.end(), kChangeKeys.begin(),
                                   [](const JsonPlaces::Value* member, std::string_view key) {
@@ -297,7 +297,7 @@ AppendedUnit readAppended(const JsonPlaces& json, const Node& node, int number) 
     if (json.integer(given, 0, kMaxCount) != number)
         json.fail(given, "appended units are numbered on from the base's units: this one is " +
                              std::to_string(number));
-    for (const JsonPlaces::Value* value : node.value->children) {
+    for (const JsonPlaces::Value* value : node.value->children()) {
         if (value->key == "unit")
             continue;
         const Node member{value};
