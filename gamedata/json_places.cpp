@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <map>
 #include <utility>
@@ -108,6 +109,15 @@ class JsonPlaces::PlainReader {
     }
 
   private:
+    // The bytes that stand in a text as they are: printable ASCII but the quote and the
+    // backslash. One look-up a byte, as a mod's texts are a third of its bytes.
+    static constexpr std::array<bool, 256> kPlainByte = [] {
+        std::array<bool, 256> plain{};
+        for (int byte = 0x20; byte < 0x80; ++byte)
+            plain[static_cast<std::size_t>(byte)] = byte != '"' && byte != '\\';
+        return plain;
+    }();
+
     // Deeper documents are left to the full parser, which keeps no call per level.
     static constexpr int kDeepest = 64;
 
@@ -219,9 +229,7 @@ class JsonPlaces::PlainReader {
         ++at_; // the opening quote
         const char* first = at_;
         for (;;) {
-            while (at_ != end_ && *at_ != '"' && *at_ != '\\' &&
-                   static_cast<unsigned char>(*at_) >= 0x20 &&
-                   static_cast<unsigned char>(*at_) < 0x80)
+            while (at_ != end_ && kPlainByte[static_cast<unsigned char>(*at_)])
                 ++at_;
             if (at_ == end_)
                 return false;
@@ -243,9 +251,7 @@ class JsonPlaces::PlainReader {
     bool readEscapedText(std::string decoded, std::string_view& text) {
         for (;;) {
             const char* run = at_;
-            while (at_ != end_ && *at_ != '"' && *at_ != '\\' &&
-                   static_cast<unsigned char>(*at_) >= 0x20 &&
-                   static_cast<unsigned char>(*at_) < 0x80)
+            while (at_ != end_ && kPlainByte[static_cast<unsigned char>(*at_)])
                 ++at_;
             decoded.append(run, at_);
             if (at_ == end_)
