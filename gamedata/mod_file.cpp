@@ -12,6 +12,7 @@
 #include <cstring>
 #include <set>
 #include <span>
+#include <stdexcept>
 
 #define XXH_INLINE_ALL
 #include <xxhash.h>
@@ -383,6 +384,8 @@ std::optional<const RecordField*> fieldNamed(std::string_view caption) {
 }
 
 FieldBytes::FieldBytes(ByteSpan bytes) : size_(static_cast<std::uint8_t>(bytes.size())) {
+    if (bytes.size() > bytes_.size())
+        throw std::logic_error("a field's bytes are more than a name's");
     std::copy(bytes.begin(), bytes.end(), bytes_.begin());
 }
 
