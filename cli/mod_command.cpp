@@ -34,7 +34,7 @@ int modMake(const ModMakeOptions& options) {
         throw Failure("Neither game file has a .orig beside it, so nothing was changed from the "
                       "originals: give --equipment ORIG NEW or --exe ORIG NEW.");
     replaceFile(options.output, "the mod file", modText(*mod));
-    const std::size_t changes = writtenLines(*mod).size();
+    const std::size_t changes = writtenLineCount(*mod);
     std::cerr << "mod \"" << mod->name << "\" written to \"" << options.output << "\" (" << changes
               << (changes == 1 ? " change" : " changes") << ")\n";
     return 0;
@@ -72,7 +72,6 @@ int modApply(const ModApplyOptions& options) {
     Json report{{"resolved", applied.resolved}, {"notes", applied.notes}};
     Json mods = Json::array();
     std::vector<std::string> lines;
-    const ModRecord updated = recordAfter(record, applied, plan.checksums(), nowText());
     // The lines of every change are only shown by a dry run or the JSON report; a plain apply
     // of a large mod would spend most of its time making them.
     const bool showsChanges = options.dryRun || options.json;
@@ -104,6 +103,9 @@ int modApply(const ModApplyOptions& options) {
             printLines(lines);
         return 0;
     }
+    // What the mods wrote moves into the record: a mod of every unit wrote a million fields.
+    const ModRecord updated =
+        recordAfter(record, std::move(applied.written), plan.checksums(), nowText());
     const std::vector<std::string> written =
         writeAppliedMods(files, applied, paths.record, record, updated, options.keepOriginals);
     for (const std::string& line : written)

@@ -386,7 +386,7 @@ void DataMenu::makeModOfChanges() {
         status_.say(title + ": no original yet, nothing was written");
         return;
     }
-    const std::size_t changes = data::writtenLines(*mod).size();
+    const std::size_t changes = data::writtenLineCount(*mod);
     if (changes == 0) {
         dialogs_.showReport(title, "No change: the game files hold what their originals hold.");
         status_.say(title + ": no change, nothing was written");
@@ -463,7 +463,7 @@ void DataMenu::applyMod() {
         return;
     }
     const data::ModRecord after =
-        data::recordAfter(record, applied, {loaded.checksum}, data::nowText());
+        data::recordAfter(record, applied.written, {loaded.checksum}, data::nowText());
     data::writeAppliedMods(files, applied, recordPath, record, after, keepOriginals_);
     status_.say("Applied " + fileName(*path) + ": " + changes + ", recorded in " +
                 std::string(data::kRecordFileName));

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <map>
 #include <utility>
@@ -83,21 +84,23 @@ int lineAt(std::string_view text, std::size_t byte) {
     return 1 + static_cast<int>(std::count(text.begin(), end, '\n'));
 }
 
+} // namespace
+
 // Reads the JSON that the mod files and the record are made of (objects, lists, whole numbers,
 // texts with the short escapes, true, false, null) about as fast as the text can be walked.
 // Anything else, right or wrong, it declines, and the full parser reads the text instead: its
 // messages name what is wrong, and it holds the rarer forms (\u escapes, fractions, a key given
 // twice). Lines are counted as the full parser's reading counts them, so both give the same.
-class PlainReader {
+class JsonPlaces::PlainReader {
   public:
-    PlainReader(std::string_view text, std::deque<Value>& values)
-        : at_(text.data()), end_(text.data() + text.size()), values_(values) {}
+    PlainReader(std::string_view text, JsonPlaces& places)
+        : at_(text.data()), end_(text.data() + text.size()), places_(places) {}
 
     [[nodiscard]] bool read() {
         // A byte order mark, which the full parser passes over, is left to it.
         if (at_ != end_ && static_cast<unsigned char>(*at_) == 0xEF)
             return false;
-        Value& root = values_.emplace_back();
+        Value& root = places_.newValue();
         skipSpace();
         if (!readValue(root, 0))
             return false;
@@ -106,6 +109,15 @@ class PlainReader {
     }
 
   private:
+    // The bytes that stand in a text as they are: printable ASCII but the quote and the
+    // backslash. One look-up a byte, as a mod's texts are a third of its bytes.
+    static constexpr std::array<bool, 256> kPlainByte = [] {
+        std::array<bool, 256> plain{};
+        for (int byte = 0x20; byte < 0x80; ++byte)
+            plain[static_cast<std::size_t>(byte)] = byte != '"' && byte != '\\';
+        return plain;
+    }();
+
     // Deeper documents are left to the full parser, which keeps no call per level.
     static constexpr int kDeepest = 64;
 
@@ -134,7 +146,7 @@ class PlainReader {
             return readArray(value, depth);
         case '"':
             value.kind = Kind::Text;
-            return readText(value.text);
+            return readTextOf(value);
         case 't':
             value.kind = Kind::Boolean;
             value.truth = true;
@@ -174,7 +186,7 @@ class PlainReader {
         if (at_ != end_ && (*at_ == '.' || *at_ == 'e' || *at_ == 'E'))
             return false;
         value.whole = true;
-        value.number = negative ? -number : number;
+        value.setNumber(negative ? -number : number);
         return true;
     }
 
@@ -204,20 +216,50 @@ class PlainReader {
         return 0;
     }
 
-    bool readText(std::string& text) {
+    bool readTextOf(Value& value) {
+        std::string_view text;
+        if (!readText(text))
+            return false;
+        value.setText(text);
+        return true;
+    }
+
+    // A text without escapes is the text read itself; one with escapes is decoded and held.
+    bool readText(std::string_view& text) {
         ++at_; // the opening quote
+        const char* first = at_;
+        for (;;) {
+            while (at_ != end_ && kPlainByte[static_cast<unsigned char>(*at_)])
+                ++at_;
+            if (at_ == end_)
+                return false;
+            if (*at_ == '"') {
+                text = std::string_view(first, static_cast<std::size_t>(at_ - first));
+                ++at_;
+                return true;
+            }
+            if (*at_ == '\\')
+                return readEscapedText(std::string(first, at_), text);
+            const std::size_t length = sequenceLength(at_);
+            if (length == 0)
+                return false; // a control character or no UTF-8
+            at_ += static_cast<std::ptrdiff_t>(length);
+        }
+    }
+
+    // The rest of a text from its first escape, `decoded` holding what came before it.
+    bool readEscapedText(std::string decoded, std::string_view& text) {
         for (;;) {
             const char* run = at_;
-            while (at_ != end_ && *at_ != '"' && *at_ != '\\' &&
-                   static_cast<unsigned char>(*at_) >= 0x20 &&
-                   static_cast<unsigned char>(*at_) < 0x80)
+            while (at_ != end_ && kPlainByte[static_cast<unsigned char>(*at_)])
                 ++at_;
-            text.append(run, at_);
+            decoded.append(run, at_);
             if (at_ == end_)
                 return false;
             const auto c = static_cast<unsigned char>(*at_);
             if (c == '"') {
                 ++at_;
+                text = places_.hold(std::move(decoded));
                 return true;
             }
             if (c == '\\') {
@@ -228,14 +270,14 @@ class PlainReader {
                 const std::size_t which = kEscaped.find(at_[1]);
                 if (which == std::string_view::npos)
                     return false; // \u and anything wrong
-                text += kMeant[which];
+                decoded += kMeant[which];
                 at_ += 2;
                 continue;
             }
             const std::size_t length = sequenceLength(at_);
             if (length == 0)
                 return false; // a control character or no UTF-8
-            text.append(at_, length);
+            decoded.append(at_, length);
             at_ += static_cast<std::ptrdiff_t>(length);
         }
     }
@@ -248,13 +290,13 @@ class PlainReader {
         skipSpace();
         if (take('}'))
             return true;
-        object.children.reserve(8); // the members of a change, at one allocation
+        const std::size_t first = pending_.size();
         for (;;) {
             if (at_ == end_ || *at_ != '"')
                 return false;
-            Value& member = values_.emplace_back();
+            Value& member = places_.newValue();
             member.parent = &object;
-            if (!readText(member.key) || member.key.find('/') != std::string::npos)
+            if (!readText(member.key) || member.key.find('/') != std::string_view::npos)
                 return false;
             member.line = line_;
             skipSpace();
@@ -263,7 +305,7 @@ class PlainReader {
             skipSpace();
             if (!readValue(member, depth + 1))
                 return false;
-            object.children.push_back(&member);
+            pending_.push_back(&member);
             skipSpace();
             if (take('}'))
                 break;
@@ -273,12 +315,22 @@ class PlainReader {
         }
         // Members in the order of their keys, as the full parser's document holds them; a key
         // given twice is left to it.
-        std::sort(object.children.begin(), object.children.end(),
-                  [](const Value* a, const Value* b) { return a->key < b->key; });
-        return std::adjacent_find(object.children.begin(), object.children.end(),
-                                  [](const Value* a, const Value* b) {
-                                      return a->key == b->key;
-                                  }) == object.children.end();
+        // Most keys differ in their first byte, which is compared first, as a text compares it.
+        const auto firstByte = [](const Value* value) {
+            return value->key.empty() ? -1 : static_cast<unsigned char>(value->key[0]);
+        };
+        const auto members = pending_.begin() + static_cast<std::ptrdiff_t>(first);
+        std::sort(members, pending_.end(), [&firstByte](const Value* a, const Value* b) {
+            const int byteA = firstByte(a);
+            const int byteB = firstByte(b);
+            return byteA != byteB ? byteA < byteB : a->key < b->key;
+        });
+        if (std::adjacent_find(members, pending_.end(),
+                               [&firstByte](const Value* a, const Value* b) {
+                                   return firstByte(a) == firstByte(b) && a->key == b->key;
+                               }) != pending_.end())
+            return false;
+        return keepChildren(object, first);
     }
 
     bool readArray(Value& array, int depth) {
@@ -289,31 +341,44 @@ class PlainReader {
         skipSpace();
         if (take(']'))
             return true;
+        const std::size_t first = pending_.size();
         for (;;) {
-            Value& element = values_.emplace_back();
+            Value& element = places_.newValue();
             element.parent = &array;
-            element.index = static_cast<int>(array.children.size());
+            element.index = static_cast<int>(pending_.size() - first);
             element.line = line_;
             if (!readValue(element, depth + 1))
                 return false;
             // The full parser reads one character past a number before it reports it.
             if (element.kind == Kind::Number && at_ != end_ && *at_ == '\n')
                 element.line = line_ + 1;
-            array.children.push_back(&element);
+            pending_.push_back(&element);
             skipSpace();
             if (take(']'))
-                return true;
+                return keepChildren(array, first);
             if (!take(','))
                 return false;
             skipSpace();
         }
     }
 
+    // The children read since `first` become the container's.
+    bool keepChildren(Value& container, std::size_t first) {
+        container.setChildren(
+            places_.holdChildren(std::span<const Value* const>(pending_).subspan(first)));
+        pending_.resize(first);
+        return true;
+    }
+
     const char* at_;
     const char* end_;
     int line_ = 1;
-    std::deque<Value>& values_;
+    JsonPlaces& places_;
+    // The children of the containers being read, the innermost last.
+    std::vector<const Value*> pending_;
 };
+
+namespace {
 
 ParsedJson jsonOf(const Value& value) {
     switch (value.kind) {
@@ -322,21 +387,21 @@ ParsedJson jsonOf(const Value& value) {
     case Kind::Boolean:
         return value.truth;
     case Kind::Number:
-        if (value.number >= 0)
-            return static_cast<std::uint64_t>(value.number);
-        return value.number;
+        if (value.number() >= 0)
+            return static_cast<std::uint64_t>(value.number());
+        return value.number();
     case Kind::Text:
-        return value.text;
+        return std::string(value.text());
     case Kind::Array: {
         ParsedJson array = ParsedJson::array();
-        for (const Value* element : value.children)
+        for (const Value* element : value.children())
             array.push_back(jsonOf(*element));
         return array;
     }
     case Kind::Object: {
         ParsedJson object = ParsedJson::object();
-        for (const Value* member : value.children)
-            object[member->key] = jsonOf(*member);
+        for (const Value* member : value.children())
+            object[std::string(member->key)] = jsonOf(*member);
         return object;
     }
     }
@@ -354,10 +419,46 @@ JsonPlaces::JsonPlaces(std::string_view text, std::string described, Reading rea
 JsonPlaces::~JsonPlaces() = default;
 
 bool JsonPlaces::readPlainly(std::string_view text) {
-    if (PlainReader(text, values_).read())
+    if (PlainReader(text, *this).read())
         return true;
-    values_.clear();
+    valueBlocks_.clear();
+    valuesUsed_ = valueBlockSize_ = 0;
+    held_.clear();
+    childBlocks_.clear();
+    blockUsed_ = blockSize_ = 0;
     return false;
+}
+
+Value& JsonPlaces::newValue() {
+    if (valuesUsed_ == valueBlockSize_) {
+        // Small documents take little. Blocks stay under 128 KB, which the allocator would map
+        // apart and give back to the system when freed, for later allocations to fault in anew.
+        constexpr std::size_t kFirstBlock = 64;
+        constexpr std::size_t kLargestBlock = 1024;
+        valueBlockSize_ = std::clamp(valueBlockSize_ * 2, kFirstBlock, kLargestBlock);
+        valueBlocks_.push_back(std::make_unique<Value[]>(valueBlockSize_));
+        valuesUsed_ = 0;
+    }
+    return valueBlocks_.back()[valuesUsed_++];
+}
+
+std::string_view JsonPlaces::hold(std::string text) {
+    return held_.emplace_back(std::move(text));
+}
+
+std::span<const Value* const> JsonPlaces::holdChildren(std::span<const Value* const> children) {
+    if (children.empty())
+        return {};
+    if (blockSize_ - blockUsed_ < children.size()) {
+        constexpr std::size_t kBlock = 4096;
+        blockSize_ = std::max(children.size(), kBlock);
+        childBlocks_.push_back(std::make_unique<const Value*[]>(blockSize_));
+        blockUsed_ = 0;
+    }
+    const Value** at = childBlocks_.back().get() + blockUsed_;
+    std::copy(children.begin(), children.end(), at);
+    blockUsed_ += children.size();
+    return {at, children.size()};
 }
 
 void JsonPlaces::readWithParser(std::string_view text) {
@@ -419,38 +520,40 @@ void JsonPlaces::readWithParser(std::string_view text) {
         }
     };
     // The document as values, level by level, without a call per level of nesting.
-    std::vector<std::pair<const ParsedJson*, Value*>> pending{
-        {document_.get(), &values_.emplace_back()}};
+    std::vector<std::pair<const ParsedJson*, Value*>> pending{{document_.get(), &newValue()}};
     while (!pending.empty()) {
         const auto [json, value] = pending.back();
         pending.pop_back();
-        value->original = json;
+        originals_.emplace(value, json);
         value->line = lineOfPointer(pointerOf({value}));
         if (json->is_object() || json->is_array()) {
             value->kind = json->is_object() ? Kind::Object : Kind::Array;
             int index = 0;
+            std::vector<const Value*> children;
+            // The keys and texts point into the document, which is kept.
             for (const auto& [key, element] : json->items()) {
-                Value& child = values_.emplace_back();
+                Value& child = newValue();
                 child.parent = value;
                 if (json->is_object())
                     child.key = key;
                 else
                     child.index = index++;
-                value->children.push_back(&child);
+                children.push_back(&child);
                 pending.emplace_back(&element, &child);
             }
+            value->setChildren(holdChildren(children));
         } else if (json->is_number_unsigned()) {
             value->kind = Kind::Number;
             const auto number = json->get<std::uint64_t>();
             value->whole = number <= static_cast<std::uint64_t>(INT64_MAX);
-            value->number = static_cast<long long>(number);
+            value->setNumber(static_cast<long long>(number));
         } else if (json->is_number()) {
             value->kind = Kind::Number;
             value->whole = json->is_number_integer();
-            value->number = value->whole ? json->get<long long>() : 0;
+            value->setNumber(value->whole ? json->get<long long>() : 0);
         } else if (json->is_string()) {
             value->kind = Kind::Text;
-            value->text = json->get<std::string>();
+            value->setText(json->get_ref<const std::string&>());
         } else if (json->is_boolean()) {
             value->kind = Kind::Boolean;
             value->truth = json->get<bool>();
@@ -459,8 +562,8 @@ void JsonPlaces::readWithParser(std::string_view text) {
 }
 
 std::string JsonPlaces::dump(const Value& value) const {
-    if (value.original)
-        return value.original->dump();
+    if (const auto original = originals_.find(&value); original != originals_.end())
+        return original->second->dump();
     return jsonOf(value).dump();
 }
 
@@ -469,9 +572,13 @@ std::string JsonPlaces::pointerOf(const Node& node) {
     for (const Value* value = node.value; value->parent; value = value->parent)
         way.push_back(value);
     std::string pointer;
-    for (auto step = way.rbegin(); step != way.rend(); ++step)
-        pointer +=
-            "/" + ((*step)->parent->isArray() ? std::to_string((*step)->index) : (*step)->key);
+    for (auto step = way.rbegin(); step != way.rend(); ++step) {
+        pointer += '/';
+        if ((*step)->parent->isArray())
+            pointer += std::to_string((*step)->index);
+        else
+            pointer += (*step)->key;
+    }
     return pointer;
 }
 
@@ -490,7 +597,7 @@ void JsonPlaces::checkObject(const Node& node,
                              std::initializer_list<std::string_view> allowed) const {
     if (!node.value->isObject())
         fail(node, "an object {...} belongs here");
-    for (const Value* member : node.value->children)
+    for (const Value* member : node.value->children())
         if (std::find(allowed.begin(), allowed.end(), member->key) == allowed.end())
             fail({member}, "no such key belongs here");
 }
@@ -506,7 +613,7 @@ std::optional<JsonPlaces::Node> JsonPlaces::optionalMember(const Node& object,
                                                            std::string_view key) const {
     if (!object.value->isObject())
         return std::nullopt;
-    for (const Value* member : object.value->children)
+    for (const Value* member : object.value->children())
         if (member->key == key)
             return Node{member};
     return std::nullopt;
@@ -516,25 +623,25 @@ std::vector<JsonPlaces::Node> JsonPlaces::elements(const Node& array) const {
     if (!array.value->isArray())
         fail(array, "a list [...] belongs here");
     std::vector<Node> nodes;
-    nodes.reserve(array.value->children.size());
-    for (const Value* element : array.value->children)
+    nodes.reserve(array.value->children().size());
+    for (const Value* element : array.value->children())
         nodes.push_back({element});
     return nodes;
 }
 
 long long JsonPlaces::integer(const Node& node, long long lowest, long long highest) const {
     const Value& value = *node.value;
-    if (value.kind != Kind::Number || !value.whole || value.number < lowest ||
-        value.number > highest)
+    if (value.kind != Kind::Number || !value.whole || value.number() < lowest ||
+        value.number() > highest)
         fail(node, dump(value) + " is not a whole number from " + std::to_string(lowest) + " to " +
                        std::to_string(highest));
-    return value.number;
+    return value.number();
 }
 
 std::string JsonPlaces::text(const Node& node) const {
     if (node.value->kind != Kind::Text)
         fail(node, dump(*node.value) + " is not a text in quotes");
-    return node.value->text;
+    return std::string(node.value->text());
 }
 
 } // namespace kavrell::data

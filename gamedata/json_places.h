@@ -3,12 +3,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <deque>
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace kavrell::data {
@@ -18,24 +21,50 @@ namespace kavrell::data {
 // naming its line and key: `"a.json" line 7, key "new": 300 is not a value of Soft Attack`.
 class JsonPlaces {
   public:
-    // One value of the document, where it lies and the way to it from the document's root.
+    // One value of the document, where it lies and the way to it from the document's root. Its
+    // key and text point into the text read, or, where escapes were decoded, into texts that the
+    // JsonPlaces holds.
     struct Value {
-        enum class Kind { Null, Boolean, Number, Text, Array, Object };
+        enum class Kind : std::uint8_t { Null, Boolean, Number, Text, Array, Object };
         Kind kind = Kind::Null;
-        int line = 1;                  // of its key, or for an element where it was read
-        const Value* parent = nullptr; // nothing: the root
-        std::string key;               // a member's key
-        int index = -1;                // an element's number in its list
         bool truth = false;
-        bool whole = false; // a number that is a whole one, as `number`
-        long long number = 0;
-        std::string text;
-        std::vector<const Value*> children;       // in order; an object's members by key
-        const nlohmann::json* original = nullptr; // the parser's value, when it read the text
+        bool whole = false;            // a number that is a whole one, as `number`
+        int line = 1;                  // of its key, or for an element where it was read
+        int index = -1;                // an element's number in its list
+        const Value* parent = nullptr; // nothing: the root
+        std::string_view key;          // a member's key
 
         [[nodiscard]] bool isArray() const { return kind == Kind::Array; }
         [[nodiscard]] bool isObject() const { return kind == Kind::Object; }
         [[nodiscard]] bool isNull() const { return kind == Kind::Null; }
+        // A text's, a number's and a container's contents; empty or 0 for any other kind.
+        [[nodiscard]] std::string_view text() const {
+            return kind == Kind::Text ? std::string_view(static_cast<const char*>(data_), size_)
+                                      : std::string_view();
+        }
+        [[nodiscard]] long long number() const {
+            return kind == Kind::Number ? static_cast<long long>(size_) : 0;
+        }
+        // In order; an object's members by key.
+        [[nodiscard]] std::span<const Value* const> children() const {
+            if (kind != Kind::Array && kind != Kind::Object)
+                return {};
+            return {static_cast<const Value* const*>(data_), size_};
+        }
+        void setText(std::string_view text) {
+            data_ = text.data();
+            size_ = text.size();
+        }
+        void setNumber(long long number) { size_ = static_cast<std::size_t>(number); }
+        void setChildren(std::span<const Value* const> children) {
+            data_ = children.data();
+            size_ = children.size();
+        }
+
+      private:
+        // One place for the contents of each kind: a mod of every unit is a million values.
+        const void* data_ = nullptr;
+        std::size_t size_ = 0;
     };
 
     struct Node {
@@ -47,13 +76,14 @@ class JsonPlaces {
     // is checked against.
     enum class Reading { Quickest, ParserOnly };
 
-    // Throws Failure naming the line when the text is no JSON.
+    // Throws Failure naming the line when the text is no JSON. The text must outlive the
+    // JsonPlaces, whose values point into it.
     JsonPlaces(std::string_view text, std::string described, Reading reading = Reading::Quickest);
     ~JsonPlaces();
     JsonPlaces(const JsonPlaces&) = delete;
     JsonPlaces& operator=(const JsonPlaces&) = delete;
 
-    [[nodiscard]] Node root() const { return {&values_.front()}; }
+    [[nodiscard]] Node root() const { return {valueBlocks_.front().get()}; }
     [[noreturn]] void fail(const Node& node, const std::string& message) const;
 
     // An object with only these keys; a key it must hold; one it may hold.
@@ -68,16 +98,33 @@ class JsonPlaces {
     [[nodiscard]] int lineOf(const Node& node) const;
     // "/equipment/changes/3/new"
     [[nodiscard]] static std::string pointerOf(const Node& node);
-    // Every value, the root first.
-    [[nodiscard]] const std::deque<Value>& values() const { return values_; }
+    // Whether the full parser read the text.
+    [[nodiscard]] bool readByParser() const { return document_ != nullptr; }
 
   private:
+    class PlainReader;
+
     bool readPlainly(std::string_view text);
     void readWithParser(std::string_view text);
     [[nodiscard]] std::string dump(const Value& value) const;
+    // A new value, in blocks that are never moved: a value's parent and children point to it.
+    [[nodiscard]] Value& newValue();
+    // A decoded text kept for the values that point to it.
+    [[nodiscard]] std::string_view hold(std::string text);
+    // A container's children kept together, in blocks that are never moved.
+    [[nodiscard]] std::span<const Value* const>
+    holdChildren(std::span<const Value* const> children);
 
-    std::deque<Value> values_;
+    std::vector<std::unique_ptr<Value[]>> valueBlocks_;
+    std::size_t valuesUsed_ = 0;
+    std::size_t valueBlockSize_ = 0;
+    std::deque<std::string> held_;
+    std::vector<std::unique_ptr<const Value*[]>> childBlocks_;
+    std::size_t blockUsed_ = 0;
+    std::size_t blockSize_ = 0;
     std::unique_ptr<nlohmann::json> document_; // the parser's, kept for what messages quote of it
+    // For each value the parser read, its own value there.
+    std::unordered_map<const Value*, const nlohmann::json*> originals_;
     std::string described_;
 };
 

@@ -8,13 +8,15 @@
 
 namespace kavrell::data {
 
+bool isPlainJsonText(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return c >= ' ' && c <= '~' && c != '"' && c != '\\'; });
+}
+
 void appendJsonText(std::string& out, std::string_view text) {
-    // Printable ASCII without a quote or a backslash stands as it is; anything else takes
-    // nlohmann's own escaping, so that the bytes are dump()'s.
-    const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
-        return c >= ' ' && c <= '~' && c != '"' && c != '\\';
-    });
-    if (!plain) {
+    // A plain text stands as it is; anything else takes nlohmann's own escaping, so that the
+    // bytes are dump()'s.
+    if (!isPlainJsonText(text)) {
         out += nlohmann::json(std::string(text)).dump();
         return;
     }

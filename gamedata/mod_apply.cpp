@@ -26,14 +26,6 @@ FieldKey keyOf(int unit, const RecordField* field) {
     return {unit, field ? field->offset : -1};
 }
 
-Record recordAt(const Bytes& file, int unit) {
-    Record record{};
-    const auto at = static_cast<std::size_t>(recordOffset(unit));
-    for (std::size_t b = 0; b < record.size() && at + b < file.size(); ++b)
-        record[b] = file[at + b];
-    return record;
-}
-
 void putRecord(Bytes& file, int unit, const Record& record) {
     const auto at = static_cast<std::size_t>(recordOffset(unit));
     if (file.size() < at + record.size())
@@ -53,9 +45,9 @@ std::string unitText(int unit, const Bytes& file) {
 // Where a field stands while the mods are applied: its value and the mod of this apply that set
 // it, with the value before that mod.
 struct FieldState {
-    Bytes value;
+    FieldBytes value;
     int writer = -1;
-    Bytes writerBefore;
+    FieldBytes writerBefore;
 };
 
 class EquipmentApply {
@@ -89,6 +81,15 @@ class EquipmentApply {
         const auto byKey = [](const auto& a, const auto& b) { return a.first < b.first; };
         if (!std::is_sorted(states_.begin(), states_.end(), byKey))
             std::sort(states_.begin(), states_.end(), byKey);
+        if (choices_.recordFields) {
+            std::vector<std::size_t> written(out_.written.size());
+            for (const auto& [key, state] : states_)
+                if (state.writer >= 0)
+                    ++written[static_cast<std::size_t>(state.writer)];
+            for (std::size_t at = 0; at < written.size(); ++at)
+                if (out_.written[at].equipment)
+                    out_.written[at].equipment->changes.reserve(written[at]);
+        }
         int named = -1; // the unit whose name `name` holds: a unit's fields come together
         std::string name;
         for (auto& [key, state] : states_) {
@@ -102,19 +103,23 @@ class EquipmentApply {
             const std::size_t at = record + static_cast<std::size_t>(field ? offset : field::kName);
             std::copy(state.value.begin(), state.value.end(),
                       file_.begin() + static_cast<std::ptrdiff_t>(at));
+            if (!choices_.recordFields)
+                continue;
             if (unit != named) {
                 name = decodeName(recordAt(original_, unit));
                 named = unit;
             }
             out_.written[static_cast<std::size_t>(state.writer)].equipment->changes.push_back(
-                {unit, name, field, std::move(state.writerBefore), std::move(state.value), 0});
+                {unit, name, field, state.writerBefore, state.value, 0});
         }
         if (count_ != unitCount(file_, "the equipment file"))
             putCount(file_, count_);
         return std::move(file_);
     }
 
-    void keepOriginal(ByteSpan original) { original_.assign(original.begin(), original.end()); }
+    // The file as it was before the mods, which lives as long as the apply: the units' names
+    // in the record are those it held.
+    void keepOriginal(ByteSpan original) { original_ = original; }
     int count() const { return count_; }
 
   private:
@@ -192,7 +197,7 @@ class EquipmentApply {
     }
 
     Bytes file_;
-    Bytes original_;
+    ByteSpan original_;
     int count_;
     const ApplyChoices& choices_;
     ModApply& out_;
@@ -418,7 +423,9 @@ std::vector<std::string> newCheckProblems(std::optional<ByteSpan> equipmentBefor
                              std::string_view what) -> std::optional<NamedFile> {
         if (!bytes)
             return std::nullopt;
-        return namedFileInMemory(std::string(what), Bytes(bytes->begin(), bytes->end()));
+        // A view of the bytes, which outlive the check: a copy of a large file is its size in
+        // memory taken anew.
+        return NamedFile{std::string(what), "", "", *bytes, nullptr, nullptr, false};
     };
     const auto problemsOf = [&](std::optional<ByteSpan> equipment, std::optional<ByteSpan> game) {
         std::set<std::string> problems;

@@ -22,6 +22,9 @@ struct ModInLoadOrder {
 
 struct ApplyChoices {
     bool laterWins = false; // conflicts between mods go to the later one in the load order
+    // Each mod's record holds the fields it wrote; a mod make, which only wants the files,
+    // leaves them out.
+    bool recordFields = true;
 };
 
 // The files as they are (nothing for a file not given) and what the mods make of them.

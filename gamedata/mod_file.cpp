@@ -8,7 +8,11 @@
 #include "platform/failure.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <set>
+#include <span>
+#include <stdexcept>
 
 #define XXH_INLINE_ALL
 #include <xxhash.h>
@@ -26,13 +30,13 @@ constexpr std::size_t kChecksumDigits = 32;
 
 // A name's bytes as text when they are the text and zeros after it, as the editor writes them;
 // otherwise the 20 bytes themselves, so that no byte is lost.
-void appendName(std::string& out, const Bytes& bytes) {
+void appendName(std::string& out, const FieldBytes& bytes) {
     Record record{};
     std::copy(bytes.begin(), bytes.end(), record.begin());
     const std::string text = decodeName(record);
     Bytes again = encodeText(text);
     again.resize(kNameLength, 0);
-    if (again == bytes) {
+    if (std::ranges::equal(again, bytes)) {
         appendJsonText(out, text);
         return;
     }
@@ -45,7 +49,7 @@ void appendName(std::string& out, const Bytes& bytes) {
     out += bytes.empty() ? "[]" : "]";
 }
 
-void appendValue(std::string& out, const RecordField* field, const Bytes& bytes) {
+void appendValue(std::string& out, const RecordField* field, const FieldBytes& bytes) {
     if (!field)
         appendName(out, bytes);
     else
@@ -76,13 +80,42 @@ void appendListUnits(std::string& out, const std::vector<ListUnit>& units) {
     out += ']';
 }
 
+// The longest name and caption a change's line is put together for in place.
+constexpr std::size_t kLongestInPlace = 128;
+
 void appendChange(std::string& out, const FieldChange& change) {
+    const std::string_view caption = change.field ? change.field->caption : kNameCaption;
+    if (change.field && change.unitName.size() + caption.size() <= kLongestInPlace &&
+        isPlainJsonText(change.unitName) && isPlainJsonText(caption)) {
+        // The usual change, of a field of a unit whose name needs no escapes: its line is put
+        // together in place and appended at once, as a mod of every unit has a million.
+        char line[kLongestInPlace + 128];
+        char* at = line;
+        const auto put = [&at](std::string_view text) {
+            std::memcpy(at, text.data(), text.size());
+            at += text.size();
+        };
+        const auto number = [&at](long long value) { at = std::to_chars(at, at + 24, value).ptr; };
+        put("{\"unit\":");
+        number(change.unit);
+        put(",\"name\":\"");
+        put(change.unitName);
+        put("\",\"field\":\"");
+        put(caption);
+        put("\",\"old\":");
+        number(shownValue(*change.field, change.before[0]));
+        put(",\"new\":");
+        number(shownValue(*change.field, change.after[0]));
+        put("}");
+        out.append(line, at);
+        return;
+    }
     out += "{\"unit\":";
     appendJsonNumber(out, change.unit);
     out += ",\"name\":";
     appendJsonText(out, change.unitName);
     out += ",\"field\":";
-    appendJsonText(out, fieldCaption(change));
+    appendJsonText(out, caption);
     out += ",\"old\":";
     appendValue(out, change.field, change.before);
     out += ",\"new\":";
@@ -169,7 +202,7 @@ BaseFile readBase(const JsonPlaces& json, const Node& node) {
             json.text(checksum)};
 }
 
-Bytes readName(const JsonPlaces& json, const Node& node) {
+FieldBytes readName(const JsonPlaces& json, const Node& node) {
     if (node.value->isArray()) {
         const std::vector<Node> bytes = json.elements(node);
         if (bytes.size() != static_cast<std::size_t>(kNameLength))
@@ -178,7 +211,7 @@ Bytes readName(const JsonPlaces& json, const Node& node) {
         Bytes name;
         for (const Node& byte : bytes)
             name.push_back(static_cast<std::uint8_t>(json.integer(byte, 0, 255)));
-        return name;
+        return FieldBytes(name);
     }
     const std::string text = json.text(node);
     if (const std::optional<std::string> character = firstCharacterNotHeld(text))
@@ -187,42 +220,73 @@ Bytes readName(const JsonPlaces& json, const Node& node) {
     if (name.size() > static_cast<std::size_t>(kNameLength))
         json.fail(node, "a name holds at most " + std::to_string(kNameLength) + " characters");
     name.resize(kNameLength, 0);
-    return name;
+    return FieldBytes(name);
 }
 
-Bytes readValue(const JsonPlaces& json, const Node& node, const RecordField* field) {
+FieldBytes oneByte(long long value) {
+    const auto byte = static_cast<std::uint8_t>(value);
+    return FieldBytes(ByteSpan(&byte, 1));
+}
+
+FieldBytes readValue(const JsonPlaces& json, const Node& node, const RecordField* field) {
     if (!field)
         return readName(json, node);
     if (field->rule != FieldRule::Cost)
-        return {static_cast<std::uint8_t>(json.integer(node, 0, 255))};
+        return oneByte(json.integer(node, 0, 255));
     const long long cost = json.integer(node, 0, shownCost(255));
     if (cost % kCostUnit != 0)
         json.fail(node, std::to_string(cost) +
                             " is not a cost the file can hold: costs are "
                             "stored as multiples of " +
                             std::to_string(kCostUnit));
-    return {static_cast<std::uint8_t>(cost / kCostUnit)};
+    return oneByte(cost / kCostUnit);
 }
 
-const RecordField* readField(const JsonPlaces& json, const Node& node) {
+// The field a caption names, the one before kept: the changes of a mod mostly name few fields.
+struct FieldsNamed {
+    std::string_view caption;
+    const RecordField* field = nullptr;
+    bool found = false;
+};
+
+const RecordField* readField(const JsonPlaces& json, const Node& node, FieldsNamed& last) {
     const std::string caption = json.text(node);
-    const std::optional<const RecordField*> field = fieldNamed(caption);
-    if (!field)
-        json.fail(node, "\"" + caption + "\" is no field of a unit");
-    return *field;
+    if (!last.found || caption != last.caption) {
+        const std::optional<const RecordField*> field = fieldNamed(caption);
+        if (!field)
+            json.fail(node, "\"" + caption + "\" is no field of a unit");
+        last = {node.value->text(), *field, true};
+    }
+    return last.field;
 }
 
-FieldChange readChange(const JsonPlaces& json, const Node& node, int units) {
-    json.checkObject(node, {"unit", "name", "field", "old", "new"});
+// A change's members in the order of their keys, when it has those five and no other.
+constexpr std::array<std::string_view, 5> kChangeKeys = {"field", "name", "new", "old", "unit"};
+
+FieldChange readChange(const JsonPlaces& json, const Node& node, int units, FieldsNamed& fields) {
+    // The usual change is taken member by member in place; any other goes through the checks
+    // that name what is wrong with it, in the same order.
+    const auto members = node.value->children();
+    const bool usual = node.value->isObject() && members.size() == kChangeKeys.size() &&
+                       std::equal(members.begin(), members.end(), kChangeKeys.begin(),
+                                  [](const JsonPlaces::Value* member, std::string_view key) {
+                                      return member->key == key;
+                                  });
+    if (!usual)
+        json.checkObject(node, {"unit", "name", "field", "old", "new"});
+    const auto member = [&](std::size_t at) {
+        return usual ? Node{members[at]} : json.member(node, kChangeKeys[at]);
+    };
     FieldChange change;
-    change.unit = static_cast<int>(json.integer(json.member(node, "unit"), 0, units - 1));
-    change.unitName = json.text(json.member(node, "name"));
-    change.field = readField(json, json.member(node, "field"));
-    change.before = readValue(json, json.member(node, "old"), change.field);
-    change.after = readValue(json, json.member(node, "new"), change.field);
+    change.unit = static_cast<int>(json.integer(member(4), 0, units - 1));
+    change.unitName = json.text(member(1));
+    change.field = readField(json, member(0), fields);
+    change.before = readValue(json, member(3), change.field);
+    const Node after = member(2);
+    change.after = readValue(json, after, change.field);
     change.line = json.lineOf(node);
     if (change.before == change.after)
-        json.fail(json.member(node, "new"), "the old and the new value are the same");
+        json.fail(after, "the old and the new value are the same");
     return change;
 }
 
@@ -234,7 +298,7 @@ AppendedUnit readAppended(const JsonPlaces& json, const Node& node, int number) 
     if (json.integer(given, 0, kMaxCount) != number)
         json.fail(given, "appended units are numbered on from the base's units: this one is " +
                              std::to_string(number));
-    for (const JsonPlaces::Value* value : node.value->children) {
+    for (const JsonPlaces::Value* value : node.value->children()) {
         if (value->key == "unit")
             continue;
         const Node member{value};
@@ -319,13 +383,28 @@ std::optional<const RecordField*> fieldNamed(std::string_view caption) {
     return std::nullopt;
 }
 
-Bytes fieldBytes(const Record& record, const RecordField* field) {
-    if (!field)
-        return Bytes(record.begin() + field::kName, record.begin() + field::kName + kNameLength);
-    return {record[static_cast<std::size_t>(field->offset)]};
+FieldBytes::FieldBytes(ByteSpan bytes) : size_(static_cast<std::uint8_t>(bytes.size())) {
+    if (bytes.size() > bytes_.size())
+        throw std::logic_error("a field's bytes are more than a name's");
+    std::copy(bytes.begin(), bytes.end(), bytes_.begin());
 }
 
-void setFieldBytes(Record& record, const RecordField* field, const Bytes& bytes) {
+Record recordAt(ByteSpan file, int unit) {
+    Record record{};
+    const auto at = static_cast<std::size_t>(recordOffset(unit));
+    if (at < file.size())
+        std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(at),
+                    std::min(record.size(), file.size() - at), record.begin());
+    return record;
+}
+
+FieldBytes fieldBytes(const Record& record, const RecordField* field) {
+    if (!field)
+        return FieldBytes(std::span(record).subspan(field::kName, kNameLength));
+    return FieldBytes(std::span(record).subspan(static_cast<std::size_t>(field->offset), 1));
+}
+
+void setFieldBytes(Record& record, const RecordField* field, const FieldBytes& bytes) {
     std::copy(bytes.begin(), bytes.end(), record.begin() + (field ? field->offset : field::kName));
 }
 
@@ -333,7 +412,7 @@ std::string fieldCaption(const FieldChange& change) {
     return std::string(change.field ? change.field->caption : kNameCaption);
 }
 
-std::string valueText(const RecordField* field, const Bytes& bytes) {
+std::string valueText(const RecordField* field, const FieldBytes& bytes) {
     std::string text;
     appendValue(text, field, bytes);
     return text;
@@ -365,43 +444,54 @@ std::string listChangeLine(const ListChange& change) {
     return line;
 }
 
-std::string equipmentSectionText(const ModEquipment& equipment, int indent) {
-    const int inner = indent + 2;
-    std::string text = "{\n";
-    // About a hundred bytes a line.
-    text.reserve(128 * (equipment.changes.size() + equipment.appended.size() * 8) + 256);
-    if (equipment.base) {
-        appendMemberKey(text, "base", inner);
-        appendBase(text, *equipment.base);
-        text += ",\n";
-    }
-    appendMemberKey(text, "units", inner);
-    appendJsonNumber(text, equipment.units);
-    text += ",\n";
-    appendLines(text, "changes", equipment.changes, inner, appendChange);
-    text += ",\n";
-    appendLines(text, "appended", equipment.appended, inner, appendAppended);
-    text += "\n";
-    appendSpaces(text, indent);
-    return text + "}";
+std::size_t textSizeOf(const Mod& mod) {
+    // About a hundred bytes a change's line, 800 an appended unit's, 50 a list's.
+    std::size_t size = 1024 + mod.name.size() + mod.description.size();
+    if (mod.equipment)
+        size += 128 * mod.equipment->changes.size() + 1024 * mod.equipment->appended.size();
+    if (mod.game)
+        for (const ListChange& list : mod.game->lists)
+            size += 256 + 32 * (list.added.size() + list.removed.size());
+    return size;
 }
 
-std::string gameSectionText(const ModGame& game, int indent) {
+void appendEquipmentSection(std::string& out, const ModEquipment& equipment, int indent) {
     const int inner = indent + 2;
-    std::string text = "{\n";
-    if (game.base) {
-        appendMemberKey(text, "base", inner);
-        appendBase(text, *game.base);
-        text += ",\n";
+    out += "{\n";
+    if (equipment.base) {
+        appendMemberKey(out, "base", inner);
+        appendBase(out, *equipment.base);
+        out += ",\n";
     }
-    appendLines(text, "lists", game.lists, inner, appendListChange);
-    text += "\n";
-    appendSpaces(text, indent);
-    return text + "}";
+    appendMemberKey(out, "units", inner);
+    appendJsonNumber(out, equipment.units);
+    out += ",\n";
+    appendLines(out, "changes", equipment.changes, inner, appendChange);
+    out += ",\n";
+    appendLines(out, "appended", equipment.appended, inner, appendAppended);
+    out += "\n";
+    appendSpaces(out, indent);
+    out += '}';
+}
+
+void appendGameSection(std::string& out, const ModGame& game, int indent) {
+    const int inner = indent + 2;
+    out += "{\n";
+    if (game.base) {
+        appendMemberKey(out, "base", inner);
+        appendBase(out, *game.base);
+        out += ",\n";
+    }
+    appendLines(out, "lists", game.lists, inner, appendListChange);
+    out += "\n";
+    appendSpaces(out, indent);
+    out += '}';
 }
 
 std::string modText(const Mod& mod) {
-    std::string text = "{\n";
+    std::string text;
+    text.reserve(textSizeOf(mod));
+    text += "{\n";
     appendMemberKey(text, "format", 2);
     appendJsonText(text, kModFormat);
     text += ",\n";
@@ -413,11 +503,16 @@ std::string modText(const Mod& mod) {
     text += ",\n";
     appendMemberKey(text, "description", 2);
     appendJsonText(text, mod.description);
-    if (mod.equipment)
-        text += ",\n  \"equipment\": " + equipmentSectionText(*mod.equipment, 2);
-    if (mod.game)
-        text += ",\n  \"game\": " + gameSectionText(*mod.game, 2);
-    return text + "\n}\n";
+    if (mod.equipment) {
+        text += ",\n  \"equipment\": ";
+        appendEquipmentSection(text, *mod.equipment, 2);
+    }
+    if (mod.game) {
+        text += ",\n  \"game\": ";
+        appendGameSection(text, *mod.game, 2);
+    }
+    text += "\n}\n";
+    return text;
 }
 
 ModEquipment readEquipmentSection(const JsonPlaces& json, const Node& node, bool withBase) {
@@ -433,8 +528,11 @@ ModEquipment readEquipmentSection(const JsonPlaces& json, const Node& node, bool
     // The fields seen, for each unit the name's place and then one for each byte's offset.
     constexpr std::size_t kSlotsPerUnit = kRecordSize + 1;
     std::vector<bool> changed(static_cast<std::size_t>(equipment.units) * kSlotsPerUnit);
-    for (const Node& element : json.elements(json.member(node, "changes"))) {
-        FieldChange change = readChange(json, element, equipment.units);
+    const std::vector<Node> changes = json.elements(json.member(node, "changes"));
+    equipment.changes.reserve(changes.size());
+    FieldsNamed fields;
+    for (const Node& element : changes) {
+        FieldChange change = readChange(json, element, equipment.units, fields);
         const std::size_t slot =
             static_cast<std::size_t>(change.unit) * kSlotsPerUnit +
             static_cast<std::size_t>(change.field ? change.field->offset + 1 : 0);

@@ -5,6 +5,7 @@
 #include "gamedata/json_places.h"
 #include "platform/whole_file.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,14 +20,35 @@ namespace kavrell::data {
 
 inline constexpr int kModVersion = 1;
 
-// A changed field of a unit: its stored bytes before and after (20 for the name, 1 for any other
-// field), and the unit's name as the reader's context.
+// A field's stored bytes, 20 for the name, 1 for any other field, held in place: a mod of every
+// unit holds a million of them.
+class FieldBytes {
+  public:
+    FieldBytes() = default;
+    // At most a name's bytes.
+    explicit FieldBytes(ByteSpan bytes);
+
+    [[nodiscard]] const std::uint8_t* begin() const { return bytes_.data(); }
+    [[nodiscard]] const std::uint8_t* end() const { return bytes_.data() + size_; }
+    [[nodiscard]] std::size_t size() const { return size_; }
+    [[nodiscard]] bool empty() const { return size_ == 0; }
+    [[nodiscard]] std::uint8_t operator[](std::size_t at) const { return bytes_[at]; }
+    // The bytes past the size are zeros, so that equal bytes compare equal whole.
+    friend bool operator==(const FieldBytes&, const FieldBytes&) = default;
+
+  private:
+    std::array<std::uint8_t, kNameLength> bytes_{};
+    std::uint8_t size_ = 0;
+};
+
+// A changed field of a unit: its stored bytes before and after, and the unit's name as the
+// reader's context.
 struct FieldChange {
     int unit = 0;
     std::string unitName;
     const RecordField* field = nullptr; // nullptr: the name
-    Bytes before;
-    Bytes after;
+    FieldBytes before;
+    FieldBytes after;
     int line = 0; // where the mod file holds it, for messages
 };
 
@@ -91,10 +113,12 @@ inline constexpr std::string_view kChecksumKey = "xxh128";
 // is missing or unknown, a number out of its range, a size that cannot hold the units.
 [[nodiscard]] Mod readMod(std::string_view text, const std::string& described);
 
-// The two sections of a mod file, which the record of applied mods shares: each member on a
-// line of its own, indented by `indent` spaces.
-[[nodiscard]] std::string equipmentSectionText(const ModEquipment& equipment, int indent);
-[[nodiscard]] std::string gameSectionText(const ModGame& game, int indent);
+// The two sections of a mod file, which the record of applied mods shares, appended to `out`:
+// each member on a line of its own, indented by `indent` spaces.
+void appendEquipmentSection(std::string& out, const ModEquipment& equipment, int indent);
+void appendGameSection(std::string& out, const ModGame& game, int indent);
+// About how many bytes a mod's text or a record of it takes, to make room for them at once.
+[[nodiscard]] std::size_t textSizeOf(const Mod& mod);
 // Reads them back, checked as readMod checks them; `withBase`: the base is required, else refused.
 [[nodiscard]] ModEquipment readEquipmentSection(const JsonPlaces& json,
                                                 const JsonPlaces::Node& node, bool withBase);
@@ -104,14 +128,16 @@ inline constexpr std::string_view kChecksumKey = "xxh128";
 // How a change is named in reports: `unit 12 "Panzer IV": Soft Attack 7 -> 9`,
 // `Germany / Tank: +unit 655, -unit 4`.
 [[nodiscard]] std::string fieldCaption(const FieldChange& change);
-[[nodiscard]] std::string valueText(const RecordField* field, const Bytes& bytes);
+[[nodiscard]] std::string valueText(const RecordField* field, const FieldBytes& bytes);
 [[nodiscard]] std::string changeLine(const FieldChange& change);
 [[nodiscard]] std::string listChangeLine(const ListChange& change);
 
 // The field a caption names ("Name" for the name, as nullptr), or nothing.
 [[nodiscard]] std::optional<const RecordField*> fieldNamed(std::string_view caption);
+// A unit's record in an equipment file's bytes, zeros for any part past the file's end.
+[[nodiscard]] Record recordAt(ByteSpan file, int unit);
 // The bytes of a field in a record.
-[[nodiscard]] Bytes fieldBytes(const Record& record, const RecordField* field);
-void setFieldBytes(Record& record, const RecordField* field, const Bytes& bytes);
+[[nodiscard]] FieldBytes fieldBytes(const Record& record, const RecordField* field);
+void setFieldBytes(Record& record, const RecordField* field, const FieldBytes& bytes);
 
 } // namespace kavrell::data

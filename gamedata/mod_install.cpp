@@ -21,8 +21,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string textOf(ByteSpan bytes) {
-    return std::string(bytes.begin(), bytes.end());
+// The bytes read as text, in place: the reader's values point into them.
+std::string_view textOf(ByteSpan bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
 std::string bytesText(std::size_t bytes) {
@@ -119,12 +120,21 @@ std::vector<std::string> writtenLines(const Mod& written) {
     return lines;
 }
 
-ModRecord recordAfter(const ModRecord& before, const ModApply& applied,
+std::size_t writtenLineCount(const Mod& written) {
+    std::size_t count = 0;
+    if (written.equipment)
+        count += written.equipment->changes.size() + written.equipment->appended.size();
+    if (written.game)
+        count += written.game->lists.size();
+    return count;
+}
+
+ModRecord recordAfter(const ModRecord& before, std::vector<Mod> written,
                       const std::vector<std::string>& checksums, const std::string& when) {
     ModRecord after = before;
-    for (std::size_t at = 0; at < applied.written.size(); ++at)
-        if (!writesNothing(applied.written[at]))
-            after.mods.push_back({applied.written[at], checksums.at(at), when});
+    for (std::size_t at = 0; at < written.size(); ++at)
+        if (!writesNothing(written[at]))
+            after.mods.push_back({std::move(written[at]), checksums.at(at), when});
     return after;
 }
 

@@ -45,10 +45,12 @@ void writeRecordAt(const std::string& path, const ModRecord& record);
 
 // What a mod wrote, a line a change, in the diff's words.
 [[nodiscard]] std::vector<std::string> writtenLines(const Mod& written);
+// How many lines writtenLines gives, without making them.
+[[nodiscard]] std::size_t writtenLineCount(const Mod& written);
 
 // The record after applying: the mods that wrote something appended, in load order, each with
-// the checksum of its file (`checksums[n]` for `applied.written[n]`).
-[[nodiscard]] ModRecord recordAfter(const ModRecord& before, const ModApply& applied,
+// the checksum of its file (`checksums[n]` for `written[n]`, an apply's records of the mods).
+[[nodiscard]] ModRecord recordAfter(const ModRecord& before, std::vector<Mod> written,
                                     const std::vector<std::string>& checksums,
                                     const std::string& when);
 

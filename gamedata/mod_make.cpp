@@ -39,7 +39,8 @@ ModEquipment equipmentChanges(const FileChange& files) {
         for (const RecordField& field : recordFields()) {
             const auto at = static_cast<std::size_t>(field.offset);
             if (before[at] != after[at])
-                mod.changes.push_back({unit, name, &field, {before[at]}, {after[at]}, 0});
+                mod.changes.push_back(
+                    {unit, name, &field, fieldBytes(before, &field), fieldBytes(after, &field), 0});
         }
     }
     for (int unit = original.count; unit < changed.count; ++unit)
@@ -104,8 +105,8 @@ void checkCarriesAll(const Mod& mod, const std::optional<FileChange>& equipment,
     const auto originalOf = [](const std::optional<FileChange>& files) {
         return files ? std::optional<ByteSpan>(files->original) : std::nullopt;
     };
-    const ModApply applied =
-        applyMods({{&mod, "the mod"}}, originalOf(equipment), originalOf(game), {});
+    const ModApply applied = applyMods({{&mod, "the mod"}}, originalOf(equipment), originalOf(game),
+                                       {.laterWins = false, .recordFields = false});
     const auto refuse = [](ByteSpan changed, const Bytes& made, std::string_view what,
                            std::string_view why) {
         const ByteRuns runs =

@@ -19,14 +19,6 @@ using Json = nlohmann::ordered_json;
 constexpr std::string_view kRecordFormat = "kavrell-data applied mods";
 constexpr int kRecordVersion = 1;
 
-Record recordAt(ByteSpan file, int unit) {
-    Record record{};
-    const auto at = static_cast<std::size_t>(recordOffset(unit));
-    for (std::size_t b = 0; b < record.size() && at + b < file.size(); ++b)
-        record[b] = file[at + b];
-    return record;
-}
-
 std::string unitText(int unit, const Record& record) {
     return "unit " + std::to_string(unit) + " \"" + decodeName(record) + "\"";
 }
@@ -71,8 +63,13 @@ void checkAppended(const ModEquipment& written, ByteSpan equipment, bool removin
 } // namespace
 
 std::string recordText(const ModRecord& record) {
-    std::string text = "{\n  \"format\": " + Json(kRecordFormat).dump() +
-                       ",\n  \"version\": " + std::to_string(kRecordVersion) + ",\n  \"mods\": [";
+    std::size_t size = 256;
+    for (const AppliedMod& mod : record.mods)
+        size += 256 + textSizeOf(mod.written);
+    std::string text;
+    text.reserve(size);
+    text += "{\n  \"format\": " + Json(kRecordFormat).dump() +
+            ",\n  \"version\": " + std::to_string(kRecordVersion) + ",\n  \"mods\": [";
     const char* separator = "\n";
     for (const AppliedMod& mod : record.mods) {
         text += separator;
@@ -81,13 +78,18 @@ std::string recordText(const ModRecord& record) {
                 ",\n      \"description\": " + Json(mod.written.description).dump() +
                 ",\n      \"checksum\": " + Json(mod.checksum).dump() +
                 ",\n      \"applied\": " + Json(mod.appliedAt).dump();
-        if (mod.written.equipment)
-            text += ",\n      \"equipment\": " + equipmentSectionText(*mod.written.equipment, 6);
-        if (mod.written.game)
-            text += ",\n      \"game\": " + gameSectionText(*mod.written.game, 6);
+        if (mod.written.equipment) {
+            text += ",\n      \"equipment\": ";
+            appendEquipmentSection(text, *mod.written.equipment, 6);
+        }
+        if (mod.written.game) {
+            text += ",\n      \"game\": ";
+            appendGameSection(text, *mod.written.game, 6);
+        }
         text += "\n    }";
     }
-    return text + (record.mods.empty() ? "]\n}\n" : "\n  ]\n}\n");
+    text += record.mods.empty() ? "]\n}\n" : "\n  ]\n}\n";
+    return text;
 }
 
 ModRecord readModRecord(std::string_view text, const std::string& described) {
@@ -135,7 +137,7 @@ std::vector<std::string> changedSince(const Mod& written, std::optional<ByteSpan
                 continue;
             }
             const Record record = recordAt(*equipment, change.unit);
-            const Bytes now = fieldBytes(record, change.field);
+            const FieldBytes now = fieldBytes(record, change.field);
             if (now != change.after)
                 found.push_back(unitText(change.unit, record) + ": " + fieldCaption(change) +
                                 " is " + valueText(change.field, now) + ", the mod wrote " +
@@ -180,7 +182,7 @@ ModRemoval removeMod(const Mod& written, std::optional<ByteSpan> equipment,
                 continue;
             }
             Record record = recordAt(file, change.unit);
-            const Bytes now = fieldBytes(record, change.field);
+            const FieldBytes now = fieldBytes(record, change.field);
             if (now != change.after) {
                 out.changedSince.push_back(unitText(change.unit, record) + ": " +
                                            fieldCaption(change) + " is " +

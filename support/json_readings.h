@@ -50,8 +50,8 @@ inline std::string differenceOf(const data::JsonPlaces& quick, const data::JsonP
                                 const data::JsonPlaces& parsed, const data::JsonPlaces::Value& b) {
     const std::string where = data::JsonPlaces::pointerOf({&a});
     if (a.kind != b.kind || a.key != b.key || a.index != b.index || a.truth != b.truth ||
-        a.whole != b.whole || a.number != b.number || a.text != b.text ||
-        a.children.size() != b.children.size())
+        a.whole != b.whole || a.number() != b.number() || a.text() != b.text() ||
+        a.children().size() != b.children().size())
         return "the value at \"" + where + "\" differs";
     if (a.line != b.line)
         return "\"" + where + "\" is on line " + std::to_string(a.line) + ", the parser says " +
@@ -59,8 +59,8 @@ inline std::string differenceOf(const data::JsonPlaces& quick, const data::JsonP
     if (refusals(quick, a) != refusals(parsed, b))
         return "the messages for \"" + where + "\" differ: " + refusals(quick, a) + " against " +
                refusals(parsed, b);
-    for (std::size_t at = 0; at < a.children.size(); ++at)
-        if (std::string found = differenceOf(quick, *a.children[at], parsed, *b.children[at]);
+    for (std::size_t at = 0; at < a.children().size(); ++at)
+        if (std::string found = differenceOf(quick, *a.children()[at], parsed, *b.children()[at]);
             !found.empty())
             return found;
     return {};
@@ -72,10 +72,10 @@ inline std::string readingsDiffer(std::string_view text) {
     const JsonReading parsed = readJson(text, data::JsonPlaces::Reading::ParserOnly);
     if (!quick.places || !parsed.places)
         return quick.failure == parsed.failure ? "" : "they fail differently";
-    if (quick.places->values().front().original)
+    if (quick.places->readByParser())
         return {}; // the quick reader left it to the parser
-    return differenceOf(*quick.places, quick.places->values().front(), *parsed.places,
-                        parsed.places->values().front());
+    return differenceOf(*quick.places, *quick.places->root().value, *parsed.places,
+                        *parsed.places->root().value);
 }
 
 } // namespace kavrell::test

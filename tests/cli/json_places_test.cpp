@@ -50,7 +50,7 @@ TEST(JsonPlaces, QuickReaderGivesWhatTheParserGives) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(test::readingsDiffer(c.text), "");
         const test::JsonReading quick = test::readJson(c.text, JsonPlaces::Reading::Quickest);
-        const bool readQuickly = quick.places && !quick.places->values().front().original;
+        const bool readQuickly = quick.places && !quick.places->readByParser();
         EXPECT_EQ(readQuickly, c.readQuickly);
     }
 }
