@@ -16,10 +16,11 @@ jobs=$(($(nproc) + 1))
 # into $cpu. (times itself must run in this shell, not in the subshell of a pipe or of $(...).)
 times_dir=$(mktemp -d)
 background=""
+wine_log=""
 # At the end, and when a step fails: no stage left running in the background.
 finish() {
     [ -z "$background" ] || kill -- -"$background" 2>/dev/null || true
-    rm -rf "$times_dir"
+    rm -rf "$times_dir" "$wine_log"
 }
 trap finish EXIT
 cpu=0
@@ -80,7 +81,6 @@ wine_status=0
 wait "$background" || wine_status=$?
 background=""
 cat "$wine_log"
-rm -f "$wine_log"
 [ "$wine_status" = 0 ] || exit "$wine_status"
 cpu_seconds
 echo "-- Every test: $((SECONDS - start)) s, $cpu s of processor time"
