@@ -3,7 +3,8 @@
 # Builds for 64-bit Windows into build-windows/ with Debian's mingw-w64 cross compiler: every
 # library and program that needs no Qt, and their tests (GoogleTest built from Debian's source).
 # Then runs the tests under Wine, in a Wine prefix of its own below /tmp that is removed at the
-# end. Arguments go to the configuration. WINDOWS_TESTS=0 builds without running the tests.
+# end. Arguments go to the configuration. WINDOWS_TESTS=0 builds without running the tests;
+# WINDOWS_BUILD=0 runs the tests of the build that is there, without building.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh windows
@@ -15,11 +16,13 @@ took() {
     echo "$1: $((tenths / 10)).$((tenths % 10)) s"
 }
 
-start=$(now)
-# The preset (CMakePresets.json) names the toolchain file, the folder and the options.
-cmake --preset windows-cross "$@" >/dev/null
-cmake --build --preset windows-cross -j "$(nproc)"
-took "Windows configure and build" "$start"
+if [ "${WINDOWS_BUILD:-1}" != "0" ]; then
+    start=$(now)
+    # The preset (CMakePresets.json) names the toolchain file, the folder and the options.
+    cmake --preset windows-cross "$@" >/dev/null
+    cmake --build --preset windows-cross -j "$(nproc)"
+    took "Windows configure and build" "$start"
+fi
 
 [ "${WINDOWS_TESTS:-1}" != "0" ] || exit 0
 

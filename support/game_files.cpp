@@ -62,6 +62,13 @@ Bytes gameWithLists(const std::vector<std::vector<int>>& lists) {
     return gameWithSlots(slots);
 }
 
+Bytes gameWithNumberedLists(const std::map<int, std::vector<int>>& lists) {
+    std::vector<std::vector<int>> all(kListCount);
+    for (const auto& [list, units] : lists)
+        all[static_cast<std::size_t>(list - 1)] = units;
+    return gameWithLists(all);
+}
+
 Bytes withExecutableHeader(Bytes bytes) {
     constexpr std::size_t kSignatureAt = 128;
     bytes.resize(std::max(bytes.size(), kSignatureAt + 4));

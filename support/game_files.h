@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <map>
 #include <random>
 #include <string>
 #include <utility>
@@ -33,6 +34,8 @@ inline constexpr Slot T = kTerminator;
 [[nodiscard]] Bytes gameWithSlots(const std::vector<Slot>& slots);
 // A game executable whose table holds these lists of unit numbers, each ended by 255, 255.
 [[nodiscard]] Bytes gameWithLists(const std::vector<std::vector<int>>& lists);
+// A game executable with all lists, empty but for the ones given by number (from 1).
+[[nodiscard]] Bytes gameWithNumberedLists(const std::map<int, std::vector<int>>& lists);
 // The bytes with an executable's header at their start: "MZ", and at byte 60 the place of the
 // "PE" signature, byte 128.
 [[nodiscard]] Bytes withExecutableHeader(Bytes bytes);

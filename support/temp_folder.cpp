@@ -51,4 +51,9 @@ Bytes readFile(const fs::path& path) {
     return std::move(*bytes);
 }
 
+std::string readText(const fs::path& path) {
+    const Bytes bytes = readFile(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
 } // namespace kavrell::test

@@ -4,6 +4,7 @@
 #include "platform/whole_file.h"
 
 #include <filesystem>
+#include <string>
 
 namespace kavrell::test {
 
@@ -31,5 +32,7 @@ class TempFolder {
 // A whole file, for tests: a file that cannot be read or written is a fault of the test.
 void writeFile(const std::filesystem::path& path, const Bytes& bytes);
 [[nodiscard]] Bytes readFile(const std::filesystem::path& path);
+// The same file's bytes as text, to compare with what a program wrote or said.
+[[nodiscard]] std::string readText(const std::filesystem::path& path);
 
 } // namespace kavrell::test

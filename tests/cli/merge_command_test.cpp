@@ -20,21 +20,21 @@ using data::errorOf;
 using data::FileTriple;
 using data::MergeOptions;
 
-const Bytes kTank = unitRecord("Tank", {{field::kSoftAttack, 4}});
-const Bytes kRifles = unitRecord("Rifles", {{field::kMove, 3}});
+const Bytes kSoftTank = unitRecord("Tank", {{field::kSoftAttack, 4}});
+const Bytes kMovingRifles = unitRecord("Rifles", {{field::kMove, 3}});
 
 Bytes withSoftAttack(std::uint8_t value) {
-    return equipmentFile(2, {unitRecord("Tank", {{field::kSoftAttack, value}}), kRifles});
+    return equipmentFile(2, {unitRecord("Tank", {{field::kSoftAttack, value}}), kMovingRifles});
 }
 
 // kavrell-data merge on real files in a temporary folder, as a script runs it.
 class MergeCommand : public ::testing::Test {
   protected:
     MergeCommand() {
-        writeFile("base.eqp", equipmentFile(2, {kTank, kRifles}));
+        writeFile("base.eqp", equipmentFile(2, {kSoftTank, kMovingRifles}));
         writeFile("ours.eqp", withSoftAttack(9));
         writeFile("theirs.eqp",
-                  equipmentFile(2, {kTank, unitRecord("Rifles", {{field::kMove, 5}})}));
+                  equipmentFile(2, {kSoftTank, unitRecord("Rifles", {{field::kMove, 5}})}));
     }
 
     // Runs the merge; returns its exit status and keeps what it wrote to standard output.

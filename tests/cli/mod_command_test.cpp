@@ -17,20 +17,9 @@ using data::errorOf;
 
 const std::string kRecordName = "kavrell-mods.json";
 
-Bytes units(std::uint8_t softAttack, std::uint8_t move) {
+Bytes twoUnits(std::uint8_t softAttack, std::uint8_t move) {
     return equipmentFile(2, {unitRecord("Tank", {{field::kSoftAttack, softAttack}}),
                              unitRecord("Rifles", {{field::kMove, move}})});
-}
-
-Bytes game(const std::map<int, std::vector<int>>& lists) {
-    std::vector<std::vector<int>> all(kListCount);
-    for (const auto& [list, units] : lists)
-        all[static_cast<std::size_t>(list - 1)] = units;
-    return gameWithLists(all);
-}
-
-std::string textOf(const Bytes& bytes) {
-    return std::string(bytes.begin(), bytes.end());
 }
 
 // kavrell-data mod on real files in a temporary folder: the installation is "kv.eqp" and
@@ -39,15 +28,15 @@ std::string textOf(const Bytes& bytes) {
 class ModCommand : public ::testing::Test {
   protected:
     ModCommand() {
-        writeFile("base.eqp", units(4, 3));
-        writeFile("base.exe", game({{2, {0}}}));
-        writeFile("soft.eqp", units(9, 3));
-        writeFile("move.eqp", units(4, 5));
-        writeFile("move.exe", game({{2, {0, 1}}}));
+        writeFile("base.eqp", twoUnits(4, 3));
+        writeFile("base.exe", gameWithNumberedLists({{2, {0}}}));
+        writeFile("soft.eqp", twoUnits(9, 3));
+        writeFile("move.eqp", twoUnits(4, 5));
+        writeFile("move.exe", gameWithNumberedLists({{2, {0, 1}}}));
         make("soft", {"base.eqp", "soft.eqp"}, {"base.exe", "base.exe"});
         make("move", {"base.eqp", "move.eqp"}, {"base.exe", "move.exe"});
-        writeFile("kv.eqp", units(4, 3));
-        writeFile("kv.exe", game({{2, {0}}}));
+        writeFile("kv.eqp", twoUnits(4, 3));
+        writeFile("kv.exe", gameWithNumberedLists({{2, {0}}}));
     }
 
     // Makes NAME.json; what it says on standard error is not this test's concern.
@@ -104,16 +93,16 @@ class ModCommand : public ::testing::Test {
 
 TEST_F(ModCommand, AppliesInOrderAndAgainChangesNothing) {
     EXPECT_EQ(apply({"soft.json", "move.json"}), 0);
-    EXPECT_EQ(readFile("kv.eqp"), units(9, 5));
-    EXPECT_EQ(readFile("kv.exe"), game({{2, {0, 1}}}));
-    EXPECT_EQ(readFile("kv.eqp.orig"), units(4, 3));
+    EXPECT_EQ(readFile("kv.eqp"), twoUnits(9, 5));
+    EXPECT_EQ(readFile("kv.exe"), gameWithNumberedLists({{2, {0, 1}}}));
+    EXPECT_EQ(readFile("kv.eqp.orig"), twoUnits(4, 3));
     const Bytes record = readFile(kRecordName);
 
     EXPECT_EQ(apply({"move.json"}), 0);
     EXPECT_NE(messages.find("mod \"move\" (\"move.json\") is applied already"), std::string::npos)
         << messages;
     EXPECT_NE(messages.find("nothing was written"), std::string::npos);
-    EXPECT_EQ(readFile("kv.eqp"), units(9, 5));
+    EXPECT_EQ(readFile("kv.eqp"), twoUnits(9, 5));
     EXPECT_EQ(readFile(kRecordName), record);
 }
 
@@ -128,7 +117,7 @@ TEST_F(ModCommand, ADryRunPrintsTheChangesAndWritesNothing) {
     EXPECT_EQ(output, "soft: unit 0 \"Tank\": Soft Attack 4 -> 9\n"
                       "move: unit 1 \"Rifles\": Move 3 -> 5\n"
                       "move: Norway / Tank: +unit 1\n");
-    EXPECT_EQ(readFile("kv.eqp"), units(4, 3));
+    EXPECT_EQ(readFile("kv.eqp"), twoUnits(4, 3));
     EXPECT_FALSE(fs::exists(kRecordName));
     EXPECT_FALSE(fs::exists("kv.eqp.orig"));
 }
@@ -140,8 +129,8 @@ TEST_F(ModCommand, StatusNamesWhatChangedSince) {
     EXPECT_NE(output.find("): the files hold what it wrote\n2. move (applied "), std::string::npos)
         << output;
 
-    writeFile("kv.eqp", units(8, 5));
-    writeFile("kv.exe", game({{2, {0}}}));
+    writeFile("kv.eqp", twoUnits(8, 5));
+    writeFile("kv.exe", gameWithNumberedLists({{2, {0}}}));
     EXPECT_EQ(status(), 1);
     EXPECT_NE(output.find("soft (applied"), std::string::npos);
     EXPECT_NE(
@@ -156,45 +145,45 @@ TEST_F(ModCommand, StatusNamesWhatChangedSince) {
 TEST_F(ModCommand, RemoveSetsBackWhatTheModWroteAndKeepsTheOthers) {
     ASSERT_EQ(apply({"soft.json", "move.json"}), 0);
     EXPECT_EQ(remove("soft"), 0);
-    EXPECT_EQ(readFile("kv.eqp"), units(4, 5));
-    EXPECT_EQ(readFile("kv.exe"), game({{2, {0, 1}}}));
+    EXPECT_EQ(readFile("kv.eqp"), twoUnits(4, 5));
+    EXPECT_EQ(readFile("kv.exe"), gameWithNumberedLists({{2, {0, 1}}}));
     EXPECT_EQ(status(), 0);
     EXPECT_EQ(output.find("soft"), std::string::npos) << output;
     EXPECT_NE(output.find("1. move"), std::string::npos) << output;
 
     EXPECT_EQ(remove("move"), 0);
-    EXPECT_EQ(readFile("kv.eqp"), units(4, 3));
-    EXPECT_EQ(readFile("kv.exe"), game({{2, {0}}}));
+    EXPECT_EQ(readFile("kv.eqp"), twoUnits(4, 3));
+    EXPECT_EQ(readFile("kv.exe"), gameWithNumberedLists({{2, {0}}}));
 }
 
 TEST_F(ModCommand, RemoveNamesPlacesChangedSinceAndWritesNothingUnlessForced) {
     ASSERT_EQ(apply({"move.json"}), 0);
-    writeFile("kv.eqp", units(4, 6)); // the player's own edit of the field the mod wrote
+    writeFile("kv.eqp", twoUnits(4, 6)); // the player's own edit of the field the mod wrote
     const Bytes record = readFile(kRecordName);
     EXPECT_EQ(remove("move"), 1);
     EXPECT_EQ(output, "unit 1 \"Rifles\": Move is 6, the mod wrote 5\n");
-    EXPECT_EQ(readFile("kv.eqp"), units(4, 6));
-    EXPECT_EQ(readFile("kv.exe"), game({{2, {0, 1}}}));
+    EXPECT_EQ(readFile("kv.eqp"), twoUnits(4, 6));
+    EXPECT_EQ(readFile("kv.exe"), gameWithNumberedLists({{2, {0, 1}}}));
     EXPECT_EQ(readFile(kRecordName), record);
 
     EXPECT_EQ(remove("move", true), 0);
-    EXPECT_EQ(readFile("kv.eqp"), units(4, 6));
-    EXPECT_EQ(readFile("kv.exe"), game({{2, {0}}}));
+    EXPECT_EQ(readFile("kv.eqp"), twoUnits(4, 6));
+    EXPECT_EQ(readFile("kv.exe"), gameWithNumberedLists({{2, {0}}}));
 }
 
 TEST_F(ModCommand, ConflictsAreListedAndNothingIsWritten) {
-    writeFile("hard.eqp", units(7, 3));
+    writeFile("hard.eqp", twoUnits(7, 3));
     make("hard", {"base.eqp", "hard.eqp"}, {"base.exe", "base.exe"});
     EXPECT_EQ(apply({"soft.json", "move.json", "hard.json"}), 1);
     EXPECT_EQ(output, "unit 0 \"Tank\": Soft Attack 4 -> soft 9, hard 7\n");
-    EXPECT_EQ(readFile("kv.eqp"), units(4, 3));
+    EXPECT_EQ(readFile("kv.eqp"), twoUnits(4, 3));
     EXPECT_FALSE(fs::exists(kRecordName));
     EXPECT_FALSE(fs::exists("kv.eqp.orig"));
 }
 
 // A broken mod file or record is refused naming its line and key, and nothing is written.
 TEST_F(ModCommand, BrokenFilesAreRefusedAndNothingIsWritten) {
-    std::string text = textOf(readFile("move.json"));
+    std::string text = readText("move.json");
     text.replace(text.find("\"new\":5"), 7, "\"new\":-5");
     writeFile("broken.json", Bytes(text.begin(), text.end()));
     EXPECT_EQ(errorOf([&] {
@@ -202,11 +191,11 @@ TEST_F(ModCommand, BrokenFilesAreRefusedAndNothingIsWritten) {
               }),
               "the mod file \"broken.json\" line 10, key \"new\": -5 is not a whole number from 0 "
               "to 255; nothing was written.");
-    EXPECT_EQ(readFile("kv.eqp"), units(4, 3));
+    EXPECT_EQ(readFile("kv.eqp"), twoUnits(4, 3));
     EXPECT_FALSE(fs::exists(kRecordName));
 
     ASSERT_EQ(apply({"soft.json"}), 0);
-    std::string record = textOf(readFile(kRecordName));
+    std::string record = readText(kRecordName);
     record.replace(record.find("\"unit\":0"), 8, "\"unit\":\"zero\"");
     writeFile(kRecordName, Bytes(record.begin(), record.end()));
     const std::string error = errorOf([&] { (void)remove("soft"); });
@@ -215,11 +204,11 @@ TEST_F(ModCommand, BrokenFilesAreRefusedAndNothingIsWritten) {
     EXPECT_NE(error.find(" line 13, key \"unit\": \"zero\" is not a whole number"),
               std::string::npos)
         << error;
-    EXPECT_EQ(readFile("kv.eqp"), units(9, 3));
+    EXPECT_EQ(readFile("kv.eqp"), twoUnits(9, 3));
 }
 
 TEST_F(ModCommand, MakeRefusesAChangeOutsideTheTable) {
-    Bytes changed = game({{2, {0}}});
+    Bytes changed = gameWithNumberedLists({{2, {0}}});
     changed[10] = 0x42;
     writeFile("outside.exe", changed);
     EXPECT_EQ(errorOf([&] {

@@ -14,31 +14,24 @@ namespace kavrell::data {
 namespace {
 
 using test::equipmentFile;
+using test::gameWithNumberedLists;
 using test::unitRecord;
 
-const Bytes kTank = unitRecord("Tank", {{field::kSoftAttack, 4}, {field::kCost, 10}});
-const Bytes kRifles = unitRecord("Rifles", {{field::kMove, 3}});
-const Bytes kGuns = unitRecord("Guns", {{field::kRange, 2}});
-const Bytes kBase = equipmentFile(3, {kTank, kRifles, kGuns});
+const Bytes kModTank = unitRecord("Tank", {{field::kSoftAttack, 4}, {field::kCost, 10}});
+const Bytes kModRifles = unitRecord("Rifles", {{field::kMove, 3}});
+const Bytes kModGuns = unitRecord("Guns", {{field::kRange, 2}});
+const Bytes kModBase = equipmentFile(3, {kModTank, kModRifles, kModGuns});
 
-Bytes with(Bytes record, int offset, std::uint8_t byte) {
+Bytes withByte(Bytes record, int offset, std::uint8_t byte) {
     record[static_cast<std::size_t>(offset)] = byte;
     return record;
 }
 
-Bytes units(const std::vector<Bytes>& records) {
+Bytes unitsOf(const std::vector<Bytes>& records) {
     return equipmentFile(static_cast<int>(records.size()), records);
 }
 
-// A game executable with all 168 lists, empty but for the ones given.
-Bytes game(const std::map<int, std::vector<int>>& lists) {
-    std::vector<std::vector<int>> all(kListCount);
-    for (const auto& [list, units] : lists)
-        all[static_cast<std::size_t>(list - 1)] = units;
-    return test::gameWithLists(all);
-}
-
-const Bytes kGame = game({{2, {0, 1}}, {5, {2}}});
+const Bytes kGame = gameWithNumberedLists({{2, {0, 1}}, {5, {2}}});
 
 // The mod's text read back, as a player who was sent the file reads it.
 Mod throughText(const Mod& mod) {
@@ -64,33 +57,39 @@ ModApply apply(const std::vector<const Mod*>& mods, const Bytes& equipment, cons
 TEST(ModMake, AppliedToTheOriginalGivesTheChangedFiles) {
     const Bytes heavy = unitRecord("Heavy", {{field::kSoftAttack, 12}, {field::kCost, 40}});
     const Bytes odd = unitRecord("Odd", {{field::kHidden39, 3}});
-    Bytes oddName = kTank;
+    Bytes oddName = kModTank;
     oddName[12] = 'x'; // a byte after the name's end: carried as the name's 20 bytes
     const struct {
         const char* name;
         Bytes changed;
         Bytes changedGame;
     } cases[] = {
-        {"a field", units({with(kTank, field::kSoftAttack, 9), kRifles, kGuns}), kGame},
-        {"the cost", units({with(kTank, field::kCost, 11), kRifles, kGuns}), kGame},
-        {"a name",
-         units(
-             {unitRecord("Tiger", {{field::kSoftAttack, 4}, {field::kCost, 10}}), kRifles, kGuns}),
+        {"a field", unitsOf({withByte(kModTank, field::kSoftAttack, 9), kModRifles, kModGuns}),
          kGame},
-        {"bytes after a name", units({oddName, kRifles, kGuns}), kGame},
+        {"the cost", unitsOf({withByte(kModTank, field::kCost, 11), kModRifles, kModGuns}), kGame},
+        {"a name",
+         unitsOf({unitRecord("Tiger", {{field::kSoftAttack, 4}, {field::kCost, 10}}), kModRifles,
+                  kModGuns}),
+         kGame},
+        {"bytes after a name", unitsOf({oddName, kModRifles, kModGuns}), kGame},
         {"fields of two units",
-         units({with(kTank, field::kHidden39, 1), kRifles, with(kGuns, field::kRange, 7)}), kGame},
-        {"appended units", units({kTank, kRifles, kGuns, heavy, odd}), kGame},
-        {"a unit added in a list's middle", kBase, game({{2, {0, 2, 1}}, {5, {2}}})},
-        {"a unit removed, one added at the start", kBase, game({{2, {2, 1}}, {5, {2}}})},
-        {"a list emptied, another filled", kBase, game({{2, {0, 1}}, {5, {}}, {168, {1, 0}}})},
-        {"an appended unit in lists", units({kTank, kRifles, kGuns, heavy}),
-         game({{2, {0, 3, 1}}, {5, {2}}, {7, {3}}})},
+         unitsOf({withByte(kModTank, field::kHidden39, 1), kModRifles,
+                  withByte(kModGuns, field::kRange, 7)}),
+         kGame},
+        {"appended units", unitsOf({kModTank, kModRifles, kModGuns, heavy, odd}), kGame},
+        {"a unit added in a list's middle", kModBase,
+         gameWithNumberedLists({{2, {0, 2, 1}}, {5, {2}}})},
+        {"a unit removed, one added at the start", kModBase,
+         gameWithNumberedLists({{2, {2, 1}}, {5, {2}}})},
+        {"a list emptied, another filled", kModBase,
+         gameWithNumberedLists({{2, {0, 1}}, {5, {}}, {168, {1, 0}}})},
+        {"an appended unit in lists", unitsOf({kModTank, kModRifles, kModGuns, heavy}),
+         gameWithNumberedLists({{2, {0, 3, 1}}, {5, {2}}, {7, {3}}})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const Mod mod = modOf(c.name, kBase, c.changed, kGame, c.changedGame);
-        const ModApply applied = apply({&mod}, kBase, kGame);
+        const Mod mod = modOf(c.name, kModBase, c.changed, kGame, c.changedGame);
+        const ModApply applied = apply({&mod}, kModBase, kGame);
         EXPECT_EQ(applied.conflicts, std::vector<std::string>{});
         EXPECT_EQ(applied.problems, std::vector<std::string>{});
         EXPECT_EQ(*applied.equipment, c.changed);
@@ -109,16 +108,17 @@ TEST(ModMake, RefusesWhatAModDoesNotCarry) {
               "change (outside the purchase-list table, a list's end, the order of a list's "
               "units, or a unit twice in a list): 2 bytes, at 100 to 101. mod make refuses it; "
               "nothing was written.");
-    Bytes after = kBase;
+    Bytes after = kModBase;
     after.push_back(7);
     EXPECT_EQ(errorOf([&] {
-                  (void)makeMod("m", "", FileChange{kBase, after}, std::nullopt);
+                  (void)makeMod("m", "", FileChange{kModBase, after}, std::nullopt);
               }),
               "The changed equipment file differs from its original where a mod carries no "
               "change (after the last unit, or past the file's end): 1 byte, at 152. mod make "
               "refuses it; nothing was written.");
     EXPECT_EQ(errorOf([&] {
-                  (void)makeMod("m", "", FileChange{kBase, units({kTank, kRifles})}, std::nullopt);
+                  (void)makeMod("m", "", FileChange{kModBase, unitsOf({kModTank, kModRifles})},
+                                std::nullopt);
               }),
               "The changed equipment file has 2 units, the original 3: a mod takes no unit "
               "away. Nothing was written.");
@@ -127,9 +127,12 @@ TEST(ModMake, RefusesWhatAModDoesNotCarry) {
 // Three mods, each made against the base: A and C set the same field differently.
 class LoadOrder : public ::testing::Test {
   protected:
-    const Mod a = modOf("A", kBase, units({with(kTank, field::kSoftAttack, 9), kRifles, kGuns}));
-    const Mod b = modOf("B", kBase, units({kTank, with(kRifles, field::kMove, 5), kGuns}));
-    const Mod c = modOf("C", kBase, units({with(kTank, field::kSoftAttack, 7), kRifles, kGuns}));
+    const Mod a = modOf("A", kModBase,
+                        unitsOf({withByte(kModTank, field::kSoftAttack, 9), kModRifles, kModGuns}));
+    const Mod b =
+        modOf("B", kModBase, unitsOf({kModTank, withByte(kModRifles, field::kMove, 5), kModGuns}));
+    const Mod c = modOf("C", kModBase,
+                        unitsOf({withByte(kModTank, field::kSoftAttack, 7), kModRifles, kModGuns}));
 };
 
 TEST_F(LoadOrder, CleanConflictingAndLaterWins) {
@@ -144,7 +147,8 @@ TEST_F(LoadOrder, CleanConflictingAndLaterWins) {
         {"clean",
          {&a, &b},
          false,
-         units({with(kTank, field::kSoftAttack, 9), with(kRifles, field::kMove, 5), kGuns}),
+         unitsOf({withByte(kModTank, field::kSoftAttack, 9), withByte(kModRifles, field::kMove, 5),
+                  kModGuns}),
          {},
          {}},
         {"conflicting",
@@ -156,19 +160,21 @@ TEST_F(LoadOrder, CleanConflictingAndLaterWins) {
         {"later wins",
          {&a, &b, &c},
          true,
-         units({with(kTank, field::kSoftAttack, 7), with(kRifles, field::kMove, 5), kGuns}),
+         unitsOf({withByte(kModTank, field::kSoftAttack, 7), withByte(kModRifles, field::kMove, 5),
+                  kModGuns}),
          {},
          {"resolved for C, later in the load order: unit 0 \"Tank\": Soft Attack 4 -> A 9, C 7"}},
         {"later wins, the other order",
          {&c, &b, &a},
          true,
-         units({with(kTank, field::kSoftAttack, 9), with(kRifles, field::kMove, 5), kGuns}),
+         unitsOf({withByte(kModTank, field::kSoftAttack, 9), withByte(kModRifles, field::kMove, 5),
+                  kModGuns}),
          {},
          {"resolved for A, later in the load order: unit 0 \"Tank\": Soft Attack 4 -> C 7, A 9"}},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
-        const ModApply applied = apply(test.mods, kBase, kGame, test.laterWins);
+        const ModApply applied = apply(test.mods, kModBase, kGame, test.laterWins);
         EXPECT_EQ(applied.conflicts, test.conflicts);
         EXPECT_EQ(applied.resolved, test.resolved);
         if (test.conflicts.empty()) {
@@ -178,8 +184,9 @@ TEST_F(LoadOrder, CleanConflictingAndLaterWins) {
 }
 
 TEST_F(LoadOrder, AModMadeAgainstAnotherBaseNamesTheConflicts) {
-    const Bytes installed = units({with(kTank, field::kSoftAttack, 5), kRifles});
-    const Mod g = modOf("G", kBase, units({kTank, kRifles, with(kGuns, field::kRange, 3)}));
+    const Bytes installed = unitsOf({withByte(kModTank, field::kSoftAttack, 5), kModRifles});
+    const Mod g =
+        modOf("G", kModBase, unitsOf({kModTank, kModRifles, withByte(kModGuns, field::kRange, 3)}));
     const ModApply applied = apply({&a, &b, &g}, installed, kGame);
     EXPECT_EQ(applied.conflicts,
               (std::vector<std::string>{
@@ -190,38 +197,43 @@ TEST_F(LoadOrder, AModMadeAgainstAnotherBaseNamesTheConflicts) {
 }
 
 TEST(ModApply, ListsMergeAsSetsAcrossTheMods) {
-    const Mod addGuns = modOf("add", kBase, kBase, kGame, game({{2, {0, 1, 2}}, {5, {2}}}));
-    const Mod dropTank = modOf("drop", kBase, kBase, kGame, game({{2, {1}}, {5, {2, 0}}}));
-    ModApply both = apply({&addGuns, &dropTank}, kBase, kGame);
+    const Mod addGuns =
+        modOf("add", kModBase, kModBase, kGame, gameWithNumberedLists({{2, {0, 1, 2}}, {5, {2}}}));
+    const Mod dropTank =
+        modOf("drop", kModBase, kModBase, kGame, gameWithNumberedLists({{2, {1}}, {5, {2, 0}}}));
+    ModApply both = apply({&addGuns, &dropTank}, kModBase, kGame);
     EXPECT_EQ(both.conflicts, std::vector<std::string>{});
-    EXPECT_EQ(*both.game, game({{2, {1, 2}}, {5, {2, 0}}}));
+    EXPECT_EQ(*both.game, gameWithNumberedLists({{2, {1, 2}}, {5, {2, 0}}}));
 
     // The same unit added to list 5 by one mod and taken out by another.
-    const Mod addToFive = modOf("five", kBase, kBase, kGame, game({{2, {0, 1}}, {5, {2, 1}}}));
-    const Mod dropFromFive = modOf("nofive", kBase, kBase, game({{2, {0, 1}}, {5, {2, 1}}}),
-                                   game({{2, {0, 1, 2}}, {5, {2}}}));
+    const Mod addToFive =
+        modOf("five", kModBase, kModBase, kGame, gameWithNumberedLists({{2, {0, 1}}, {5, {2, 1}}}));
+    const Mod dropFromFive =
+        modOf("nofive", kModBase, kModBase, gameWithNumberedLists({{2, {0, 1}}, {5, {2, 1}}}),
+              gameWithNumberedLists({{2, {0, 1, 2}}, {5, {2}}}));
     EXPECT_EQ(
-        apply({&addToFive, &dropFromFive}, kBase, kGame).conflicts,
+        apply({&addToFive, &dropFromFive}, kModBase, kGame).conflicts,
         std::vector<std::string>{"Norway / Artillery: unit 1 added by five, removed by nofive"});
-    const ModApply later = apply({&addToFive, &dropFromFive}, kBase, kGame, true);
+    const ModApply later = apply({&addToFive, &dropFromFive}, kModBase, kGame, true);
     EXPECT_EQ(later.conflicts, std::vector<std::string>{});
-    EXPECT_EQ(*later.game, game({{2, {0, 1, 2}}, {5, {2}}}));
+    EXPECT_EQ(*later.game, gameWithNumberedLists({{2, {0, 1, 2}}, {5, {2}}}));
 }
 
 // Two mods of one base applied in order give what merge gives of the two changed versions.
 TEST(ModApply, TwoModsGiveWhatMergeGives) {
     const Bytes heavy = unitRecord("Heavy", {{field::kSoftAttack, 12}});
-    const Bytes ours = units({with(kTank, field::kSoftAttack, 9), kRifles, kGuns});
-    const Bytes oursGame = game({{2, {0, 1, 2}}, {5, {2}}});
-    const Bytes theirs = units({kTank, with(kRifles, field::kMove, 5), kGuns, heavy});
-    const Bytes theirsGame = game({{2, {0, 1}}, {5, {3}}, {7, {3, 0}}});
-    const Mod first = modOf("first", kBase, ours, kGame, oursGame);
-    const Mod second = modOf("second", kBase, theirs, kGame, theirsGame);
-    const ModApply applied = apply({&first, &second}, kBase, kGame);
+    const Bytes ours = unitsOf({withByte(kModTank, field::kSoftAttack, 9), kModRifles, kModGuns});
+    const Bytes oursGame = gameWithNumberedLists({{2, {0, 1, 2}}, {5, {2}}});
+    const Bytes theirs =
+        unitsOf({kModTank, withByte(kModRifles, field::kMove, 5), kModGuns, heavy});
+    const Bytes theirsGame = gameWithNumberedLists({{2, {0, 1}}, {5, {3}}, {7, {3, 0}}});
+    const Mod first = modOf("first", kModBase, ours, kGame, oursGame);
+    const Mod second = modOf("second", kModBase, theirs, kGame, theirsGame);
+    const ModApply applied = apply({&first, &second}, kModBase, kGame);
     ASSERT_EQ(applied.conflicts, std::vector<std::string>{});
 
     const EquipmentMerge merged =
-        mergeEquipment({{kBase, "BASE"}, {ours, "OURS"}, {theirs, "THEIRS"}}, {});
+        mergeEquipment({{kModBase, "BASE"}, {ours, "OURS"}, {theirs, "THEIRS"}}, {});
     const FileMerge mergedGame =
         mergeGame({{kGame, "BASE"}, {oursGame, "OURS"}, {theirsGame, "THEIRS"}}, {}, &merged);
     EXPECT_EQ(*applied.equipment, merged.merged);
@@ -231,30 +243,31 @@ TEST(ModApply, TwoModsGiveWhatMergeGives) {
 TEST(ModApply, AppendedUnitsFollowTheLastUnitRenumberedWithTheirLists) {
     const Bytes heavy = unitRecord("Heavy", {{field::kSoftAttack, 12}});
     const Bytes light = unitRecord("Light", {{field::kSoftAttack, 2}});
-    const Mod first = modOf("first", kBase, units({kTank, kRifles, kGuns, heavy}), kGame,
-                            game({{2, {0, 1, 3}}, {5, {2}}}));
-    const Mod second = modOf("second", kBase, units({kTank, kRifles, kGuns, light}), kGame,
-                             game({{2, {0, 1}}, {5, {3, 2}}}));
-    const ModApply applied = apply({&first, &second}, kBase, kGame);
+    const Mod first = modOf("first", kModBase, unitsOf({kModTank, kModRifles, kModGuns, heavy}),
+                            kGame, gameWithNumberedLists({{2, {0, 1, 3}}, {5, {2}}}));
+    const Mod second = modOf("second", kModBase, unitsOf({kModTank, kModRifles, kModGuns, light}),
+                             kGame, gameWithNumberedLists({{2, {0, 1}}, {5, {3, 2}}}));
+    const ModApply applied = apply({&first, &second}, kModBase, kGame);
     EXPECT_EQ(applied.conflicts, std::vector<std::string>{});
-    EXPECT_EQ(*applied.equipment, units({kTank, kRifles, kGuns, heavy, light}));
-    EXPECT_EQ(*applied.game, game({{2, {0, 1, 3}}, {5, {4, 2}}}));
+    EXPECT_EQ(*applied.equipment, unitsOf({kModTank, kModRifles, kModGuns, heavy, light}));
+    EXPECT_EQ(*applied.game, gameWithNumberedLists({{2, {0, 1, 3}}, {5, {4, 2}}}));
 }
 
 TEST(ModApply, RefusesWhatWouldNotFitOrNotPassCheck) {
-    const Mod three =
-        modOf("three", kBase, kBase, kGame, game({{2, {0, 1}}, {5, {2}}, {9, {0, 1, 2}}}));
+    const Mod three = modOf("three", kModBase, kModBase, kGame,
+                            gameWithNumberedLists({{2, {0, 1}}, {5, {2}}, {9, {0, 1, 2}}}));
     // An installation whose lists leave two slots free: the mod's three units do not fit.
     const int free = 2;
     const std::vector<int> filler(kMaxListUnits, 0);
     const std::vector<int> rest(kSlotCount - kListCount - 3 - free - 2 * kMaxListUnits, 0);
     const ModApply crowded = apply(
-        {&three}, kBase, game({{2, {0, 1}}, {5, {2}}, {100, filler}, {101, filler}, {102, rest}}));
+        {&three}, kModBase,
+        gameWithNumberedLists({{2, {0, 1}}, {5, {2}}, {100, filler}, {101, filler}, {102, rest}}));
     EXPECT_EQ(crowded.problems,
               std::vector<std::string>{
                   "the lists need 621 slots with their ends, but the table has 620"});
     // A list that would name a unit the equipment file does not have.
-    const ModApply missing = apply({&three}, units({kTank, kRifles}), kGame);
+    const ModApply missing = apply({&three}, unitsOf({kModTank, kModRifles}), kGame);
     EXPECT_EQ(missing.problems,
               std::vector<std::string>{"Norway / Fighter: unit 2 is not in the equipment file, "
                                        "which would have 2 units"});
@@ -262,9 +275,9 @@ TEST(ModApply, RefusesWhatWouldNotFitOrNotPassCheck) {
 
 // Hand-broken mod files: each refused naming its line and key.
 TEST(ModFile, RefusesWhatIsNotItsShapeNamingTheLineAndKey) {
-    const std::string good =
-        modText(modOf("A", kBase, units({with(kTank, field::kSoftAttack, 9), kRifles, kGuns}),
-                      kGame, game({{2, {0, 1, 2}}, {5, {2}}})));
+    const std::string good = modText(modOf(
+        "A", kModBase, unitsOf({withByte(kModTank, field::kSoftAttack, 9), kModRifles, kModGuns}),
+        kGame, gameWithNumberedLists({{2, {0, 1, 2}}, {5, {2}}})));
     const auto replaced = [&good](const std::string& from, const std::string& to) {
         std::string text = good;
         const std::size_t at = text.find(from);

@@ -11,10 +11,6 @@
 namespace kavrell::test {
 namespace {
 
-std::string textOf(const Bytes& bytes) {
-    return std::string(bytes.begin(), bytes.end());
-}
-
 // The SVG is written by the tool itself, in every build: a cell per list with its number of
 // units, and the slots of the bar counted in the legend.
 TEST(Picture, TheSvgShowsEveryListAndTheSlots) {
@@ -23,7 +19,7 @@ TEST(Picture, TheSvgShowsEveryListAndTheSlots) {
     lists[49] = {1, 2, 3, 4, 5, 6, 7};
     writeFile("game & mods.exe", gameWithLists(lists));
     ASSERT_EQ(data::drawPicture({.game = "game & mods.exe", .output = "table.svg"}), 0);
-    const std::string svg = textOf(readFile("table.svg"));
+    const std::string svg = readText("table.svg");
     EXPECT_TRUE(svg.starts_with("<?xml")) << svg.substr(0, 100);
     EXPECT_TRUE(svg.ends_with("</svg>\n"));
     EXPECT_NE(svg.find("<title>Purchase lists of game &amp; mods.exe</title>"), std::string::npos);
@@ -56,9 +52,9 @@ TEST(Picture, ThePngIsDrawnWithoutAWordFromQt) {
     std::string command = "env -u XDG_RUNTIME_DIR -u QT_QPA_PLATFORM '";
     command += KAVRELL_DATA_PROGRAM;
     command += "' picture game.exe -o table.png 2> said.txt";
-    ASSERT_EQ(std::system(command.c_str()), 0) << textOf(readFile("said.txt"));
-    EXPECT_EQ(textOf(readFile("said.txt")), "Picture written to table.png\n");
-    EXPECT_TRUE(textOf(readFile("table.png")).starts_with("\x89PNG\r\n"));
+    ASSERT_EQ(std::system(command.c_str()), 0) << readText("said.txt");
+    EXPECT_EQ(readText("said.txt"), "Picture written to table.png\n");
+    EXPECT_TRUE(readText("table.png").starts_with("\x89PNG\r\n"));
 }
 #endif
 

@@ -43,11 +43,6 @@ std::string csvChangingAllUnits(char mark, int value) {
     return csv;
 }
 
-std::string textOf(const fs::path& file) {
-    const Bytes bytes = readFile(file);
-    return std::string(bytes.begin(), bytes.end());
-}
-
 bool says(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
@@ -103,13 +98,13 @@ class MaximalImport : public ::testing::Test {
         const Bytes left = readFile("units.eqp");
         ChildProcess check(dataProgram(), {"check", "--equipment", "units.eqp"}, "check.out");
         const int status = check.wait().status;
-        const std::string checkSaid = textOf("check.out");
+        const std::string checkSaid = readText("check.out");
         EXPECT_EQ(readFile("units.eqp"), left) << "check reads only";
         EXPECT_EQ(status, says(checkSaid, "warning: ") ? 1 : 0) << checkSaid;
         ChildProcess writer(programBesideTests(KAVRELL_WRITE_CHILD),
                             {"1000000000000", "apply", "units.eqp", "units.eqp"}, "writer.out");
-        EXPECT_EQ(writer.wait().status, 0) << textOf("writer.out");
-        return checkSaid + textOf("writer.out");
+        EXPECT_EQ(writer.wait().status, 0) << readText("writer.out");
+        return checkSaid + readText("writer.out");
     }
 
     static const Bytes& old() { return *old_; }
@@ -128,7 +123,7 @@ ChildProcess::Ending importInChild(long long mark, std::string* said) {
     ChildProcess child(programBesideTests(KAVRELL_WRITE_CHILD),
                        {std::to_string(mark), "import-units", "a.csv", "units.eqp"}, "child.out");
     const ChildProcess::Ending ending = child.wait();
-    *said = textOf("child.out");
+    *said = readText("child.out");
     return ending;
 }
 
@@ -177,7 +172,7 @@ TEST_F(MaximalImport, KilledAtRandomMomentsTheNextCommandFindsTheFileOldOrNew) {
     {
         ChildProcess import(dataProgram(), {"import-units", "--no-originals", "a.csv", "units.eqp"},
                             "import.out");
-        ASSERT_EQ(import.wait().status, 0) << textOf("import.out");
+        ASSERT_EQ(import.wait().status, 0) << readText("import.out");
     }
     const auto whole = std::chrono::steady_clock::now() - start;
     ASSERT_EQ(readFile("units.eqp"), wanted(0));
@@ -225,7 +220,8 @@ TEST_F(MaximalImport, TwoImportsAtOnceNeverMix) {
                 continue;
             ++refused;
             EXPECT_EQ(status[k], 2);
-            EXPECT_TRUE(says(textOf(k == 0 ? "a.out" : "b.out"), "another program is writing it"));
+            EXPECT_TRUE(
+                says(readText(k == 0 ? "a.out" : "b.out"), "another program is writing it"));
             EXPECT_EQ(now, wanted(1 - k)) << "the other import is the one applied";
         }
         EXPECT_LT(status[0] + status[1], 4) << "one import was applied";
@@ -308,7 +304,7 @@ struct Ran {
 Ran runData(const std::vector<std::string>& arguments) {
     ChildProcess command(dataProgram(), arguments, "command.out");
     const int status = command.wait().status;
-    return {status, textOf("command.out")};
+    return {status, readText("command.out")};
 }
 
 // Every reading command and every dry run, given files with a journal of a write cut short

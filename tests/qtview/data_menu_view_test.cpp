@@ -28,7 +28,7 @@
 namespace kavrell::test {
 namespace {
 
-using Answer = std::function<void(QDialog&)>;
+using DialogStep = std::function<void(QDialog&)>;
 
 class DataMenuView : public ::testing::Test {
   protected:
@@ -56,7 +56,7 @@ class DataMenuView : public ::testing::Test {
     // The answers to the modal dialogs the next step opens, one after the other. Each dialog is
     // answered from the event loop it runs, once it is shown and the active window; a dialog its
     // answer left open is closed after a while, so that the test fails instead of waiting.
-    void answerDialogs(std::vector<Answer> answers) {
+    void answerDialogs(std::vector<DialogStep> answers) {
         pending_ = std::move(answers);
         answerNext(nullptr);
     }
@@ -99,7 +99,7 @@ class DataMenuView : public ::testing::Test {
                 return answerNext(answered);
             QApplication::setActiveWindow(dialog);
             titles.push_back(dialog->windowTitle());
-            const Answer answer = pending_.front();
+            const DialogStep answer = pending_.front();
             pending_.erase(pending_.begin());
             QTimer::singleShot(3000, dialog, [this, dialog] {
                 leftOpen = true;
@@ -110,12 +110,12 @@ class DataMenuView : public ::testing::Test {
         });
     }
 
-    std::vector<Answer> pending_;
+    std::vector<DialogStep> pending_;
     QObject timers_;
 };
 
 // Types a file's name into Qt's file dialog and presses Enter, as a user does.
-Answer typeFileName(const QString& name) {
+DialogStep typeFileName(const QString& name) {
     return [name](QDialog& dialog) {
         auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         ASSERT_TRUE(edit);
@@ -126,7 +126,7 @@ Answer typeFileName(const QString& name) {
     };
 }
 
-Answer pressKeys(std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys) {
+DialogStep pressKeys(std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys) {
     return [keys](QDialog&) {
         for (const auto& [key, modifiers] : keys)
             QTest::keyClick(QApplication::focusWidget(), key, modifiers);
@@ -176,7 +176,7 @@ TEST_F(DataMenuView, ThePreviewIsReachedByTheKeyboardAndOnlyImportWrites) {
 
     QString copied;
     bool textHadFocus = false;
-    const Answer copyThenEscape = [&](QDialog& dialog) {
+    const DialogStep copyThenEscape = [&](QDialog& dialog) {
         auto* text = dialog.findChild<QPlainTextEdit*>(QStringLiteral("reportText"));
         textHadFocus = QApplication::focusWidget() == text;
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
@@ -192,7 +192,7 @@ TEST_F(DataMenuView, ThePreviewIsReachedByTheKeyboardAndOnlyImportWrites) {
     EXPECT_EQ(view.statusShown(), "Import Units from CSV cancelled: nothing was written");
 
     QString focusedCaption;
-    const Answer tabToImport = [&](QDialog&) {
+    const DialogStep tabToImport = [&](QDialog&) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         if (auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget()))
             focusedCaption = button->text();
@@ -224,7 +224,7 @@ TEST_F(DataMenuView, EnterOnThePreviewIsCancel) {
 
 TEST_F(DataMenuView, TheCheckShowsOnlyCloseAndEscapeClosesIt) {
     bool onlyClose = false;
-    const Answer look = [&](QDialog& dialog) {
+    const DialogStep look = [&](QDialog& dialog) {
         auto* report = dynamic_cast<ReportWindow*>(&dialog);
         onlyClose = report && !report->acceptButton() && report->closeButton()->text() == "Close";
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);

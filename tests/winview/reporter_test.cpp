@@ -10,7 +10,7 @@
 namespace kavrell::test {
 namespace {
 
-using Reporter = WinViewTest;
+using MessageBoxReporterTest = WinViewTest;
 
 std::wstring statusText(HWND line) {
     wchar_t text[512]{};
@@ -18,7 +18,7 @@ std::wstring statusText(HWND line) {
     return text;
 }
 
-TEST_F(Reporter, TheStatusLineShowsTheClickAndThenTheStandingNotice) {
+TEST_F(MessageBoxReporterTest, TheStatusLineShowsTheClickAndThenTheStandingNotice) {
     win::MessageBoxReporter shown;
     shown.setWindow(&view);
     shown.status("Saved unit 1 \"Lancer\" in units.eqp");
@@ -48,7 +48,7 @@ std::wstring tipText(const win::MainWindow& view) {
 
 // A line too long for the window is cut at its edge; resting the pointer on the status line
 // shows it whole. A line that fits has no tip.
-TEST_F(Reporter, AStatusLineTooLongForTheWindowShowsWholeUnderThePointer) {
+TEST_F(MessageBoxReporterTest, AStatusLineTooLongForTheWindowShowsWholeUnderThePointer) {
     win::MessageBoxReporter shown;
     shown.setWindow(&view);
     std::string line = "Saved unit 3 \"U3\" in units.eqp";
