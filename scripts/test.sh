@@ -3,7 +3,8 @@
 # Sets up, builds and runs every test of the editor: the suite (gcc, build/); the Windows build
 # with its tests under Wine, which run in the background beside what follows; the same suite
 # under AddressSanitizer and UndefinedBehaviorSanitizer, built with clang together with the fuzz
-# targets (build-asan/); and a short run of each fuzz target. Each stage prints how long it took, and how busy the machine was meanwhile.
+# targets (build-asan/); and a short run of each fuzz target. Each stage prints how long it
+# took, and how busy the machine was meanwhile.
 # FUZZ_SECONDS sets the fuzzing time per target (default 30; 0 skips it). The kills and races
 # of the reliability tests are sampled: KAVRELL_FULL_TRIALS=1 makes them all.
 set -euo pipefail
