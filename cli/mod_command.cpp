@@ -45,7 +45,7 @@ int modApply(const ModApplyOptions& options) {
     std::vector<LoadedMod> loaded;
     for (const std::string& typed : options.mods)
         loaded.push_back(loadMod(typed));
-    const ModRecord record = readRecordAt(paths.record);
+    const ModRecord record = readRecordAt(paths, !options.dryRun);
 
     // A mod applied already changes nothing: it is said so and left out.
     const ModPlan plan = planModApply(loaded, record);
@@ -104,10 +104,10 @@ int modApply(const ModApplyOptions& options) {
         return 0;
     }
     // What the mods wrote moves into the record: a mod of every unit wrote a million fields.
-    const ModRecord updated =
+    ModRecord updated =
         recordAfter(record, std::move(applied.written), plan.checksums(), nowText());
-    const std::vector<std::string> written =
-        writeAppliedMods(files, applied, paths.record, record, updated, options.keepOriginals);
+    const std::vector<std::string> written = writeAppliedMods(
+        files, applied, paths.record, record, std::move(updated), options.keepOriginals);
     for (const std::string& line : written)
         std::cerr << line << "\n";
     report["written"] = written;
@@ -118,7 +118,7 @@ int modApply(const ModApplyOptions& options) {
 
 int modStatus(const ModStatusOptions& options) {
     const InstallationPaths paths = installationOf(options.equipment, options.game);
-    const ModRecord record = readRecordAt(paths.record);
+    const ModRecord record = readRecordAt(paths);
     const std::vector<std::vector<std::string>> changedSince = changedSinceApplied(paths, record);
     Json list = Json::array();
     std::vector<std::string> lines;
@@ -148,7 +148,7 @@ int modStatus(const ModStatusOptions& options) {
 
 int modRemove(const ModRemoveOptions& options) {
     const InstallationPaths paths = installationOf(options.equipment, options.game);
-    ModRecord record = readRecordAt(paths.record);
+    const ModRecord record = readRecordAt(paths, !options.dryRun);
     const std::size_t at = appliedModNamed(record, options.name, paths);
     const Mod& written = record.mods[at].written;
     const InstalledFiles files = readInstalledFiles(paths, written.equipment.has_value(),

@@ -425,7 +425,8 @@ void DataMenu::applyMod() {
     const std::string recordPath = data::recordBeside(
         files.game ? files.game->onDisk
                    : (typedGame.empty() ? std::string(kDefaultGamePath) : typedGame));
-    const data::ModRecord record = data::readRecordAt(recordPath);
+    const data::ModRecord record =
+        data::readRecordAt({window_.text(filepath), typedGame, recordPath}, true);
     if (const data::AppliedMod* applied = data::findApplied(record, loaded)) {
         dialogs_.showReport(title, "The " + described + " is applied already, " +
                                        applied->appliedAt + "; applying it again changes nothing.");
@@ -462,9 +463,9 @@ void DataMenu::applyMod() {
         status_.say(title + " cancelled: nothing was written");
         return;
     }
-    const data::ModRecord after =
+    data::ModRecord after =
         data::recordAfter(record, applied.written, {loaded.checksum}, data::nowText());
-    data::writeAppliedMods(files, applied, recordPath, record, after, keepOriginals_);
+    data::writeAppliedMods(files, applied, recordPath, record, std::move(after), keepOriginals_);
     status_.say("Applied " + fileName(*path) + ": " + changes + ", recorded in " +
                 std::string(data::kRecordFileName));
     if (files.equipment && applied.equipment)

@@ -600,4 +600,12 @@ Mod readMod(std::string_view text, const std::string& described) {
     return mod;
 }
 
+void appendBaseFile(std::string& out, const BaseFile& base) {
+    appendBase(out, base);
+}
+
+BaseFile readBaseFile(const JsonPlaces& json, const JsonPlaces::Node& node) {
+    return readBase(json, node);
+}
+
 } // namespace kavrell::data

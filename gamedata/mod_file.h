@@ -125,6 +125,11 @@ void appendGameSection(std::string& out, const ModGame& game, int indent);
 [[nodiscard]] ModGame readGameSection(const JsonPlaces& json, const JsonPlaces::Node& node,
                                       bool withBase);
 
+// A file's size and checksum as the mod file holds them (`{"size":..,"xxh128":".."}`), which the
+// record of applied mods shares; read back checked.
+void appendBaseFile(std::string& out, const BaseFile& base);
+[[nodiscard]] BaseFile readBaseFile(const JsonPlaces& json, const JsonPlaces::Node& node);
+
 // How a change is named in reports: `unit 12 "Panzer IV": Soft Attack 7 -> 9`,
 // `Germany / Tank: +unit 655, -unit 4`.
 [[nodiscard]] std::string fieldCaption(const FieldChange& change);

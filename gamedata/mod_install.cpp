@@ -2,14 +2,17 @@
 #include "mod_install.h"
 
 #include "formats/equipment_file.h"
+#include "formats/purchase_table.h"
 #include "gamedata/mod_make.h"
 #include "platform/failure.h"
 #include "platform/keep_original.h"
 #include "platform/paths.h"
+#include "platform/rollback_journal.h"
 #include "platform/whole_file.h"
 #include "platform/writable_file.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -30,10 +33,65 @@ std::string bytesText(std::size_t bytes) {
     return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
 }
 
-// Only the sections a mod touched, for a record of what was written into one file only.
-Mod onlyEquipment(Mod written) {
-    written.game.reset();
-    return written;
+// Whether a game file (resolved) holds what a write of mods left in it; true for a file that
+// write did not touch.
+bool holdsWritten(const std::optional<BaseFile>& written, const std::string& onDisk) {
+    if (!written)
+        return true;
+    const std::optional<Bytes> bytes = readWholeFile(systemPath(onDisk));
+    return bytes && baseFileOf(*bytes) == *written;
+}
+
+std::string resolvedOr(const std::string& typed, std::string_view defaultPath) {
+    return resolvePath(typed.empty() ? defaultPath : typed);
+}
+
+// The prepared record named over the old one, once the game files hold what it says.
+void nameRecord(const std::string& prepared, const std::string& recordPath) {
+    std::error_code error;
+    fs::rename(systemPath(prepared), systemPath(recordPath), error);
+    if (error)
+        throw Failure("The game files were written, but " + recordDescribed(recordPath) +
+                      " cannot be replaced by \"" + prepared + "\": " + error.message() +
+                      ". kavrell-data reads the new record from there until it can.");
+    flushFolderOf(systemPath(recordPath));
+}
+
+// What a record prepared by a write of mods (see readRecordAt) says of the installation now.
+struct PreparedRecord {
+    enum class State {
+        None,      // none lies there
+        Holds,     // the game files hold what it says: the write ended before naming it
+        Stale,     // they do not, or it cannot be read: the record beside it holds
+        Unsettled, // a journal stands beside a file it wrote, whose next writer settles it
+    };
+    State state = State::None;
+    ModRecord record; // when it holds
+};
+
+PreparedRecord preparedRecordAt(const InstallationPaths& paths) {
+    using State = PreparedRecord::State;
+    const std::optional<Bytes> bytes = readWholeFile(systemPath(preparedRecordOf(paths.record)));
+    if (!bytes)
+        return {};
+    ModRecord record;
+    try {
+        record = readModRecord(textOf(*bytes), recordDescribed(preparedRecordOf(paths.record)));
+    } catch (const Failure&) {
+        // Not one this program prepared whole: it names the file only once it is written.
+        return {State::Stale, {}};
+    }
+    const std::pair<const std::optional<BaseFile>*, std::string> files[] = {
+        {&record.filesWritten.equipment, resolvedOr(paths.equipment, kDefaultEquipmentPath)},
+        {&record.filesWritten.game, resolvedOr(paths.game, kDefaultGamePath)}};
+    std::error_code ignored;
+    for (const auto& [written, onDisk] : files)
+        if (*written && fs::exists(journalOf(systemPath(onDisk)), ignored))
+            return {State::Unsettled, {}};
+    for (const auto& [written, onDisk] : files)
+        if (!holdsWritten(*written, onDisk))
+            return {State::Stale, {}};
+    return {State::Holds, std::move(record)};
 }
 
 } // namespace
@@ -86,15 +144,25 @@ std::string recordBeside(const std::string& gameFile) {
         .string();
 }
 
-ModRecord readRecordAt(const std::string& path) {
-    const std::optional<Bytes> bytes = readWholeFile(path);
-    if (!bytes)
-        return {};
-    return readModRecord(textOf(*bytes), recordDescribed(path));
+std::string preparedRecordOf(const std::string& recordPath) {
+    return recordPath + ".next";
 }
 
-void writeRecordAt(const std::string& path, const ModRecord& record) {
-    replaceFile(path, "the record of applied mods", recordText(record));
+ModRecord readRecordAt(const InstallationPaths& paths, bool toWrite) {
+    PreparedRecord prepared = preparedRecordAt(paths);
+    if (prepared.state == PreparedRecord::State::Holds) {
+        if (toWrite)
+            nameRecord(preparedRecordOf(paths.record), paths.record);
+        return std::move(prepared.record);
+    }
+    if (prepared.state == PreparedRecord::State::Stale && toWrite) {
+        std::error_code ignored;
+        fs::remove(systemPath(preparedRecordOf(paths.record)), ignored);
+    }
+    const std::optional<Bytes> bytes = readWholeFile(paths.record);
+    if (!bytes)
+        return {};
+    return readModRecord(textOf(*bytes), recordDescribed(paths.record));
 }
 
 const AppliedMod* findApplied(const ModRecord& record, const LoadedMod& loaded) {
@@ -138,49 +206,60 @@ ModRecord recordAfter(const ModRecord& before, std::vector<Mod> written,
     return after;
 }
 
-std::vector<std::string> writeBoth(const InstalledFiles& files,
-                                   const std::optional<Bytes>& equipment,
-                                   const std::optional<Bytes>& game, bool keepOriginals,
-                                   const std::function<void()>& onlyFirst) {
-    std::vector<std::string> written;
-    const auto write = [&](const NamedFile& file, const Bytes& bytes) {
-        const std::size_t count = writeChangedBytes(file, bytes, keepOriginals);
-        if (count > 0)
-            written.push_back(bytesText(count) + " changed in " + file.describe());
-    };
-    if (files.equipment && equipment)
-        write(*files.equipment, *equipment);
-    if (files.game && game) {
-        try {
-            write(*files.game, *game);
-        } catch (const Failure& failure) {
-            if (written.empty())
-                throw;
-            onlyFirst();
-            throw Failure(written.front() +
-                          ", but the game executable was not written: " + failure.what() +
-                          " The record of applied mods says what was written; `kavrell-data mod "
-                          "status` shows it.");
-        }
+std::vector<std::string> writeFilesAndRecord(const InstalledFiles& files,
+                                             const std::optional<Bytes>& equipment,
+                                             const std::optional<Bytes>& game,
+                                             const std::string& recordPath, const ModRecord& before,
+                                             ModRecord after, bool keepOriginals) {
+    const NamedFile* equipmentFile = files.equipment && equipment ? &*files.equipment : nullptr;
+    const NamedFile* gameFile = files.game && game ? &*files.game : nullptr;
+    const bool recordChanges = after.mods.size() != before.mods.size();
+    const std::string prepared = preparedRecordOf(recordPath);
+    if (recordChanges) {
+        after.filesWritten = {equipmentFile ? std::optional(baseFileOf(*equipment)) : std::nullopt,
+                              gameFile ? std::optional(baseFileOf(*game)) : std::nullopt};
+        replaceFile(prepared, "the record of applied mods", recordText(after));
     }
+    std::array<std::size_t, 2> counts{};
+    try {
+        if (equipmentFile && gameFile)
+            counts = writeChangedBytesTogether(*equipmentFile, *equipment, *gameFile, *game,
+                                               keepOriginals);
+        else if (equipmentFile)
+            counts[0] = writeChangedBytes(*equipmentFile, *equipment, keepOriginals);
+        else if (gameFile)
+            counts[1] = writeChangedBytes(*gameFile, *game, keepOriginals);
+    } catch (const Failure&) {
+        // Most failures leave the files as they were, or to be put back by their journals, and
+        // the old record holds; a write that failed only in tidying up its journal is complete.
+        const bool complete =
+            recordChanges &&
+            holdsWritten(after.filesWritten.equipment,
+                         equipmentFile ? equipmentFile->onDisk : std::string()) &&
+            holdsWritten(after.filesWritten.game, gameFile ? gameFile->onDisk : std::string());
+        if (complete)
+            nameRecord(prepared, recordPath);
+        else if (recordChanges) {
+            std::error_code ignored;
+            fs::remove(systemPath(prepared), ignored);
+        }
+        throw;
+    }
+    if (recordChanges)
+        nameRecord(prepared, recordPath);
+    std::vector<std::string> written;
+    for (const auto& [file, count] :
+         {std::pair{equipmentFile, counts[0]}, std::pair{gameFile, counts[1]}})
+        if (count > 0)
+            written.push_back(bytesText(count) + " changed in " + file->describe());
     return written;
 }
 
 std::vector<std::string> writeAppliedMods(const InstalledFiles& files, const ModApply& applied,
                                           const std::string& recordPath, const ModRecord& before,
-                                          const ModRecord& after, bool keepOriginals) {
-    const std::vector<std::string> written =
-        writeBoth(files, applied.equipment, applied.game, keepOriginals, [&] {
-            ModRecord partly = before;
-            for (std::size_t at = before.mods.size(); at < after.mods.size(); ++at) {
-                partly.mods.push_back(after.mods[at]);
-                partly.mods.back().written = onlyEquipment(partly.mods.back().written);
-            }
-            writeRecordAt(recordPath, partly);
-        });
-    if (after.mods.size() > before.mods.size())
-        writeRecordAt(recordPath, after);
-    return written;
+                                          ModRecord after, bool keepOriginals) {
+    return writeFilesAndRecord(files, applied.equipment, applied.game, recordPath, before,
+                               std::move(after), keepOriginals);
 }
 
 std::optional<NamedFile> readOriginalOf(const NamedFile& file, const Warnings& warnings) {

@@ -32,13 +32,30 @@ struct LoadedMod {
 };
 [[nodiscard]] LoadedMod loadMod(const std::string& typed);
 
-// The record of applied mods at `path` (UTF-8), checked as any input is; an installation
-// without one has no mod applied.
-[[nodiscard]] ModRecord readRecordAt(const std::string& path);
-void writeRecordAt(const std::string& path, const ModRecord& record);
+// The game's two files as a mod command reads them (as typed; empty: the game's own) and the
+// record of applied mods beside them.
+struct InstallationPaths {
+    std::string equipment;
+    std::string game;
+    std::string record; // kavrell-mods.json beside the game executable
+};
+
+// The record of applied mods of an installation, checked as any input is; an installation
+// without one has no mod applied. A write of mods prepares the record it will leave beside the
+// record ("kavrell-mods.json.next", with the game files as the write makes them), writes the
+// game files, and only then names the prepared record over the old one. When a write was cut
+// short between the two, the prepared record is the one read where the game files hold exactly
+// what it says they were written to, and the old record where they do not: the files were put
+// back, or are to be by their journals. A prepared record beside a file whose journal stands
+// counts only once the file's next writer has settled it. Reads the game files only when a
+// prepared record lies there. `toWrite`: for a command about to write, which names a prepared
+// record that counts over the old one and removes one that does not.
+[[nodiscard]] ModRecord readRecordAt(const InstallationPaths& paths, bool toWrite = false);
 [[nodiscard]] std::string recordDescribed(const std::string& path);
 // The record's place beside a game file (UTF-8, as typed or as resolved).
 [[nodiscard]] std::string recordBeside(const std::string& gameFile);
+// Where a write of mods prepares the record it leaves.
+[[nodiscard]] std::string preparedRecordOf(const std::string& recordPath);
 
 // The applied mod of `loaded` in a record, or nothing.
 [[nodiscard]] const AppliedMod* findApplied(const ModRecord& record, const LoadedMod& loaded);
@@ -60,20 +77,20 @@ struct InstalledFiles {
     std::optional<NamedFile> game;
 };
 
-// Writes both files, the equipment file first, and then the record `after` unless it holds no
-// more mods than `before`. Should the game executable's write fail after the equipment file
-// was written, the record says what was written into the equipment file alone and the failure
-// says so. Returns a line for each file written: "12 bytes changed in the equipment file ...".
+// Writes both files as one change (both end old, or both new, whatever stops the write) and
+// the record `after` with them, as readRecordAt describes; the record is left as it is when
+// `after` is `before`. Returns a line for each file written: "12 bytes changed in the equipment
+// file ...".
+std::vector<std::string> writeFilesAndRecord(const InstalledFiles& files,
+                                             const std::optional<Bytes>& equipment,
+                                             const std::optional<Bytes>& game,
+                                             const std::string& recordPath, const ModRecord& before,
+                                             ModRecord after, bool keepOriginals);
+
+// The files an apply wrote and the record after it, as writeFilesAndRecord writes them.
 std::vector<std::string> writeAppliedMods(const InstalledFiles& files, const ModApply& applied,
                                           const std::string& recordPath, const ModRecord& before,
-                                          const ModRecord& after, bool keepOriginals);
-
-// Writes both files as writeAppliedMods does, calling `onlyFirst` before telling of a failed
-// second write after the first was written.
-std::vector<std::string> writeBoth(const InstalledFiles& files,
-                                   const std::optional<Bytes>& equipment,
-                                   const std::optional<Bytes>& game, bool keepOriginals,
-                                   const std::function<void()>& onlyFirst);
+                                          ModRecord after, bool keepOriginals);
 
 // The original kept of a game file ("<file>.orig", see keep_original.h), or nothing when none
 // is kept yet. Throws Failure when one is there and cannot be read, or is no such file.

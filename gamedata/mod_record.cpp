@@ -60,6 +60,33 @@ void checkAppended(const ModEquipment& written, ByteSpan equipment, bool removin
                         " follow the units the mod appended; those stay");
 }
 
+constexpr std::string_view kFilesWrittenKey = "files written";
+
+void appendFilesWritten(std::string& text, const FilesWritten& files) {
+    if (files == FilesWritten{})
+        return;
+    text += ",\n  \"" + std::string(kFilesWrittenKey) + "\": {";
+    const char* separator = "";
+    for (const auto& [key, base] :
+         {std::pair{"equipment", &files.equipment}, std::pair{"game", &files.game}})
+        if (*base) {
+            text += separator + std::string("\"") + key + "\": ";
+            appendBaseFile(text, **base);
+            separator = ", ";
+        }
+    text += "}";
+}
+
+FilesWritten readFilesWritten(const JsonPlaces& json, const Node& node) {
+    json.checkObject(node, {"equipment", "game"});
+    FilesWritten files;
+    if (const std::optional<Node> equipment = json.optionalMember(node, "equipment"))
+        files.equipment = readBaseFile(json, *equipment);
+    if (const std::optional<Node> game = json.optionalMember(node, "game"))
+        files.game = readBaseFile(json, *game);
+    return files;
+}
+
 } // namespace
 
 std::string recordText(const ModRecord& record) {
@@ -69,7 +96,9 @@ std::string recordText(const ModRecord& record) {
     std::string text;
     text.reserve(size);
     text += "{\n  \"format\": " + Json(kRecordFormat).dump() +
-            ",\n  \"version\": " + std::to_string(kRecordVersion) + ",\n  \"mods\": [";
+            ",\n  \"version\": " + std::to_string(kRecordVersion);
+    appendFilesWritten(text, record.filesWritten);
+    text += ",\n  \"mods\": [";
     const char* separator = "\n";
     for (const AppliedMod& mod : record.mods) {
         text += separator;
@@ -95,7 +124,7 @@ std::string recordText(const ModRecord& record) {
 ModRecord readModRecord(std::string_view text, const std::string& described) {
     const JsonPlaces json(text, described);
     const Node root = json.root();
-    json.checkObject(root, {"format", "version", "mods"});
+    json.checkObject(root, {"format", "version", kFilesWrittenKey, "mods"});
     const Node format = json.member(root, "format");
     if (json.text(format) != kRecordFormat)
         json.fail(format,
@@ -105,6 +134,8 @@ ModRecord readModRecord(std::string_view text, const std::string& described) {
         json.fail(version,
                   "this kavrell-data reads a record of version " + std::to_string(kRecordVersion));
     ModRecord record;
+    if (const std::optional<Node> files = json.optionalMember(root, kFilesWrittenKey))
+        record.filesWritten = readFilesWritten(json, *files);
     for (const Node& node : json.elements(json.member(root, "mods"))) {
         json.checkObject(node, {"name", "description", "checksum", "applied", "equipment", "game"});
         AppliedMod mod;

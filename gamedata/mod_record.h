@@ -23,8 +23,18 @@ struct AppliedMod {
     std::string appliedAt; // "2026-12-13T23:50:00Z"
 };
 
+// The game files as the write of mods that made the record left them: the size and checksum of
+// each file it wrote. The record is prepared with them before that write (see mod_install.h),
+// so that a write cut short can be told from one that ended.
+struct FilesWritten {
+    std::optional<BaseFile> equipment;
+    std::optional<BaseFile> game;
+    friend bool operator==(const FilesWritten&, const FilesWritten&) = default;
+};
+
 struct ModRecord {
     std::vector<AppliedMod> mods;
+    FilesWritten filesWritten; // none known for a record written before they were kept
 };
 
 [[nodiscard]] std::string recordText(const ModRecord& record);

@@ -148,20 +148,13 @@ std::size_t appliedModNamed(const ModRecord& record, const std::string& name,
     return static_cast<std::size_t>(std::distance(found, record.mods.rend()) - 1);
 }
 
-std::vector<std::string> writeModRemoval(const InstallationPaths& paths, ModRecord& record,
+std::vector<std::string> writeModRemoval(const InstallationPaths& paths, const ModRecord& record,
                                          std::size_t at, const InstalledFiles& files,
                                          const ModRemoval& removal, bool keepOriginals) {
-    const auto mod = record.mods.begin() + static_cast<std::ptrdiff_t>(at);
-    std::vector<std::string> lines =
-        writeBoth(files, removal.equipment, removal.game, keepOriginals, [&] {
-            // The equipment file is set back, the game executable is not: the record keeps
-            // what the mod wrote into the game executable.
-            mod->written.equipment.reset();
-            writeRecordAt(paths.record, record);
-        });
-    record.mods.erase(mod);
-    writeRecordAt(paths.record, record);
-    return lines;
+    ModRecord after = record;
+    after.mods.erase(after.mods.begin() + static_cast<std::ptrdiff_t>(at));
+    return writeFilesAndRecord(files, removal.equipment, removal.game, paths.record, record,
+                               std::move(after), keepOriginals);
 }
 
 } // namespace kavrell::data

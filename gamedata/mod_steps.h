@@ -20,11 +20,6 @@ namespace kavrell::data {
 using FilePair = std::pair<std::string, std::string>;
 
 // The game's two files as a mod command reads them: the ones named, or the game's own.
-struct InstallationPaths {
-    std::string equipment;
-    std::string game;
-    std::string record; // kavrell-mods.json beside the game executable
-};
 // The record lies beside the game executable, or beside the equipment file when only that is
 // named.
 [[nodiscard]] InstallationPaths installationOf(const std::optional<std::string>& equipment,
@@ -75,10 +70,9 @@ changedSinceApplied(const InstallationPaths& paths, const ModRecord& record);
 [[nodiscard]] std::size_t appliedModNamed(const ModRecord& record, const std::string& name,
                                           const InstallationPaths& paths);
 
-// Writes what removing the record's mod `at` sets back, and the record without it: should the
-// game executable's write fail after the equipment file was set back, the record keeps what the
-// mod wrote into the game executable alone. Returns a line for each file written.
-std::vector<std::string> writeModRemoval(const InstallationPaths& paths, ModRecord& record,
+// Writes what removing the record's mod `at` sets back, and the record without it, as one
+// change (see writeFilesAndRecord). Returns a line for each file written.
+std::vector<std::string> writeModRemoval(const InstallationPaths& paths, const ModRecord& record,
                                          std::size_t at, const InstalledFiles& files,
                                          const ModRemoval& removal, bool keepOriginals);
 

@@ -10,6 +10,9 @@
 //   kavrell_write_child BYTES merge-into-ours EQP EXE  kavrell-data's merge of both files into
 //                                                      OURS (EQP and EXE), BASE and THEIRS
 //                                                      beside each as NAME.base, NAME.theirs
+//   kavrell_write_child BYTES mod-apply MOD EQP EXE    kavrell-data's mod apply of MOD to EQP and
+//                                                      EXE, recorded beside EXE
+//   kavrell_write_child BYTES mod-remove NAME EQP EXE  kavrell-data's mod remove of the mod NAME
 // When the write ends before the fault strikes, it prints "wrote N" (the bytes it wrote) and
 // the exit status of the write.
 
@@ -24,6 +27,7 @@
 #include "formats/purchase_table.h"
 #include "gamedata/import_steps.h"
 #include "gamedata/merge_steps.h"
+#include "gamedata/mod_steps.h"
 #endif
 
 #include <iostream>
@@ -95,6 +99,43 @@ int mergeIntoOurs(const std::string& equipment, const std::string& game) {
     merge.write(false, report);
     return 0;
 }
+
+// A mod applied to both files and recorded, as kavrell-data's mod apply does; a conflict or a
+// problem is refused.
+int modApply(const std::string& mod, const std::string& equipment, const std::string& game) {
+    const data::InstallationPaths paths{equipment, game, data::recordBeside(game)};
+    const std::vector<data::LoadedMod> loaded{data::loadMod(mod)};
+    const data::ModRecord record = data::readRecordAt(paths, true);
+    const data::ModPlan plan = data::planModApply(loaded, record);
+    if (plan.order.empty())
+        return 0;
+    const data::InstalledFiles files =
+        data::readInstalledFiles(paths, plan.equipment, plan.game, true);
+    data::ModApply applied =
+        data::applyMods(plan.order, data::bytesOf(files.equipment), data::bytesOf(files.game), {});
+    if (!applied.conflicts.empty() || !applied.problems.empty())
+        return 1;
+    data::ModRecord after =
+        data::recordAfter(record, std::move(applied.written), plan.checksums(), data::nowText());
+    (void)data::writeAppliedMods(files, applied, paths.record, record, std::move(after), false);
+    return 0;
+}
+
+// The mod `name` taken out, as kavrell-data's mod remove does without --force.
+int modRemove(const std::string& name, const std::string& equipment, const std::string& game) {
+    const data::InstallationPaths paths{equipment, game, data::recordBeside(game)};
+    const data::ModRecord record = data::readRecordAt(paths, true);
+    const std::size_t at = data::appliedModNamed(record, name, paths);
+    const data::Mod& written = record.mods[at].written;
+    const data::InstalledFiles files = data::readInstalledFiles(
+        paths, written.equipment.has_value(), written.game.has_value(), true);
+    const data::ModRemoval removal =
+        data::removeMod(written, data::bytesOf(files.equipment), data::bytesOf(files.game));
+    if (!removal.changedSince.empty() || !removal.problems.empty())
+        return 1;
+    (void)data::writeModRemoval(paths, record, at, files, removal, false);
+    return 0;
+}
 #endif
 
 int run(const std::string& mode, const std::vector<std::string>& files) {
@@ -102,6 +143,12 @@ int run(const std::string& mode, const std::vector<std::string>& files) {
     const std::string& second = files[1];
     if (mode == "apply-together" && files.size() == 4)
         return applyTogether(first, second, files[2], files[3]);
+#ifdef KAVRELL_CHILD_IMPORTS
+    if (mode == "mod-apply" && files.size() == 3)
+        return modApply(first, second, files[2]);
+    if (mode == "mod-remove" && files.size() == 3)
+        return modRemove(first, second, files[2]);
+#endif
     if (files.size() != 2) {
         report("kavrell_write_child: mode " + mode + " takes two paths");
         return 2;
@@ -123,8 +170,8 @@ int run(const std::string& mode, const std::vector<std::string>& files) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    if (argc != 5 && argc != 7) {
-        report("usage: kavrell_write_child BYTES MODE FIRST SECOND [THIRD FOURTH]");
+    if (argc < 5 || argc > 7) {
+        report("usage: kavrell_write_child BYTES MODE FIRST SECOND [THIRD [FOURTH]]");
         return 2;
     }
     armWriteFault(std::stoll(argv[1]), WriteFault::Kill);

@@ -201,7 +201,7 @@ TEST_F(ModCommand, BrokenFilesAreRefusedAndNothingIsWritten) {
     const std::string error = errorOf([&] { (void)remove("soft"); });
     EXPECT_EQ(error.substr(0, error.find(" line ")),
               "the record of applied mods \"" + (fs::current_path() / kRecordName).string() + "\"");
-    EXPECT_NE(error.find(" line 13, key \"unit\": \"zero\" is not a whole number"),
+    EXPECT_NE(error.find(" line 14, key \"unit\": \"zero\" is not a whole number"),
               std::string::npos)
         << error;
     EXPECT_EQ(readFile("kv.eqp"), twoUnits(9, 3));
