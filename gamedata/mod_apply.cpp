@@ -90,8 +90,8 @@ class EquipmentApply {
                 if (out_.written[at].equipment)
                     out_.written[at].equipment->changes.reserve(written[at]);
         }
-        int named = -1; // the unit whose name `name` holds: a unit's fields come together
-        std::string name;
+        int named = -1; // the unit whose name `name` points to: a unit's fields come together
+        const std::string* name = nullptr;
         for (auto& [key, state] : states_) {
             if (state.writer < 0)
                 continue;
@@ -105,12 +105,15 @@ class EquipmentApply {
                       file_.begin() + static_cast<std::ptrdiff_t>(at));
             if (!choices_.recordFields)
                 continue;
-            if (unit != named) {
-                name = decodeName(recordAt(original_, unit));
-                named = unit;
-            }
-            out_.written[static_cast<std::size_t>(state.writer)].equipment->changes.push_back(
-                {unit, name, field, state.writerBefore, state.value, 0});
+            // The name decoded once for each unit, into its first change, which the vector
+            // reserved for it keeps in place.
+            std::vector<FieldChange>& changes =
+                out_.written[static_cast<std::size_t>(state.writer)].equipment->changes;
+            changes.emplace_back(unit,
+                                 unit != named ? decodeName(recordAt(original_, unit)) : *name,
+                                 field, state.writerBefore, state.value, 0);
+            name = &changes.back().unitName;
+            named = unit;
         }
         if (count_ != unitCount(file_, "the equipment file"))
             putCount(file_, count_);
@@ -144,8 +147,8 @@ class EquipmentApply {
                 return states_[static_cast<std::size_t>(at)].second;
         nextState_.push_back(first);
         first = static_cast<int>(states_.size());
-        states_.emplace_back(
-            key, FieldState{fieldBytes(recordAt(file_, change.unit), change.field), -1, {}});
+        states_.emplace_back(key,
+                             FieldState{fieldBytesAt(file_, change.unit, change.field), -1, {}});
         return states_.back().second;
     }
 

@@ -540,6 +540,15 @@ FieldBytes fieldBytes(const Record& record, const RecordField* field) {
     return FieldBytes(std::span(record).subspan(static_cast<std::size_t>(field->offset), 1));
 }
 
+FieldBytes fieldBytesAt(ByteSpan file, int unit, const RecordField* field) {
+    const auto at =
+        static_cast<std::size_t>(recordOffset(unit) + (field ? field->offset : field::kName));
+    const std::size_t size = field ? 1 : kNameLength;
+    if (at + size > file.size())
+        return fieldBytes(recordAt(file, unit), field); // zeros for the part past the end
+    return FieldBytes(file.subspan(at, size));
+}
+
 void setFieldBytes(Record& record, const RecordField* field, const FieldBytes& bytes) {
     std::copy(bytes.begin(), bytes.end(), record.begin() + (field ? field->offset : field::kName));
 }

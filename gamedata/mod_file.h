@@ -198,6 +198,9 @@ void appendGameSection(std::string& out, const ModGame& game, int indent);
 [[nodiscard]] Record recordAt(ByteSpan file, int unit);
 // The bytes of a field in a record.
 [[nodiscard]] FieldBytes fieldBytes(const Record& record, const RecordField* field);
+// The bytes of a unit's field in an equipment file's bytes, as fieldBytes(recordAt(...)) gives
+// them, without a copy of the record.
+[[nodiscard]] FieldBytes fieldBytesAt(ByteSpan file, int unit, const RecordField* field);
 void setFieldBytes(Record& record, const RecordField* field, const FieldBytes& bytes);
 
 } // namespace kavrell::data
