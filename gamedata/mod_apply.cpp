@@ -59,6 +59,10 @@ class EquipmentApply {
     // One mod's fields, then its appended units after the last unit. Returns the mod's first
     // appended unit's number.
     int apply(std::size_t index, const ModInLoadOrder& mod, const ModEquipment& equipment) {
+        // Room for a state of each field at once: grown step by step, a mod of every unit
+        // would copy them again and again, into memory each time new.
+        states_.reserve(states_.size() + equipment.changes.size());
+        nextState_.reserve(nextState_.size() + equipment.changes.size());
         for (const FieldChange& change : equipment.changes)
             applyField(index, mod, change);
         const int first = count_;

@@ -479,8 +479,14 @@ std::size_t ChangeLines::take(const JsonPlaces::Value& array, std::string_view t
           steps.number(taken.before) && steps.literal(",\"new\":") && steps.number(taken.after) &&
           steps.literal("}")))
         return 0;
-    if (taken_.empty() || taken_.back().array != &array)
+    if (taken_.empty() || taken_.back().array != &array) {
+        // Room at once for as many lines as the rest of the text could hold, of which only
+        // those taken are ever touched: grown step by step, the lines of a mod of every unit
+        // would be copied again and again, into memory each time new.
+        constexpr std::size_t kShortestLine = 48;
+        lines_.reserve(lines_.size() + text.size() / kShortestLine);
         taken_.push_back({&array, lines_.size(), lines_.size()});
+    }
     lines_.push_back(taken);
     taken_.back().end = lines_.size();
     return steps.taken();
