@@ -11,6 +11,7 @@
 #include "platform/failure.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <set>
 #include <span>
@@ -48,7 +49,24 @@ struct FieldState {
     FieldBytes value;
     int writer = -1;
     FieldBytes writerBefore;
+    const std::string* writerName = nullptr; // the unit's name in the writer's change
 };
+
+// A unit's name in a file's bytes, as decodeName gives it: `likely`, the name a mod gave the unit,
+// taken as it is where the file holds it in ASCII, without copying and decoding the record.
+std::string nameOfUnit(ByteSpan file, int unit, const std::string* likely) {
+    const auto at = static_cast<std::size_t>(recordOffset(unit) + field::kName);
+    constexpr auto kLength = static_cast<std::size_t>(kNameLength);
+    if (likely && likely->size() <= kLength && at + kLength <= file.size()) {
+        const auto* const name = file.data() + at;
+        const auto ascii = [](char c) { return c > 0 && static_cast<unsigned char>(c) < 0x80; };
+        if (std::all_of(likely->begin(), likely->end(), ascii) &&
+            std::memcmp(name, likely->data(), likely->size()) == 0 &&
+            (likely->size() == kLength || name[likely->size()] == 0))
+            return *likely;
+    }
+    return decodeName(recordAt(file, unit));
+}
 
 class EquipmentApply {
   public:
@@ -113,9 +131,9 @@ class EquipmentApply {
             // reserved for it keeps in place.
             std::vector<FieldChange>& changes =
                 out_.written[static_cast<std::size_t>(state.writer)].equipment->changes;
-            changes.emplace_back(unit,
-                                 unit != named ? decodeName(recordAt(original_, unit)) : *name,
-                                 field, state.writerBefore, state.value, 0);
+            changes.emplace_back(
+                unit, unit != named ? nameOfUnit(original_, unit, state.writerName) : *name, field,
+                state.writerBefore, state.value, 0);
             name = &changes.back().unitName;
             named = unit;
         }
@@ -179,6 +197,7 @@ class EquipmentApply {
             state.writerBefore = std::move(state.value);
             state.value = change.after;
             state.writer = static_cast<int>(index);
+            state.writerName = &change.unitName;
             return;
         }
         if (state.writer < 0) {
@@ -200,7 +219,7 @@ class EquipmentApply {
         }
         out_.resolved.push_back("resolved for " + mod.mod->name +
                                 ", later in the load order: " + between);
-        state = {change.after, static_cast<int>(index), state.writerBefore};
+        state = {change.after, static_cast<int>(index), state.writerBefore, &change.unitName};
     }
 
     Bytes file_;

@@ -379,8 +379,15 @@ class LineSteps {
         return digits > 0 && (*first != '0' || digits == 1) && (at_ == end_ || digit() >= 10);
     }
 
-    // A text's bytes after its opening quote, as they are, and its closing quote.
-    bool text(std::string_view& text) {
+    // A text's bytes after its opening quote, as they are, and its closing quote; `likely`, a
+    // text found plain before, is compared first.
+    bool text(std::string_view& text, std::string_view likely = {}) {
+        if (!likely.empty() && static_cast<std::size_t>(end_ - at_) > likely.size() &&
+            std::memcmp(at_, likely.data(), likely.size()) == 0 && at_[likely.size()] == '"') {
+            text = std::string_view(at_, likely.size());
+            at_ += likely.size() + 1;
+            return true;
+        }
         const std::size_t length = JsonPlaces::plainTextLength(
             std::string_view(at_, static_cast<std::size_t>(end_ - at_)));
         if (length == std::string_view::npos)
@@ -475,9 +482,9 @@ std::size_t ChangeLines::take(const JsonPlaces::Value& array, std::string_view t
     LineSteps steps(text);
     if (!(steps.literal("{\"unit\":") && steps.number(taken.unit) &&
           steps.literal(",\"name\":\"") && steps.text(taken.name) &&
-          steps.literal(",\"field\":\"") && steps.text(taken.field) && steps.literal(",\"old\":") &&
-          steps.number(taken.before) && steps.literal(",\"new\":") && steps.number(taken.after) &&
-          steps.literal("}")))
+          steps.literal(",\"field\":\"") && steps.text(taken.field, lastField_) &&
+          steps.literal(",\"old\":") && steps.number(taken.before) && steps.literal(",\"new\":") &&
+          steps.number(taken.after) && steps.literal("}")))
         return 0;
     if (taken_.empty() || taken_.back().array != &array) {
         // Room at once for as many lines as the rest of the text could hold, of which only
@@ -489,6 +496,7 @@ std::size_t ChangeLines::take(const JsonPlaces::Value& array, std::string_view t
     }
     lines_.push_back(taken);
     taken_.back().end = lines_.size();
+    lastField_ = taken.field;
     return steps.taken();
 }
 
@@ -528,7 +536,10 @@ std::optional<const RecordField*> fieldNamed(std::string_view caption) {
 FieldBytes::FieldBytes(ByteSpan bytes) : size_(static_cast<std::uint8_t>(bytes.size())) {
     if (bytes.size() > bytes_.size())
         throw std::logic_error("a field's bytes are more than a name's");
-    std::copy(bytes.begin(), bytes.end(), bytes_.begin());
+    if (bytes.size() == 1) // most fields: one byte, without a call to copy it
+        bytes_[0] = bytes[0];
+    else
+        std::copy(bytes.begin(), bytes.end(), bytes_.begin());
 }
 
 Record recordAt(ByteSpan file, int unit) {

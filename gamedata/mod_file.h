@@ -155,6 +155,7 @@ class ChangeLines : public JsonPlaces::ElementTaker {
     };
     std::vector<Line> lines_;
     std::vector<Taken> taken_;
+    std::string_view lastField_; // the field of the line taken last: most lines name the same
 };
 
 // What `read(ChangeLines*)` reads of a text with the usual change lines taken; anything wrong,

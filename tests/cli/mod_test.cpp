@@ -273,6 +273,48 @@ TEST(ModApply, RefusesWhatWouldNotFitOrNotPassCheck) {
                                        "which would have 2 units"});
 }
 
+// The record of an apply names each unit as the file held it, whatever name the mod gave it:
+// the mod's name is taken as it is only where the file holds it, in ASCII, and ends there.
+TEST(ModApply, TheRecordNamesUnitsAsTheFileHeldThem) {
+    const struct {
+        std::string inFile; // raw bytes, up to 20
+        std::string given;
+    } cases[] = {
+        {"Tank", "Tank"},
+        {"Tank", "Tan"},
+        {"Tank", "Tanks"},
+        {"Tank", "Rifles"},
+        {"Tank", ""},
+        {"", "Tank"},
+        {"Panzerkampfwagen IV!", "Panzerkampfwagen IV!"},
+        {"Panzerkampfwagen IV!", "Panzerkampfwagen IV"},
+        {"Gr\xFC"
+         "n",
+         "Gr\xFC"
+         "n"},
+        {"Gr\xFC"
+         "n",
+         "Gr\xC3\xBC"
+         "n"},
+        {"Tank", std::string("Tank\0x", 6)},
+    };
+    const RecordField* softAttack = *fieldNamed("Soft Attack");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.inFile + " / " + c.given);
+        const Bytes record = unitRecord(c.inFile, {{field::kSoftAttack, 4}});
+        const Bytes file = unitsOf({record});
+        Mod mod{"M", "", ModEquipment{std::nullopt, 1, {}, {}}, std::nullopt};
+        const std::uint8_t before = 4;
+        const std::uint8_t after = 9;
+        mod.equipment->changes.push_back({0, c.given, softAttack, FieldBytes(ByteSpan(&before, 1)),
+                                          FieldBytes(ByteSpan(&after, 1)), 1});
+        const ModApply applied = applyMods({{&mod, "m"}}, ByteSpan(file), std::nullopt, {});
+        ASSERT_EQ(applied.written.size(), 1U);
+        ASSERT_EQ(applied.written[0].equipment->changes.size(), 1U);
+        EXPECT_EQ(applied.written[0].equipment->changes[0].unitName, decodeName(recordAt(file, 0)));
+    }
+}
+
 // Hand-broken mod files: each refused naming its line and key.
 TEST(ModFile, RefusesWhatIsNotItsShapeNamingTheLineAndKey) {
     const std::string good = modText(modOf(
