@@ -123,8 +123,11 @@ class EquipmentApply {
             if (file_.size() < record + kRecordSize)
                 file_.resize(record + kRecordSize, 0);
             const std::size_t at = record + static_cast<std::size_t>(field ? offset : field::kName);
-            std::copy(state.value.begin(), state.value.end(),
-                      file_.begin() + static_cast<std::ptrdiff_t>(at));
+            if (state.value.size() == 1) // most fields: one byte, without a call to copy it
+                file_[at] = state.value[0];
+            else
+                std::copy(state.value.begin(), state.value.end(),
+                          file_.begin() + static_cast<std::ptrdiff_t>(at));
             if (!choices_.recordFields)
                 continue;
             // The name decoded once for each unit, into its first change, which the vector
