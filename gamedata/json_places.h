@@ -93,9 +93,8 @@ class JsonPlaces {
     enum class Reading { Quickest, ParserOnly };
 
     // Throws Failure naming the line when the text is no JSON. The text must outlive the
-    // JsonPlaces, whose values point into it.
-    // The JsonPlaces, an array whose elements a taker took holds as children only those it
-    // declined, each with its own index.
+    // JsonPlaces, whose values point into it. With a taker, an array whose elements it took
+    // holds as children only those it declined, each with its own index.
     JsonPlaces(std::string_view text, std::string described, Reading reading = Reading::Quickest,
                ElementTaker* taker = nullptr);
     ~JsonPlaces();
