@@ -5,8 +5,9 @@
 //   - applies to a small installation with conflicts, problems, or files whose unit count and
 //     lists the game can read, without any other exception.
 // The same text is read as a record of applied mods too, and its JSON by the quick reader and by
-// the full parser alone, which must give the same values, lines and messages. A crash, a hang or
-// any other exception is found by the fuzzer.
+// the full parser alone, which must give the same values, lines and messages; the mod and the
+// record read with their usual change lines taken must be what reading all as values gives, or
+// fail with the same message. A crash, a hang or any other exception is found by the fuzzer.
 
 #include "formats/table_lists.h"
 #include "gamedata/mod_apply.h"
@@ -19,6 +20,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -40,6 +42,35 @@ const Bytes kGame = [] {
     lists[1] = {2};
     return test::gameWithLists(lists);
 }();
+
+// What a reading of the text gives: the mod or record written back, with each change's line, or
+// the message it fails with.
+std::string modReading(std::string_view text, data::ChangeReading reading) {
+    try {
+        const data::Mod mod = data::readMod(text, "the mod file", reading);
+        std::string said = data::modText(mod);
+        if (mod.equipment)
+            for (const data::FieldChange& change : mod.equipment->changes)
+                said += " " + std::to_string(change.line);
+        return said;
+    } catch (const Failure& failure) {
+        return failure.what();
+    }
+}
+
+std::string recordReading(std::string_view text, data::ChangeReading reading) {
+    try {
+        const data::ModRecord record = data::readModRecord(text, "the record", reading);
+        std::string said = data::recordText(record);
+        for (const data::AppliedMod& mod : record.mods)
+            if (mod.written.equipment)
+                for (const data::FieldChange& change : mod.written.equipment->changes)
+                    said += " " + std::to_string(change.line);
+        return said;
+    } catch (const Failure& failure) {
+        return failure.what();
+    }
+}
 
 void readAndApply(std::string_view text) {
     data::Mod mod;
@@ -76,6 +107,10 @@ void readRecord(std::string_view text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     check(test::readingsDiffer(text).empty());
+    check(modReading(text, data::ChangeReading::TakingLines) ==
+          modReading(text, data::ChangeReading::ValuesOnly));
+    check(recordReading(text, data::ChangeReading::TakingLines) ==
+          recordReading(text, data::ChangeReading::ValuesOnly));
     readAndApply(text);
     readRecord(text);
     return 0;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gamedata/json_places.h"
 
+#include "gamedata/json_text.h"
 #include "platform/failure.h"
 
 #include <nlohmann/json.hpp>
@@ -93,8 +94,8 @@ int lineAt(std::string_view text, std::size_t byte) {
 // twice). Lines are counted as the full parser's reading counts them, so both give the same.
 class JsonPlaces::PlainReader {
   public:
-    PlainReader(std::string_view text, JsonPlaces& places)
-        : at_(text.data()), end_(text.data() + text.size()), places_(places) {}
+    PlainReader(std::string_view text, JsonPlaces& places, ElementTaker* taker)
+        : at_(text.data()), end_(text.data() + text.size()), places_(places), taker_(taker) {}
 
     [[nodiscard]] bool read() {
         // A byte order mark, which the full parser passes over, is left to it.
@@ -106,6 +107,24 @@ class JsonPlaces::PlainReader {
             return false;
         skipSpace();
         return at_ == end_;
+    }
+
+    // The bytes of a text up to its closing quote, with no escape (see plainTextLength).
+    static std::size_t plainLength(const char* first, const char* end) {
+        const char* at = first;
+        for (;;) {
+            at += plainAsciiLength(std::string_view(at, static_cast<std::size_t>(end - at)));
+            while (at != end && kPlainByte[static_cast<unsigned char>(*at)])
+                ++at;
+            if (at == end || *at == '\\')
+                return std::string_view::npos;
+            if (*at == '"')
+                return static_cast<std::size_t>(at - first);
+            const std::size_t length = sequenceLength(at, end);
+            if (length == 0)
+                return std::string_view::npos; // a control character or no UTF-8
+            at += static_cast<std::ptrdiff_t>(length);
+        }
     }
 
   private:
@@ -192,9 +211,9 @@ class JsonPlaces::PlainReader {
 
     // The length of the UTF-8 sequence at `at`, or 0 when it is none (the ranges that the
     // full parser accepts: no overlong form, no surrogate, nothing past U+10FFFF).
-    std::size_t sequenceLength(const char* at) const {
+    static std::size_t sequenceLength(const char* at, const char* end) {
         const auto byte = [&](std::ptrdiff_t offset) {
-            return at + offset < end_ ? static_cast<unsigned char>(at[offset]) : 0;
+            return at + offset < end ? static_cast<unsigned char>(at[offset]) : 0;
         };
         const auto follows = [&](std::ptrdiff_t offset, unsigned char low, unsigned char high) {
             return byte(offset) >= low && byte(offset) <= high;
@@ -229,6 +248,7 @@ class JsonPlaces::PlainReader {
         ++at_; // the opening quote
         const char* first = at_;
         for (;;) {
+            at_ += plainAsciiLength(std::string_view(at_, static_cast<std::size_t>(end_ - at_)));
             while (at_ != end_ && kPlainByte[static_cast<unsigned char>(*at_)])
                 ++at_;
             if (at_ == end_)
@@ -240,7 +260,7 @@ class JsonPlaces::PlainReader {
             }
             if (*at_ == '\\')
                 return readEscapedText(std::string(first, at_), text);
-            const std::size_t length = sequenceLength(at_);
+            const std::size_t length = sequenceLength(at_, end_);
             if (length == 0)
                 return false; // a control character or no UTF-8
             at_ += static_cast<std::ptrdiff_t>(length);
@@ -274,7 +294,7 @@ class JsonPlaces::PlainReader {
                 at_ += 2;
                 continue;
             }
-            const std::size_t length = sequenceLength(at_);
+            const std::size_t length = sequenceLength(at_, end_);
             if (length == 0)
                 return false; // a control character or no UTF-8
             decoded.append(at_, length);
@@ -341,18 +361,28 @@ class JsonPlaces::PlainReader {
         skipSpace();
         if (take(']'))
             return true;
+        const bool taking = taker_ && taker_->takes(array);
         const std::size_t first = pending_.size();
-        for (;;) {
-            Value& element = places_.newValue();
-            element.parent = &array;
-            element.index = static_cast<int>(pending_.size() - first);
-            element.line = line_;
-            if (!readValue(element, depth + 1))
-                return false;
-            // The full parser reads one character past a number before it reports it.
-            if (element.kind == Kind::Number && at_ != end_ && *at_ == '\n')
-                element.line = line_ + 1;
-            pending_.push_back(&element);
+        for (int index = 0;; ++index) {
+            const std::size_t taken =
+                taking ? taker_->take(array,
+                                      std::string_view(at_, static_cast<std::size_t>(end_ - at_)),
+                                      index, line_)
+                       : 0;
+            if (taken > 0) {
+                at_ += taken;
+            } else {
+                Value& element = places_.newValue();
+                element.parent = &array;
+                element.index = index;
+                element.line = line_;
+                if (!readValue(element, depth + 1))
+                    return false;
+                // The full parser reads one character past a number before it reports it.
+                if (element.kind == Kind::Number && at_ != end_ && *at_ == '\n')
+                    element.line = line_ + 1;
+                pending_.push_back(&element);
+            }
             skipSpace();
             if (take(']'))
                 return keepChildren(array, first);
@@ -374,6 +404,7 @@ class JsonPlaces::PlainReader {
     const char* end_;
     int line_ = 1;
     JsonPlaces& places_;
+    ElementTaker* taker_;
     // The children of the containers being read, the innermost last.
     std::vector<const Value*> pending_;
 };
@@ -410,16 +441,21 @@ ParsedJson jsonOf(const Value& value) {
 
 } // namespace
 
-JsonPlaces::JsonPlaces(std::string_view text, std::string described, Reading reading)
+JsonPlaces::JsonPlaces(std::string_view text, std::string described, Reading reading,
+                       ElementTaker* taker)
     : described_(std::move(described)) {
-    if (reading == Reading::ParserOnly || !readPlainly(text))
+    if (reading == Reading::ParserOnly || !readPlainly(text, taker))
         readWithParser(text);
 }
 
 JsonPlaces::~JsonPlaces() = default;
 
-bool JsonPlaces::readPlainly(std::string_view text) {
-    if (PlainReader(text, *this).read())
+std::size_t JsonPlaces::plainTextLength(std::string_view text) {
+    return PlainReader::plainLength(text.data(), text.data() + text.size());
+}
+
+bool JsonPlaces::readPlainly(std::string_view text, ElementTaker* taker) {
+    if (PlainReader(text, *this, taker).read())
         return true;
     valueBlocks_.clear();
     valuesUsed_ = valueBlockSize_ = 0;

@@ -71,14 +71,32 @@ class JsonPlaces {
         const Value* value;
     };
 
+    // Takes the elements of chosen arrays itself, without a value for each: the changes of a mod
+    // of every unit would be a million values. Only the quick reader asks it; when the full
+    // parser reads the text (readByParser()), every element is a value and what the taker took
+    // is no part of the document.
+    class ElementTaker {
+      public:
+        virtual ~ElementTaker() = default;
+        // Whether it takes the elements of this array, whose key and parents are read already.
+        [[nodiscard]] virtual bool takes(const Value& array) const = 0;
+        // Takes the element of `array` that `text` begins with, its element `index`, on `line`:
+        // the bytes of exactly one JSON value that the quick reader would read as it is, none of
+        // them a line break. 0 declines the element, for a value to hold it.
+        [[nodiscard]] virtual std::size_t take(const Value& array, std::string_view text, int index,
+                                               int line) = 0;
+    };
+
     // How the text is read: by the quick reader of the shapes these files have, falling back
     // to the full parser for anything else; or by the full parser alone, which the quick reader
     // is checked against.
     enum class Reading { Quickest, ParserOnly };
 
     // Throws Failure naming the line when the text is no JSON. The text must outlive the
-    // JsonPlaces, whose values point into it.
-    JsonPlaces(std::string_view text, std::string described, Reading reading = Reading::Quickest);
+    // JsonPlaces, whose values point into it. With a taker, an array whose elements it took
+    // holds as children only those it declined, each with its own index.
+    JsonPlaces(std::string_view text, std::string described, Reading reading = Reading::Quickest,
+               ElementTaker* taker = nullptr);
     ~JsonPlaces();
     JsonPlaces(const JsonPlaces&) = delete;
     JsonPlaces& operator=(const JsonPlaces&) = delete;
@@ -101,10 +119,15 @@ class JsonPlaces {
     // Whether the full parser read the text.
     [[nodiscard]] bool readByParser() const { return document_ != nullptr; }
 
+    // How many bytes of `text`, which follows a text's opening quote, come before its closing
+    // quote, when the quick reader takes them as they are: no escape, no control character,
+    // UTF-8. Otherwise npos.
+    [[nodiscard]] static std::size_t plainTextLength(std::string_view text);
+
   private:
     class PlainReader;
 
-    bool readPlainly(std::string_view text);
+    bool readPlainly(std::string_view text, ElementTaker* taker);
     void readWithParser(std::string_view text);
     [[nodiscard]] std::string dump(const Value& value) const;
     // A new value, in blocks that are never moved: a value's parent and children point to it.

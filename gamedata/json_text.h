@@ -11,6 +11,8 @@ namespace kavrell::data {
 
 // Whether a text stands in quotes as it is: printable ASCII without a quote or a backslash.
 [[nodiscard]] bool isPlainJsonText(std::string_view text);
+// How many of a text's first bytes are such.
+[[nodiscard]] std::size_t plainAsciiLength(std::string_view text);
 // A text in quotes, escaped as dump() escapes it; throws nlohmann's type_error where dump() does
 // (a text that is no UTF-8).
 void appendJsonText(std::string& out, std::string_view text);

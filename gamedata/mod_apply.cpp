@@ -11,6 +11,7 @@
 #include "platform/failure.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <set>
 #include <span>
@@ -48,7 +49,24 @@ struct FieldState {
     FieldBytes value;
     int writer = -1;
     FieldBytes writerBefore;
+    const std::string* writerName = nullptr; // the unit's name in the writer's change
 };
+
+// A unit's name in a file's bytes, as decodeName gives it: `likely`, the name a mod gave the unit,
+// taken as it is where the file holds it in ASCII, without copying and decoding the record.
+std::string nameOfUnit(ByteSpan file, int unit, const std::string* likely) {
+    const auto at = static_cast<std::size_t>(recordOffset(unit) + field::kName);
+    constexpr auto kLength = static_cast<std::size_t>(kNameLength);
+    if (likely && likely->size() <= kLength && at + kLength <= file.size()) {
+        const auto* const name = file.data() + at;
+        const auto ascii = [](char c) { return c > 0 && static_cast<unsigned char>(c) < 0x80; };
+        if (std::all_of(likely->begin(), likely->end(), ascii) &&
+            std::memcmp(name, likely->data(), likely->size()) == 0 &&
+            (likely->size() == kLength || name[likely->size()] == 0))
+            return *likely;
+    }
+    return decodeName(recordAt(file, unit));
+}
 
 class EquipmentApply {
   public:
@@ -59,6 +77,10 @@ class EquipmentApply {
     // One mod's fields, then its appended units after the last unit. Returns the mod's first
     // appended unit's number.
     int apply(std::size_t index, const ModInLoadOrder& mod, const ModEquipment& equipment) {
+        // Room for a state of each field at once: grown step by step, a mod of every unit
+        // would copy them again and again, into memory each time new.
+        states_.reserve(states_.size() + equipment.changes.size());
+        nextState_.reserve(nextState_.size() + equipment.changes.size());
         for (const FieldChange& change : equipment.changes)
             applyField(index, mod, change);
         const int first = count_;
@@ -90,8 +112,8 @@ class EquipmentApply {
                 if (out_.written[at].equipment)
                     out_.written[at].equipment->changes.reserve(written[at]);
         }
-        int named = -1; // the unit whose name `name` holds: a unit's fields come together
-        std::string name;
+        int named = -1; // the unit whose name `name` points to: a unit's fields come together
+        const std::string* name = nullptr;
         for (auto& [key, state] : states_) {
             if (state.writer < 0)
                 continue;
@@ -101,16 +123,22 @@ class EquipmentApply {
             if (file_.size() < record + kRecordSize)
                 file_.resize(record + kRecordSize, 0);
             const std::size_t at = record + static_cast<std::size_t>(field ? offset : field::kName);
-            std::copy(state.value.begin(), state.value.end(),
-                      file_.begin() + static_cast<std::ptrdiff_t>(at));
+            if (state.value.size() == 1) // most fields: one byte, without a call to copy it
+                file_[at] = state.value[0];
+            else
+                std::copy(state.value.begin(), state.value.end(),
+                          file_.begin() + static_cast<std::ptrdiff_t>(at));
             if (!choices_.recordFields)
                 continue;
-            if (unit != named) {
-                name = decodeName(recordAt(original_, unit));
-                named = unit;
-            }
-            out_.written[static_cast<std::size_t>(state.writer)].equipment->changes.push_back(
-                {unit, name, field, state.writerBefore, state.value, 0});
+            // The name decoded once for each unit, into its first change, which the vector
+            // reserved for it keeps in place.
+            std::vector<FieldChange>& changes =
+                out_.written[static_cast<std::size_t>(state.writer)].equipment->changes;
+            changes.emplace_back(
+                unit, unit != named ? nameOfUnit(original_, unit, state.writerName) : *name, field,
+                state.writerBefore, state.value, 0);
+            name = &changes.back().unitName;
+            named = unit;
         }
         if (count_ != unitCount(file_, "the equipment file"))
             putCount(file_, count_);
@@ -144,8 +172,8 @@ class EquipmentApply {
                 return states_[static_cast<std::size_t>(at)].second;
         nextState_.push_back(first);
         first = static_cast<int>(states_.size());
-        states_.emplace_back(
-            key, FieldState{fieldBytes(recordAt(file_, change.unit), change.field), -1, {}});
+        states_.emplace_back(key,
+                             FieldState{fieldBytesAt(file_, change.unit, change.field), -1, {}});
         return states_.back().second;
     }
 
@@ -172,6 +200,7 @@ class EquipmentApply {
             state.writerBefore = std::move(state.value);
             state.value = change.after;
             state.writer = static_cast<int>(index);
+            state.writerName = &change.unitName;
             return;
         }
         if (state.writer < 0) {
@@ -193,7 +222,7 @@ class EquipmentApply {
         }
         out_.resolved.push_back("resolved for " + mod.mod->name +
                                 ", later in the load order: " + between);
-        state = {change.after, static_cast<int>(index), state.writerBefore};
+        state = {change.after, static_cast<int>(index), state.writerBefore, &change.unitName};
     }
 
     Bytes file_;

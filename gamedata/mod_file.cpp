@@ -80,47 +80,66 @@ void appendListUnits(std::string& out, const std::vector<ListUnit>& units) {
     out += ']';
 }
 
+void appendSpaces(std::string& out, int indent) {
+    out.append(static_cast<std::size_t>(indent), ' ');
+}
+
 // The longest name and caption a change's line is put together for in place.
 constexpr std::size_t kLongestInPlace = 128;
+// The most spaces a line is indented by in place, more than the record's 10.
+constexpr int kDeepestInPlace = 32;
 
 void appendChange(std::string& out, const FieldChange& change) {
-    const std::string_view caption = change.field ? change.field->caption : kNameCaption;
-    if (change.field && change.unitName.size() + caption.size() <= kLongestInPlace &&
-        isPlainJsonText(change.unitName) && isPlainJsonText(caption)) {
-        // The usual change, of a field of a unit whose name needs no escapes: its line is put
-        // together in place and appended at once, as a mod of every unit has a million.
-        char line[kLongestInPlace + 128];
-        char* at = line;
-        const auto put = [&at](std::string_view text) {
-            std::memcpy(at, text.data(), text.size());
-            at += text.size();
-        };
-        const auto number = [&at](long long value) { at = std::to_chars(at, at + 24, value).ptr; };
-        put("{\"unit\":");
-        number(change.unit);
-        put(",\"name\":\"");
-        put(change.unitName);
-        put("\",\"field\":\"");
-        put(caption);
-        put("\",\"old\":");
-        number(shownValue(*change.field, change.before[0]));
-        put(",\"new\":");
-        number(shownValue(*change.field, change.after[0]));
-        put("}");
-        out.append(line, at);
-        return;
-    }
     out += "{\"unit\":";
     appendJsonNumber(out, change.unit);
     out += ",\"name\":";
     appendJsonText(out, change.unitName);
     out += ",\"field\":";
-    appendJsonText(out, caption);
+    appendJsonText(out, change.field ? change.field->caption : kNameCaption);
     out += ",\"old\":";
     appendValue(out, change.field, change.before);
     out += ",\"new\":";
     appendValue(out, change.field, change.after);
     out += '}';
+}
+
+// A change's line, indented and ended by `end`. The usual one, of a field of a unit whose name
+// and caption need no escapes, is put together in place and appended at once, as a mod of every
+// unit has a million; `plainCaption` is the field whose caption was last found plain.
+void appendChangeLine(std::string& out, const FieldChange& change, int indent, std::string_view end,
+                      const RecordField*& plainCaption) {
+    const RecordField* field = change.field;
+    if (!field || change.unitName.size() + field->caption.size() > kLongestInPlace ||
+        indent > kDeepestInPlace || (field != plainCaption && !isPlainJsonText(field->caption)) ||
+        !isPlainJsonText(change.unitName)) {
+        appendSpaces(out, indent);
+        appendChange(out, change);
+        out += end;
+        return;
+    }
+    plainCaption = field;
+    char line[kDeepestInPlace + kLongestInPlace + 128];
+    char* at = line;
+    std::memset(at, ' ', static_cast<std::size_t>(indent));
+    at += indent;
+    const auto put = [&at](std::string_view text) {
+        std::memcpy(at, text.data(), text.size());
+        at += text.size();
+    };
+    const auto number = [&at](int value) { at = std::to_chars(at, at + 12, value).ptr; };
+    put("{\"unit\":");
+    number(change.unit);
+    put(",\"name\":\"");
+    put(change.unitName);
+    put("\",\"field\":\"");
+    put(field->caption);
+    put("\",\"old\":");
+    number(shownValue(*field, change.before[0]));
+    put(",\"new\":");
+    number(shownValue(*field, change.after[0]));
+    put("}");
+    put(end);
+    out.append(line, at);
 }
 
 void appendAppended(std::string& out, const AppendedUnit& unit) {
@@ -152,14 +171,11 @@ void appendListChange(std::string& out, const ListChange& change) {
     out += '}';
 }
 
-void appendSpaces(std::string& out, int indent) {
-    out.append(static_cast<std::size_t>(indent), ' ');
-}
-
-// `"key": [` and its elements one a line, then `]`.
-template <typename Element, typename AppendElement>
+// `"key": [` and its elements one a line, then `]`: `appendLine(out, element, indent, end)`
+// appends an element's line, indented and ended by `end`.
+template <typename Element, typename AppendLine>
 void appendLines(std::string& out, std::string_view key, const std::vector<Element>& elements,
-                 int indent, AppendElement appendElement) {
+                 int indent, AppendLine appendLine) {
     appendSpaces(out, indent);
     appendJsonText(out, key);
     if (elements.empty()) {
@@ -167,13 +183,20 @@ void appendLines(std::string& out, std::string_view key, const std::vector<Eleme
         return;
     }
     out += ": [\n";
-    for (std::size_t at = 0; at < elements.size(); ++at) {
-        appendSpaces(out, indent + 2);
-        appendElement(out, elements[at]);
-        out += at + 1 < elements.size() ? ",\n" : "\n";
-    }
+    for (std::size_t at = 0; at < elements.size(); ++at)
+        appendLine(out, elements[at], indent + 2, at + 1 < elements.size() ? ",\n" : "\n");
     appendSpaces(out, indent);
     out += ']';
+}
+
+// The line of an element that `appendElement` appends.
+template <typename AppendElement> auto lineOf(AppendElement appendElement) {
+    return
+        [appendElement](std::string& out, const auto& element, int indent, std::string_view end) {
+            appendSpaces(out, indent);
+            appendElement(out, element);
+            out += end;
+        };
 }
 
 // `"key": ` on its line, indented.
@@ -290,6 +313,98 @@ FieldChange readChange(const JsonPlaces& json, const Node& node, int units, Fiel
     return change;
 }
 
+// The stored byte of a field's shown value, where readValue takes it; otherwise refused.
+std::uint8_t storedByteOfLine(const RecordField& field, int shown) {
+    if (field.rule != FieldRule::Cost) {
+        if (shown > 255)
+            throw ChangeLines::Refused{};
+        return static_cast<std::uint8_t>(shown);
+    }
+    if (shown > shownCost(255) || shown % kCostUnit != 0)
+        throw ChangeLines::Refused{};
+    return static_cast<std::uint8_t>(shown / kCostUnit);
+}
+
+// A change of a line taken, checked as readChange checks a change's values: refused wherever
+// readChange would fail.
+FieldChange changeOfLine(const ChangeLines::Line& line, int units, FieldsNamed& fields) {
+    if (line.unit >= units)
+        throw ChangeLines::Refused{};
+    if (!fields.found || line.field != fields.caption) {
+        const std::optional<const RecordField*> field = fieldNamed(line.field);
+        if (!field)
+            throw ChangeLines::Refused{};
+        fields = {line.field, *field, true};
+    }
+    if (!fields.field) // the name, whose values are no numbers
+        throw ChangeLines::Refused{};
+    const std::uint8_t before = storedByteOfLine(*fields.field, line.before);
+    const std::uint8_t after = storedByteOfLine(*fields.field, line.after);
+    if (before == after)
+        throw ChangeLines::Refused{};
+    return {line.unit,
+            std::string(line.name),
+            fields.field,
+            FieldBytes(ByteSpan(&before, 1)),
+            FieldBytes(ByteSpan(&after, 1)),
+            line.line};
+}
+
+// Steps through a change's line as modText writes it; each step false where the line is
+// otherwise.
+class LineSteps {
+  public:
+    explicit LineSteps(std::string_view text)
+        : first_(text.data()), at_(text.data()), end_(text.data() + text.size()) {}
+
+    // Of a size known when compiled, for the comparison to be a few instructions.
+    template <std::size_t N> bool literal(const char (&expected)[N]) {
+        constexpr std::size_t size = N - 1;
+        if (static_cast<std::size_t>(end_ - at_) < size || std::memcmp(at_, expected, size) != 0)
+            return false;
+        at_ += size;
+        return true;
+    }
+
+    // A whole number of at most nine digits, as the quick reader reads one.
+    bool number(int& value) {
+        const char* first = at_;
+        value = 0;
+        const auto digit = [this] { return static_cast<unsigned>(*at_ - '0'); };
+        while (at_ != end_ && digit() < 10 && at_ - first < 9) {
+            value = value * 10 + static_cast<int>(digit());
+            ++at_;
+        }
+        const std::ptrdiff_t digits = at_ - first;
+        return digits > 0 && (*first != '0' || digits == 1) && (at_ == end_ || digit() >= 10);
+    }
+
+    // A text's bytes after its opening quote, as they are, and its closing quote; `likely`, a
+    // text found plain before, is compared first.
+    bool text(std::string_view& text, std::string_view likely = {}) {
+        if (!likely.empty() && static_cast<std::size_t>(end_ - at_) > likely.size() &&
+            std::memcmp(at_, likely.data(), likely.size()) == 0 && at_[likely.size()] == '"') {
+            text = std::string_view(at_, likely.size());
+            at_ += likely.size() + 1;
+            return true;
+        }
+        const std::size_t length = JsonPlaces::plainTextLength(
+            std::string_view(at_, static_cast<std::size_t>(end_ - at_)));
+        if (length == std::string_view::npos)
+            return false;
+        text = std::string_view(at_, length);
+        at_ += length + 1;
+        return true;
+    }
+
+    [[nodiscard]] std::size_t taken() const { return static_cast<std::size_t>(at_ - first_); }
+
+  private:
+    const char* first_;
+    const char* at_;
+    const char* end_;
+};
+
 AppendedUnit readAppended(const JsonPlaces& json, const Node& node, int number) {
     if (!node.value->isObject())
         json.fail(node, "an object {...} belongs here");
@@ -357,6 +472,41 @@ std::optional<BaseFile> readBaseIf(const JsonPlaces& json, const Node& node, boo
 
 } // namespace
 
+bool ChangeLines::takes(const JsonPlaces::Value& array) const {
+    return array.key == "changes" && array.parent && array.parent->key == "equipment";
+}
+
+std::size_t ChangeLines::take(const JsonPlaces::Value& array, std::string_view text, int index,
+                              int line) {
+    Line taken{index, line, 0, {}, {}, 0, 0};
+    LineSteps steps(text);
+    if (!(steps.literal("{\"unit\":") && steps.number(taken.unit) &&
+          steps.literal(",\"name\":\"") && steps.text(taken.name) &&
+          steps.literal(",\"field\":\"") && steps.text(taken.field, lastField_) &&
+          steps.literal(",\"old\":") && steps.number(taken.before) && steps.literal(",\"new\":") &&
+          steps.number(taken.after) && steps.literal("}")))
+        return 0;
+    if (taken_.empty() || taken_.back().array != &array) {
+        // Room at once for as many lines as the rest of the text could hold, of which only
+        // those taken are ever touched: grown step by step, the lines of a mod of every unit
+        // would be copied again and again, into memory each time new.
+        constexpr std::size_t kShortestLine = 48;
+        lines_.reserve(lines_.size() + text.size() / kShortestLine);
+        taken_.push_back({&array, lines_.size(), lines_.size()});
+    }
+    lines_.push_back(taken);
+    taken_.back().end = lines_.size();
+    lastField_ = taken.field;
+    return steps.taken();
+}
+
+std::span<const ChangeLines::Line> ChangeLines::of(const JsonPlaces::Value& array) const {
+    for (const Taken& taken : taken_)
+        if (taken.array == &array)
+            return std::span(lines_).subspan(taken.first, taken.end - taken.first);
+    return {};
+}
+
 std::string checksumOf(ByteSpan bytes) {
     const XXH128_hash_t hash = XXH3_128bits(bytes.data(), bytes.size());
     XXH128_canonical_t canonical;
@@ -386,7 +536,10 @@ std::optional<const RecordField*> fieldNamed(std::string_view caption) {
 FieldBytes::FieldBytes(ByteSpan bytes) : size_(static_cast<std::uint8_t>(bytes.size())) {
     if (bytes.size() > bytes_.size())
         throw std::logic_error("a field's bytes are more than a name's");
-    std::copy(bytes.begin(), bytes.end(), bytes_.begin());
+    if (bytes.size() == 1) // most fields: one byte, without a call to copy it
+        bytes_[0] = bytes[0];
+    else
+        std::copy(bytes.begin(), bytes.end(), bytes_.begin());
 }
 
 Record recordAt(ByteSpan file, int unit) {
@@ -402,6 +555,15 @@ FieldBytes fieldBytes(const Record& record, const RecordField* field) {
     if (!field)
         return FieldBytes(std::span(record).subspan(field::kName, kNameLength));
     return FieldBytes(std::span(record).subspan(static_cast<std::size_t>(field->offset), 1));
+}
+
+FieldBytes fieldBytesAt(ByteSpan file, int unit, const RecordField* field) {
+    const auto at =
+        static_cast<std::size_t>(recordOffset(unit) + (field ? field->offset : field::kName));
+    const std::size_t size = field ? 1 : kNameLength;
+    if (at + size > file.size())
+        return fieldBytes(recordAt(file, unit), field); // zeros for the part past the end
+    return FieldBytes(file.subspan(at, size));
 }
 
 void setFieldBytes(Record& record, const RecordField* field, const FieldBytes& bytes) {
@@ -466,9 +628,14 @@ void appendEquipmentSection(std::string& out, const ModEquipment& equipment, int
     appendMemberKey(out, "units", inner);
     appendJsonNumber(out, equipment.units);
     out += ",\n";
-    appendLines(out, "changes", equipment.changes, inner, appendChange);
+    const RecordField* plainCaption = nullptr;
+    appendLines(out, "changes", equipment.changes, inner,
+                [&plainCaption](std::string& text, const FieldChange& change, int indent,
+                                std::string_view end) {
+                    appendChangeLine(text, change, indent, end, plainCaption);
+                });
     out += ",\n";
-    appendLines(out, "appended", equipment.appended, inner, appendAppended);
+    appendLines(out, "appended", equipment.appended, inner, lineOf(appendAppended));
     out += "\n";
     appendSpaces(out, indent);
     out += '}';
@@ -482,7 +649,7 @@ void appendGameSection(std::string& out, const ModGame& game, int indent) {
         appendBase(out, *game.base);
         out += ",\n";
     }
-    appendLines(out, "lists", game.lists, inner, appendListChange);
+    appendLines(out, "lists", game.lists, inner, lineOf(appendListChange));
     out += "\n";
     appendSpaces(out, indent);
     out += '}';
@@ -515,7 +682,8 @@ std::string modText(const Mod& mod) {
     return text;
 }
 
-ModEquipment readEquipmentSection(const JsonPlaces& json, const Node& node, bool withBase) {
+ModEquipment readEquipmentSection(const JsonPlaces& json, const Node& node, bool withBase,
+                                  const ChangeLines* taken) {
     json.checkObject(node, {"base", "units", "changes", "appended"});
     ModEquipment equipment;
     equipment.base = readBaseIf(json, node, withBase);
@@ -528,19 +696,36 @@ ModEquipment readEquipmentSection(const JsonPlaces& json, const Node& node, bool
     // The fields seen, for each unit the name's place and then one for each byte's offset.
     constexpr std::size_t kSlotsPerUnit = kRecordSize + 1;
     std::vector<bool> changed(static_cast<std::size_t>(equipment.units) * kSlotsPerUnit);
-    const std::vector<Node> changes = json.elements(json.member(node, "changes"));
-    equipment.changes.reserve(changes.size());
+    const Node changesNode = json.member(node, "changes");
+    // The changes' values, and the lines taken in their place, each in the order of the list.
+    const std::vector<Node> changes = json.elements(changesNode);
+    const std::span<const ChangeLines::Line> lines = taken && !json.readByParser()
+                                                         ? taken->of(*changesNode.value)
+                                                         : std::span<const ChangeLines::Line>();
+    equipment.changes.reserve(changes.size() + lines.size());
     FieldsNamed fields;
-    for (const Node& element : changes) {
-        FieldChange change = readChange(json, element, equipment.units, fields);
+    auto value = changes.begin();
+    auto line = lines.begin();
+    while (value != changes.end() || line != lines.end()) {
+        const bool ofLine =
+            line != lines.end() && (value == changes.end() || line->index < value->value->index);
+        FieldChange change = ofLine ? changeOfLine(*line, equipment.units, fields)
+                                    : readChange(json, *value, equipment.units, fields);
         const std::size_t slot =
             static_cast<std::size_t>(change.unit) * kSlotsPerUnit +
             static_cast<std::size_t>(change.field ? change.field->offset + 1 : 0);
-        if (changed[slot])
-            json.fail(element, "unit " + std::to_string(change.unit) + "'s " +
-                                   fieldCaption(change) + " is changed twice");
+        if (changed[slot]) {
+            if (ofLine)
+                throw ChangeLines::Refused{};
+            json.fail(*value, "unit " + std::to_string(change.unit) + "'s " + fieldCaption(change) +
+                                  " is changed twice");
+        }
         changed[slot] = true;
         equipment.changes.push_back(std::move(change));
+        if (ofLine)
+            ++line;
+        else
+            ++value;
     }
     const std::vector<Node> appended = json.elements(json.member(node, "appended"));
     if (equipment.units + appended.size() > static_cast<std::size_t>(kMaxCount))
@@ -571,8 +756,10 @@ ModGame readGameSection(const JsonPlaces& json, const Node& node, bool withBase)
     return game;
 }
 
-Mod readMod(std::string_view text, const std::string& described) {
-    const JsonPlaces json(text, described);
+namespace {
+
+Mod readModTaking(std::string_view text, const std::string& described, ChangeLines* taken) {
+    const JsonPlaces json(text, described, JsonPlaces::Reading::Quickest, taken);
     const Node root = json.root();
     json.checkObject(root, {"format", "version", "name", "description", "equipment", "game"});
     const Node format = json.member(root, "format");
@@ -591,13 +778,20 @@ Mod readMod(std::string_view text, const std::string& described) {
     if (const std::optional<Node> description = json.optionalMember(root, "description"))
         mod.description = json.text(*description);
     if (const std::optional<Node> equipment = json.optionalMember(root, "equipment"))
-        mod.equipment = readEquipmentSection(json, *equipment, true);
+        mod.equipment = readEquipmentSection(json, *equipment, true, taken);
     if (const std::optional<Node> game = json.optionalMember(root, "game"))
         mod.game = readGameSection(json, *game, true);
     if (!mod.equipment && !mod.game)
         json.fail(root, "a mod changes the equipment file, the game executable or both, and "
                         "this one holds neither");
     return mod;
+}
+
+} // namespace
+
+Mod readMod(std::string_view text, const std::string& described, ChangeReading reading) {
+    return readTakingLines(
+        reading, [&](ChangeLines* taken) { return readModTaking(text, described, taken); });
 }
 
 void appendBaseFile(std::string& out, const BaseFile& base) {

@@ -3,11 +3,13 @@
 
 #include "formats/equipment_file.h"
 #include "gamedata/json_places.h"
+#include "platform/failure.h"
 #include "platform/whole_file.h"
 
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -108,10 +110,67 @@ inline constexpr std::string_view kChecksumKey = "xxh128";
 // The mod as the text of its file.
 [[nodiscard]] std::string modText(const Mod& mod);
 
+// How a mod's changes are read: their usual lines taken without a JSON value for each member
+// (see ChangeLines), anything else as values; or all as values, which the lines taken must give
+// the same as.
+enum class ChangeReading { TakingLines, ValuesOnly };
+
 // Reads a mod file's text. Throws Failure naming `described`, the line and the key of the first
 // thing that is not what the file's shape says: not JSON, another format or version, a key that
 // is missing or unknown, a number out of its range, a size that cannot hold the units.
-[[nodiscard]] Mod readMod(std::string_view text, const std::string& described);
+[[nodiscard]] Mod readMod(std::string_view text, const std::string& described,
+                          ChangeReading reading = ChangeReading::TakingLines);
+
+// The usual lines of a mod's changes, as modText and recordText write them, of a field other
+// than the name, `{"unit":7,"name":"Tank","field":"Soft Attack","old":4,"new":9}`, taken while
+// the JSON is read without a value for each of their members: a mod of every unit has a million.
+// Any other line is left to the values. readEquipmentSection checks the lines taken as it checks
+// the values, but refuses one that it would fail with ChangeLines::Refused, and no message: the
+// text is then read again without taking lines, for the message to name what is wrong.
+class ChangeLines : public JsonPlaces::ElementTaker {
+  public:
+    struct Line {
+        int index = 0; // the element's number in its list
+        int line = 0;
+        int unit = 0;
+        std::string_view name;
+        std::string_view field;
+        int before = 0;
+        int after = 0;
+    };
+    struct Refused {};
+
+    [[nodiscard]] bool takes(const JsonPlaces::Value& array) const override;
+    [[nodiscard]] std::size_t take(const JsonPlaces::Value& array, std::string_view text, int index,
+                                   int line) override;
+    // The lines taken of a list of changes, in order.
+    [[nodiscard]] std::span<const Line> of(const JsonPlaces::Value& array) const;
+
+  private:
+    // The lines of each list taken from, which lie together.
+    struct Taken {
+        const JsonPlaces::Value* array;
+        std::size_t first;
+        std::size_t end;
+    };
+    std::vector<Line> lines_;
+    std::vector<Taken> taken_;
+    std::string_view lastField_; // the field of the line taken last: most lines name the same
+};
+
+// What `read(ChangeLines*)` reads of a text with the usual change lines taken; anything wrong,
+// with a line taken or elsewhere, is named by reading it again with none taken (nullptr).
+template <typename Read> auto readTakingLines(ChangeReading reading, Read read) {
+    if (reading == ChangeReading::ValuesOnly)
+        return read(nullptr);
+    try {
+        ChangeLines taken;
+        return read(&taken);
+    } catch (const ChangeLines::Refused&) {
+    } catch (const Failure&) {
+    }
+    return read(nullptr);
+}
 
 // The two sections of a mod file, which the record of applied mods shares, appended to `out`:
 // each member on a line of its own, indented by `indent` spaces.
@@ -120,8 +179,10 @@ void appendGameSection(std::string& out, const ModGame& game, int indent);
 // About how many bytes a mod's text or a record of it takes, to make room for them at once.
 [[nodiscard]] std::size_t textSizeOf(const Mod& mod);
 // Reads them back, checked as readMod checks them; `withBase`: the base is required, else refused.
+// The equipment's changes are those of `taken` where it took them.
 [[nodiscard]] ModEquipment readEquipmentSection(const JsonPlaces& json,
-                                                const JsonPlaces::Node& node, bool withBase);
+                                                const JsonPlaces::Node& node, bool withBase,
+                                                const ChangeLines* taken = nullptr);
 [[nodiscard]] ModGame readGameSection(const JsonPlaces& json, const JsonPlaces::Node& node,
                                       bool withBase);
 
@@ -143,6 +204,9 @@ void appendBaseFile(std::string& out, const BaseFile& base);
 [[nodiscard]] Record recordAt(ByteSpan file, int unit);
 // The bytes of a field in a record.
 [[nodiscard]] FieldBytes fieldBytes(const Record& record, const RecordField* field);
+// The bytes of a unit's field in an equipment file's bytes, as fieldBytes(recordAt(...)) gives
+// them, without a copy of the record.
+[[nodiscard]] FieldBytes fieldBytesAt(ByteSpan file, int unit, const RecordField* field);
 void setFieldBytes(Record& record, const RecordField* field, const FieldBytes& bytes);
 
 } // namespace kavrell::data

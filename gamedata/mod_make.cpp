@@ -24,6 +24,9 @@ ModEquipment equipmentChanges(const FileChange& files) {
                       " units, the original " + std::to_string(original.count) +
                       ": a mod takes no unit away. Nothing was written.");
     ModEquipment mod{baseFileOf(files.original), original.count, {}, {}};
+    // Room for a change of each unit at once, as a mod of every unit has: grown step by step,
+    // the changes would be copied again and again, into memory each time new.
+    mod.changes.reserve(static_cast<std::size_t>(original.count));
     for (int unit = 0; unit < original.count; ++unit) {
         const Record before = original.record(unit);
         const Record after = changed.record(unit);
@@ -34,13 +37,13 @@ ModEquipment equipmentChanges(const FileChange& files) {
             return std::span(record).subspan(field::kName, kNameLength);
         };
         if (!std::ranges::equal(nameAt(before), nameAt(after)))
-            mod.changes.push_back(
-                {unit, name, nullptr, fieldBytes(before, nullptr), fieldBytes(after, nullptr), 0});
+            mod.changes.emplace_back(unit, name, nullptr, fieldBytes(before, nullptr),
+                                     fieldBytes(after, nullptr), 0);
         for (const RecordField& field : recordFields()) {
             const auto at = static_cast<std::size_t>(field.offset);
             if (before[at] != after[at])
-                mod.changes.push_back(
-                    {unit, name, &field, fieldBytes(before, &field), fieldBytes(after, &field), 0});
+                mod.changes.emplace_back(unit, name, &field, fieldBytes(before, &field),
+                                         fieldBytes(after, &field), 0);
         }
     }
     for (int unit = original.count; unit < changed.count; ++unit)

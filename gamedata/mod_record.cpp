@@ -121,8 +121,11 @@ std::string recordText(const ModRecord& record) {
     return text;
 }
 
-ModRecord readModRecord(std::string_view text, const std::string& described) {
-    const JsonPlaces json(text, described);
+namespace {
+
+ModRecord readRecordTaking(std::string_view text, const std::string& described,
+                           ChangeLines* taken) {
+    const JsonPlaces json(text, described, JsonPlaces::Reading::Quickest, taken);
     const Node root = json.root();
     json.checkObject(root, {"format", "version", kFilesWrittenKey, "mods"});
     const Node format = json.member(root, "format");
@@ -148,12 +151,20 @@ ModRecord readModRecord(std::string_view text, const std::string& described) {
             json.fail(checksum, "\"" + mod.checksum + "\" is not a checksum");
         mod.appliedAt = json.text(json.member(node, "applied"));
         if (const std::optional<Node> equipment = json.optionalMember(node, "equipment"))
-            mod.written.equipment = readEquipmentSection(json, *equipment, false);
+            mod.written.equipment = readEquipmentSection(json, *equipment, false, taken);
         if (const std::optional<Node> game = json.optionalMember(node, "game"))
             mod.written.game = readGameSection(json, *game, false);
         record.mods.push_back(std::move(mod));
     }
     return record;
+}
+
+} // namespace
+
+ModRecord readModRecord(std::string_view text, const std::string& described,
+                        ChangeReading reading) {
+    return readTakingLines(
+        reading, [&](ChangeLines* taken) { return readRecordTaking(text, described, taken); });
 }
 
 std::vector<std::string> changedSince(const Mod& written, std::optional<ByteSpan> equipment,

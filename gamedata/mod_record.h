@@ -39,7 +39,8 @@ struct ModRecord {
 
 [[nodiscard]] std::string recordText(const ModRecord& record);
 // Throws Failure naming the line and key of whatever is not what the record's shape says.
-[[nodiscard]] ModRecord readModRecord(std::string_view text, const std::string& described);
+[[nodiscard]] ModRecord readModRecord(std::string_view text, const std::string& described,
+                                      ChangeReading reading = ChangeReading::TakingLines);
 
 // Where the files no longer hold what a mod wrote: `unit 12 "Tank": Soft Attack is 8, the mod
 // wrote 9`. Empty when they hold all of it.

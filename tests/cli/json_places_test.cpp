@@ -2,6 +2,7 @@
 // The quick reader of the mod files' JSON gives what the full parser gives: the same values and
 // the same line for every key and element, so that a message names the same place; whatever it
 // does not read plainly it leaves to the parser.
+#include "gamedata/json_text.h"
 #include "support/json_readings.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +54,23 @@ TEST(JsonPlaces, QuickReaderGivesWhatTheParserGives) {
         const bool readQuickly = quick.places && !quick.places->readByParser();
         EXPECT_EQ(readQuickly, c.readQuickly);
     }
+}
+
+// Every byte at every place of texts of up to 17 bytes, the others plain bytes at the edges of
+// what stands as it is: a text's plain bytes are counted eight at a time up to the first other.
+TEST(JsonText, PlainBytesAreCountedUpToTheFirstOther) {
+    constexpr std::string_view kPlainEdges = " !#[]}~";
+    for (std::size_t length = 1; length <= 17; ++length)
+        for (std::size_t at = 0; at < length; ++at)
+            for (int byte = 0; byte < 256; ++byte) {
+                std::string text(length, ' ');
+                for (std::size_t place = 0; place < length; ++place)
+                    text[place] = kPlainEdges[place % kPlainEdges.size()];
+                text[at] = static_cast<char>(byte);
+                const bool plain = byte >= ' ' && byte <= '~' && byte != '"' && byte != '\\';
+                ASSERT_EQ(plainAsciiLength(text), plain ? length : at) << length << " " << byte;
+                ASSERT_EQ(isPlainJsonText(text), plain) << length << " " << byte;
+            }
 }
 
 } // namespace

@@ -273,6 +273,48 @@ TEST(ModApply, RefusesWhatWouldNotFitOrNotPassCheck) {
                                        "which would have 2 units"});
 }
 
+// The record of an apply names each unit as the file held it, whatever name the mod gave it:
+// the mod's name is taken as it is only where the file holds it, in ASCII, and ends there.
+TEST(ModApply, TheRecordNamesUnitsAsTheFileHeldThem) {
+    const struct {
+        std::string inFile; // raw bytes, up to 20
+        std::string given;
+    } cases[] = {
+        {"Tank", "Tank"},
+        {"Tank", "Tan"},
+        {"Tank", "Tanks"},
+        {"Tank", "Rifles"},
+        {"Tank", ""},
+        {"", "Tank"},
+        {"Panzerkampfwagen IV!", "Panzerkampfwagen IV!"},
+        {"Panzerkampfwagen IV!", "Panzerkampfwagen IV"},
+        {"Gr\xFC"
+         "n",
+         "Gr\xFC"
+         "n"},
+        {"Gr\xFC"
+         "n",
+         "Gr\xC3\xBC"
+         "n"},
+        {"Tank", std::string("Tank\0x", 6)},
+    };
+    const RecordField* softAttack = *fieldNamed("Soft Attack");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.inFile + " / " + c.given);
+        const Bytes record = unitRecord(c.inFile, {{field::kSoftAttack, 4}});
+        const Bytes file = unitsOf({record});
+        Mod mod{"M", "", ModEquipment{std::nullopt, 1, {}, {}}, std::nullopt};
+        const std::uint8_t before = 4;
+        const std::uint8_t after = 9;
+        mod.equipment->changes.push_back({0, c.given, softAttack, FieldBytes(ByteSpan(&before, 1)),
+                                          FieldBytes(ByteSpan(&after, 1)), 1});
+        const ModApply applied = applyMods({{&mod, "m"}}, ByteSpan(file), std::nullopt, {});
+        ASSERT_EQ(applied.written.size(), 1U);
+        ASSERT_EQ(applied.written[0].equipment->changes.size(), 1U);
+        EXPECT_EQ(applied.written[0].equipment->changes[0].unitName, decodeName(recordAt(file, 0)));
+    }
+}
+
 // Hand-broken mod files: each refused naming its line and key.
 TEST(ModFile, RefusesWhatIsNotItsShapeNamingTheLineAndKey) {
     const std::string good = modText(modOf(
@@ -331,6 +373,145 @@ TEST(ModFile, RefusesWhatIsNotItsShapeNamingTheLineAndKey) {
         SCOPED_TRACE(c.name);
         const std::string error = errorOf([&] { (void)readMod(c.text, "the mod file"); });
         EXPECT_EQ(error.substr(0, c.message.size()), c.message) << error;
+    }
+}
+
+// What a reading of a mod file gives: its text written back and each change's line, or the
+// message it fails with.
+std::string modReadingOf(const std::string& text, ChangeReading reading) {
+    try {
+        const Mod mod = readMod(text, "the mod file", reading);
+        std::string said = modText(mod);
+        for (const FieldChange& change : mod.equipment->changes)
+            said += " " + std::to_string(change.line);
+        return said;
+    } catch (const Failure& failure) {
+        return failure.what();
+    }
+}
+
+std::string recordReadingOf(const std::string& text, ChangeReading reading) {
+    try {
+        return recordText(readModRecord(text, "the record", reading));
+    } catch (const Failure& failure) {
+        return failure.what();
+    }
+}
+
+// How many change lines the quick reading takes without values.
+std::size_t changeLinesTaken(const std::string& text, bool inRecord) {
+    ChangeLines taken;
+    try {
+        const JsonPlaces json(text, "t", JsonPlaces::Reading::Quickest, &taken);
+        if (json.readByParser())
+            return 0;
+        JsonPlaces::Node holder = json.root();
+        if (inRecord)
+            holder = json.elements(json.member(holder, "mods")).front();
+        const JsonPlaces::Node equipment = json.member(holder, "equipment");
+        return taken.of(*json.member(equipment, "changes").value).size();
+    } catch (const Failure&) {
+        return 0;
+    }
+}
+
+// The middle of a mod's three change lines given in other forms, some unusual, some wrong: the
+// lines taken without values read as the values read them, to the same mod and lines or the
+// same message, in a mod file and in the record of applied mods.
+TEST(ModFile, ChangeLinesTakenReadAsTheValuesReadThem) {
+    const Mod mod = modOf(
+        "A", kModBase,
+        unitsOf({withByte(kModTank, field::kSoftAttack, 9), withByte(kModRifles, field::kMove, 5),
+                 withByte(kModGuns, field::kRange, 6)}));
+    const std::string usual = R"({"unit":1,"name":"Rifles","field":"Move","old":3,"new":5})";
+    Mod written = mod;
+    written.equipment->base.reset();
+    written.game->base.reset();
+    const std::string texts[] = {
+        modText(mod),
+        recordText({{{written, std::string(32, 'a'), "2026-12-14T00:00:00Z"}}, {}}),
+    };
+    const struct {
+        const char* what;
+        std::string line;
+        std::size_t taken; // lines taken without values: 0 where the parser reads the text
+        bool reads;
+    } cases[] = {
+        {"the usual line", usual, 3, true},
+        {"a name in UTF-8 without escapes",
+         "{\"unit\":1,\"name\":\"Gro\xC3\x9F "
+         "\xE2\x82\xAC\",\"field\":\"Move\",\"old\":3,\"new\":5}",
+         3, true},
+        {"escapes in the name",
+         R"({"unit":1,"name":"R\"i\\f\/l\tes","field":"Move","old":3,"new":5})", 2, true},
+        {"a \\u escape in the field",
+         R"({"unit":1,"name":"Rifles","field":"Mo\u0076e","old":3,"new":5})", 0, true},
+        {"keys in another order", R"({"new":5,"old":3,"field":"Move","name":"Rifles","unit":1})", 2,
+         true},
+        {"spaces between",
+         R"({ "unit": 1, "name": "Rifles", "field": "Move", "old": 3, "new": 5 })", 2, true},
+        {"a line break inside",
+         "{\"unit\":1,\n\"name\":\"Rifles\",\"field\":\"Move\",\"old\":3,\"new\":5}", 2, true},
+        {"an empty name", R"({"unit":1,"name":"","field":"Move","old":3,"new":5})", 3, true},
+        {"the largest cost", R"({"unit":1,"name":"Rifles","field":"Cost","old":0,"new":3060})", 3,
+         true},
+        {"a unit past the base's", R"({"unit":3,"name":"Rifles","field":"Move","old":3,"new":5})",
+         3, false},
+        {"a value past a byte's", R"({"unit":1,"name":"Rifles","field":"Move","old":3,"new":256})",
+         3, false},
+        {"a cost past the largest",
+         R"({"unit":1,"name":"Rifles","field":"Cost","old":0,"new":3072})", 3, false},
+        {"a cost no byte holds", R"({"unit":1,"name":"Rifles","field":"Cost","old":0,"new":13})", 3,
+         false},
+        {"the same old and new", R"({"unit":1,"name":"Rifles","field":"Move","old":3,"new":3})", 3,
+         false},
+        {"an unknown field", R"({"unit":1,"name":"Rifles","field":"Moves","old":3,"new":5})", 3,
+         false},
+        {"the name given as numbers",
+         R"({"unit":1,"name":"Rifles","field":"Name","old":3,"new":5})", 3, false},
+        {"the name given as texts",
+         R"({"unit":1,"name":"Rifles","field":"Name","old":"Rifles","new":"Guns"})", 2, true},
+        {"a field changed twice",
+         R"({"unit":0,"name":"Tank","field":"Soft Attack","old":4,"new":9})", 3, false},
+        {"a key given twice",
+         R"({"unit":1,"unit":1,"name":"Rifles","field":"Move","old":3,"new":5})", 0, true},
+        {"a key too many", R"({"unit":1,"name":"Rifles","field":"Move","old":3,"new":5,"x":1})", 2,
+         false},
+        {"a key missing", R"({"unit":1,"name":"Rifles","field":"Move","new":5})", 2, false},
+        {"a leading zero", R"({"unit":01,"name":"Rifles","field":"Move","old":3,"new":5})", 0,
+         false},
+        {"ten digits", R"({"unit":1,"name":"Rifles","field":"Move","old":3,"new":1234567890})", 2,
+         false},
+        {"nine digits", R"({"unit":1,"name":"Rifles","field":"Move","old":3,"new":123456789})", 3,
+         false},
+        {"a minus", R"({"unit":1,"name":"Rifles","field":"Move","old":-3,"new":5})", 2, false},
+        {"minus zero", R"({"unit":-0,"name":"Rifles","field":"Move","old":3,"new":5})", 2, true},
+        {"a fraction", R"({"unit":1,"name":"Rifles","field":"Move","old":3,"new":5.0})", 0, false},
+        {"an exponent", R"({"unit":1,"name":"Rifles","field":"Move","old":3,"new":5e0})", 0, false},
+        {"a number in quotes", R"({"unit":"1","name":"Rifles","field":"Move","old":3,"new":5})", 2,
+         false},
+        {"a control character in the name",
+         "{\"unit\":1,\"name\":\"Ri\x01"
+         "fles\",\"field\":\"Move\",\"old\":3,\"new\":5}",
+         0, false},
+        {"no UTF-8 in the name",
+         "{\"unit\":1,\"name\":\"Ri\xC0\xAF\",\"field\":\"Move\",\"old\":3,\"new\":5}", 0, false},
+        {"not ended", R"({"unit":1,"name":"Rifles","field":"Move","old":3,"new":5)", 0, false},
+        {"a number", "1", 2, false},
+    };
+    for (const std::string& text : texts) {
+        const bool inRecord = &text != &texts[0];
+        const std::size_t at = text.find(usual);
+        ASSERT_NE(at, std::string::npos);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (inRecord ? " in the record" : " in a mod file"));
+            const std::string changed = std::string(text).replace(at, usual.size(), c.line);
+            EXPECT_EQ(changeLinesTaken(changed, inRecord), c.taken);
+            const auto reading = inRecord ? recordReadingOf : modReadingOf;
+            const std::string taking = reading(changed, ChangeReading::TakingLines);
+            EXPECT_EQ(taking, reading(changed, ChangeReading::ValuesOnly));
+            EXPECT_EQ(taking.find("nothing was written") == std::string::npos, c.reads) << taking;
+        }
     }
 }
 
