@@ -35,8 +35,8 @@ void putNumber(Bytes& out, std::uint64_t value) {
         out.push_back(static_cast<std::uint8_t>(value >> (8 * at)));
 }
 
-// Eight bytes as a number, low byte first.
-std::uint64_t numberAt(const std::uint8_t* at) {
+// Eight bytes as a number, low byte first (inline: the compiler makes it one load).
+inline std::uint64_t numberAt(const std::uint8_t* at) {
     return static_cast<std::uint64_t>(at[0]) | static_cast<std::uint64_t>(at[1]) << 8 |
            static_cast<std::uint64_t>(at[2]) << 16 | static_cast<std::uint64_t>(at[3]) << 24 |
            static_cast<std::uint64_t>(at[4]) << 32 | static_cast<std::uint64_t>(at[5]) << 40 |
@@ -118,29 +118,39 @@ std::uint8_t nonZeroBytes(std::uint64_t x) {
 }
 
 // A place's entry of the current version, appended to `out`: its offset and length, its old
-// bytes, its map of changed bytes and their new values.
-void appendPlace(Bytes& out, ByteSpan before, ByteSpan after, long long offset, long long length) {
+// bytes, its map of changed bytes and their new values, gathered in `newValues` on the way.
+void appendPlace(Bytes& out, Bytes& newValues, ByteSpan before, ByteSpan after, long long offset,
+                 long long length) {
     putNumber(out, static_cast<std::uint64_t>(offset));
     putNumber(out, static_cast<std::uint64_t>(length));
     const ByteSpan old = between(before, offset, offset + length);
     out.insert(out.end(), old.begin(), old.end());
     const std::size_t mapAt = out.size();
-    const auto bits = static_cast<std::size_t>(mapSize(length));
-    out.resize(out.size() + bits, 0);
+    out.resize(out.size() + static_cast<std::size_t>(mapSize(length)), 0);
+    newValues.clear();
     // Below both sizes, eight bytes at a time: most of a long place, where few bytes change.
     const long long common =
         lengthBelow(static_cast<long long>(std::min(before.size(), after.size())), offset, length);
     long long k = 0;
-    for (; k + 8 <= common; k += 8)
-        out[mapAt + static_cast<std::size_t>(k / 8)] = nonZeroBytes(
-            numberAt(before.data() + offset + k) ^ numberAt(after.data() + offset + k));
-    for (; k < length; ++k)
-        if (byteOrZero(before, offset + k) != byteOrZero(after, offset + k))
-            out[mapAt + static_cast<std::size_t>(k / 8)] |= static_cast<std::uint8_t>(1 << (k % 8));
-    for (std::size_t j = 0; j < bits; ++j)
-        for (unsigned map = out[mapAt + j]; map != 0; map &= map - 1)
-            out.push_back(
-                byteOrZero(after, offset + static_cast<long long>(8 * j) + std::countr_zero(map)));
+    for (; k + 8 <= common; k += 8) {
+        const std::uint64_t differ =
+            numberAt(before.data() + offset + k) ^ numberAt(after.data() + offset + k);
+        if (differ == 0)
+            continue;
+        const std::uint8_t changed = nonZeroBytes(differ);
+        out[mapAt + static_cast<std::size_t>(k / 8)] = changed;
+        for (unsigned bits = changed; bits != 0; bits &= bits - 1)
+            newValues.push_back(after[static_cast<std::size_t>(offset + k) +
+                                      static_cast<std::size_t>(std::countr_zero(bits))]);
+    }
+    for (; k < length; ++k) {
+        const std::uint8_t will = byteOrZero(after, offset + k);
+        if (byteOrZero(before, offset + k) == will)
+            continue;
+        out[mapAt + static_cast<std::size_t>(k / 8)] |= static_cast<std::uint8_t>(1 << (k % 8));
+        newValues.push_back(will);
+    }
+    out.insert(out.end(), newValues.begin(), newValues.end());
 }
 
 // What one block of a place holds in the file as it is now, for a journal of the versions
@@ -285,12 +295,18 @@ std::uint64_t checksumOfJournal(ByteSpan bytes) {
     };
     const std::uint8_t* at = bytes.data();
     const std::uint8_t* const end = at + bytes.size();
-    std::array<std::uint64_t, 4> lanes = {kPrime1 + kPrime2, kPrime2, 0, 0 - kPrime1};
-    for (; end - at >= 32; at += 32)
-        for (std::size_t k = 0; k < lanes.size(); ++k)
-            lanes[k] = round(lanes[k], numberAt(at + 8 * k));
-    std::uint64_t hash = std::rotl(lanes[0], 1) + std::rotl(lanes[1], 7) + std::rotl(lanes[2], 12) +
-                         std::rotl(lanes[3], 18) + bytes.size();
+    std::uint64_t lane0 = kPrime1 + kPrime2;
+    std::uint64_t lane1 = kPrime2;
+    std::uint64_t lane2 = 0;
+    std::uint64_t lane3 = 0 - kPrime1;
+    for (; end - at >= 32; at += 32) {
+        lane0 = round(lane0, numberAt(at));
+        lane1 = round(lane1, numberAt(at + 8));
+        lane2 = round(lane2, numberAt(at + 16));
+        lane3 = round(lane3, numberAt(at + 24));
+    }
+    std::uint64_t hash = std::rotl(lane0, 1) + std::rotl(lane1, 7) + std::rotl(lane2, 12) +
+                         std::rotl(lane3, 18) + bytes.size();
     for (; end - at >= 8; at += 8)
         hash = std::rotl(hash ^ round(0, numberAt(at)), 27) * kPrime1 + kPrime3;
     for (; at < end; ++at)
@@ -337,11 +353,12 @@ JournalContents journalOfWrite(ByteSpan before, ByteSpan after,
                                           mapSize(range.length));
     journal.entries.reserve(size + size / 16);
     journal.places.reserve(places.size());
+    Bytes newValues; // of one place at a time, kept for the next
     for (const ByteRange& range : places) {
         if (range.length <= 0)
             continue;
         const std::size_t oldAt = journal.entries.size() + 2 * kNumberSize;
-        appendPlace(journal.entries, before, after, range.offset, range.length);
+        appendPlace(journal.entries, newValues, before, after, range.offset, range.length);
         journal.places.push_back({range.offset, range.length, oldAt,
                                   oldAt + static_cast<std::size_t>(lengthBelow(
                                               journal.oldSize, range.offset, range.length))});
