@@ -2,8 +2,9 @@
 // Feeds any bytes to the journal's reader, as a journal left beside a file, and makes a write
 // of them, as the writer journals it. What the reader takes, of any version, must be written
 // back byte for byte, and nothing it puts back may differ from the old file it names. A journal
-// of a write must read back as it was made, put the old file back from the new one and from
-// every write of it cut short, and never from a file with one byte neither old nor new.
+// of a write must read back as it was made, put the old file back from the new one, from a
+// write of it cut short and from a putting back of that cut short in turn, and never from a
+// file with one byte neither old nor new.
 
 #include "platform/rollback_journal.h"
 
@@ -81,6 +82,21 @@ Bytes cutAfter(const Bytes& before, const Bytes& after, const std::vector<ByteRa
     return file;
 }
 
+// The file that putting `before` back into `file` leaves when it stops after `count` bytes:
+// shortened or lengthened to the old size first, then written place by place.
+Bytes putBackCutAfter(Bytes file, const Bytes& before, const std::vector<ByteRange>& places,
+                      std::size_t count) {
+    file.resize(before.size());
+    for (const ByteRange& place : places)
+        for (long long at = place.offset; at < place.offset + place.length; ++at) {
+            if (count == 0 || at >= static_cast<long long>(before.size()))
+                return file;
+            file[static_cast<std::size_t>(at)] = before[static_cast<std::size_t>(at)];
+            --count;
+        }
+    return file;
+}
+
 // The input as a write: its first byte the gap joined over and where the cut falls, then the
 // old file and the new one, of lengths the second byte sets apart.
 void journalAWrite(ByteSpan input) {
@@ -100,6 +116,8 @@ void journalAWrite(ByteSpan input) {
     check(kavrell::rolledBack(journal, after) == before);
     const Bytes cut = cutAfter(before, after, places, input[0] * 3u);
     check(kavrell::rolledBack(journal, cut) == before);
+    check(kavrell::rolledBack(journal, putBackCutAfter(cut, before, places, input[1] * 2u)) ==
+          before);
     // One byte of a place neither old nor new: another program's, never undone.
     for (const ByteRange& place : places) {
         const long long at = place.offset + input[1] % place.length;

@@ -208,8 +208,10 @@ bool blocksFit(const JournalContents& journal, ByteSpan now) {
 }
 
 // Whether every byte of every place holds its old or its new value, and every block all old or
-// all new but for one, where a write or a putting back stopped. A power cut keeps or loses whole
-// blocks in any order, so the blocks are not asked to be new up to one and old after it.
+// all new but for two: where a kill stopped the write, and where a kill stopped the putting back
+// of it, which writes the old bytes from the first place on (old bytes, then new ones, then old
+// ones again). A power cut keeps or loses whole blocks in any order, so the blocks are not asked
+// to be new up to one and old after it.
 bool bytesFit(const JournalContents& journal, ByteSpan now) {
     const auto nowSize = static_cast<long long>(now.size());
     int mixedBlocks = 0;
@@ -241,7 +243,7 @@ bool bytesFit(const JournalContents& journal, ByteSpan now) {
         }
         mixedBlocks += newSeen && oldSeen;
     }
-    return mixedBlocks <= 1;
+    return mixedBlocks <= 2;
 }
 
 // Whether the places hold every byte between the old and the new size, as a write that

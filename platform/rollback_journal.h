@@ -123,11 +123,11 @@ struct JournalDamage {
 // The file as it was before the journal's write, when `now` is what that write leaves when it
 // is cut short (or what putting the old bytes back leaves when that is cut short in turn): its
 // size the old or the new one; every byte of every place its old or its new value; every block
-// of every place all old or all new, but for one, where a kill stopped the write (new bytes,
-// then old ones) or the putting back (old, then new), which may hold some of each; and the old
-// bytes put back giving a file whose checksum is the old file's. Nothing otherwise: the file
-// changed since, and the journal does not belong to it as it is. A journal of the versions
-// before knows no byte's new value: there, that one block may hold anything.
+// of every place all old or all new, but for two, which may hold some of each: where a kill
+// stopped the write (new bytes, then old ones) and where a kill stopped the putting back (old,
+// then new); and the old bytes put back giving a file whose checksum is the old file's. Nothing
+// otherwise: the file changed since, and the journal does not belong to it as it is. A journal
+// of the versions before knows no byte's new value: there, one block may hold anything.
 [[nodiscard]] std::optional<Bytes> rolledBack(const JournalContents& journal, ByteSpan now);
 
 // Whether `now` is the whole file as the journal's write makes it (known for a partnered

@@ -176,20 +176,22 @@ Bytes withBytesOf(Bytes file, const Bytes& source, std::size_t from, std::size_t
     return file;
 }
 
-// A long run checked byte by byte: what a kill leaves (new bytes up to one, old after), what a
-// power cut leaves (whole blocks new or old, in any order, and the one where a kill stopped),
-// and what putting the old bytes back leaves when it is cut short are put back; a file with one
-// byte that is neither old nor new is never, wherever that byte lies.
+// A long run checked byte by byte: what a kill leaves (new bytes up to one, old after), what
+// putting the old bytes back leaves when a kill stops that too (old, then new, then old), and
+// what a power cut leaves (whole blocks new or old, in any order, with the blocks where kills
+// stopped) are put back; a file with a third block holding old and new bytes, or with one byte
+// that is neither old nor new, wherever it lies, is never.
 TEST(RollbackJournal, ChecksEveryByteOfALongRun) {
     const JournalContents journal = journalOfWrite(kUnits, kUnitsChanged, {kUnitsRun});
     const auto start = static_cast<std::size_t>(kUnitsRun.offset);
     const auto end = start + static_cast<std::size_t>(kUnitsRun.length);
     const std::size_t blocks[] = {start, 512, 1024, 1536, end};
     for (std::size_t cut = start; cut <= end; ++cut) {
-        EXPECT_EQ(rolledBack(journal, withBytesOf(kUnits, kUnitsChanged, start, cut)), kUnits)
-            << "write killed at " << cut;
-        EXPECT_EQ(rolledBack(journal, withBytesOf(kUnitsChanged, kUnits, start, cut)), kUnits)
-            << "putting back killed at " << cut;
+        const Bytes left = withBytesOf(kUnits, kUnitsChanged, start, cut);
+        EXPECT_EQ(rolledBack(journal, left), kUnits) << "write killed at " << cut;
+        for (std::size_t back = start; back <= cut; back += 37)
+            EXPECT_EQ(rolledBack(journal, withBytesOf(left, kUnits, start, back)), kUnits)
+                << "write killed at " << cut << ", putting back at " << back;
     }
     for (unsigned kept = 0; kept < 16; ++kept) {
         Bytes file = kUnits;
@@ -199,11 +201,13 @@ TEST(RollbackJournal, ChecksEveryByteOfALongRun) {
         EXPECT_EQ(rolledBack(journal, file), kUnits) << "blocks kept " << kept;
         const Bytes torn = withBytesOf(file, kUnitsChanged, 512, 700);
         EXPECT_EQ(rolledBack(journal, torn), kUnits) << "blocks kept " << kept << ", one torn";
-        // A second block torn, where both were old: two places where a write stopped.
-        const bool bothOld = (kept & 0b110) == 0;
-        EXPECT_EQ(rolledBack(journal, withBytesOf(torn, kUnitsChanged, 1024, 1300)),
-                  bothOld ? std::nullopt : std::optional<Bytes>(kUnits))
-            << "blocks kept " << kept << ", another torn";
+        const Bytes twoTorn = withBytesOf(torn, kUnitsChanged, 1024, 1300);
+        EXPECT_EQ(rolledBack(journal, twoTorn), kUnits) << "blocks kept " << kept << ", two torn";
+        // A third block torn, where all three were old: more than two kills can leave.
+        const bool allOld = (kept & 0b1110) == 0;
+        EXPECT_EQ(rolledBack(journal, withBytesOf(twoTorn, kUnitsChanged, 1536, 1700)),
+                  allOld ? std::nullopt : std::optional<Bytes>(kUnits))
+            << "blocks kept " << kept << ", three torn";
     }
     for (std::size_t at = start; at < end; ++at)
         for (const Bytes& base :
@@ -392,6 +396,36 @@ TEST_F(JournaledWrite, AnotherProgramsEditInsideAJournaledPlaceIsNeverUndone) {
         EXPECT_TRUE(says(reports[0], "does not match the file as it is now")) << reports[0];
         fs::remove("f.journal.stale");
     }
+}
+
+// A write into the units killed half way, then the next writer killed while it puts the old
+// bytes back, at every 31st byte of the half the write got through: the file holds old bytes,
+// then new ones, then old ones again, each kill's block holding some of each. The writer after
+// that puts the file back.
+TEST_F(JournaledWrite, APuttingBackKilledInTurnIsPutBackByTheNextWriter) {
+    writeFile("f", kUnits);
+    writeFile("wanted", kUnitsChanged);
+    std::string output;
+    ASSERT_FALSE(writeInChild(1LL << 40, "apply", "f", "wanted", &output).killed);
+    const long long written = std::stoll(output.substr(output.find("wrote ") + 6));
+    const long long half = kUnitsRun.length / 2;
+    int putBack = 0;
+    int marks = 0;
+    for (long long mark = 0; mark < half - 50; mark += 31, ++marks) {
+        writeFile("f", kUnits);
+        ASSERT_TRUE(
+            writeInChild(written - (kUnitsRun.length - half), "apply", "f", "wanted").killed);
+        ASSERT_FALSE(readFile("f") == kUnits) << "the write got half way";
+        ASSERT_TRUE(writeInChild(mark, "apply", "f", "wanted").killed) << mark;
+        ASSERT_TRUE(journalLeft()) << mark;
+        EXPECT_FALSE(readFile("f") == kUnits) << mark << ": some new bytes still there";
+        reports.clear();
+        (void)lockForWriting("f", kWhat, [&](auto& m) { reports.push_back(m); });
+        EXPECT_TRUE(readFile("f") == kUnits) << mark;
+        EXPECT_FALSE(journalLeft()) << mark;
+        putBack += reports.size() == 1 && says(reports[0], "the file was put back");
+    }
+    EXPECT_EQ(putBack, marks);
 }
 
 TEST_F(JournaledWrite, AFileChangedSinceItWasReadIsNotWritten) {
