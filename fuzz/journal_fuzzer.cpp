@@ -65,33 +65,16 @@ std::vector<ByteRange> placesOf(const Bytes& before, const Bytes& after, long lo
     return places;
 }
 
-// The file a write leaves when it stops after `count` bytes of its places: lengthened first,
-// then written place by place.
-Bytes cutAfter(const Bytes& before, const Bytes& after, const std::vector<ByteRange>& places,
-               std::size_t count) {
-    Bytes file = before;
-    if (after.size() > before.size())
-        file.resize(after.size());
+// The file `file` becomes when `source`'s bytes are written into it place by place, the write
+// stopping after `count` bytes: a write (of the new bytes, the file lengthened first) or a
+// putting back (of the old ones, the file given its old size first) cut short.
+Bytes writtenUntil(Bytes file, const Bytes& source, const std::vector<ByteRange>& places,
+                   std::size_t count) {
     for (const ByteRange& place : places)
         for (long long at = place.offset; at < place.offset + place.length; ++at) {
-            if (count == 0 || at >= static_cast<long long>(after.size()))
+            if (count == 0 || at >= static_cast<long long>(source.size()))
                 return file;
-            file[static_cast<std::size_t>(at)] = after[static_cast<std::size_t>(at)];
-            --count;
-        }
-    return file;
-}
-
-// The file that putting `before` back into `file` leaves when it stops after `count` bytes:
-// shortened or lengthened to the old size first, then written place by place.
-Bytes putBackCutAfter(Bytes file, const Bytes& before, const std::vector<ByteRange>& places,
-                      std::size_t count) {
-    file.resize(before.size());
-    for (const ByteRange& place : places)
-        for (long long at = place.offset; at < place.offset + place.length; ++at) {
-            if (count == 0 || at >= static_cast<long long>(before.size()))
-                return file;
-            file[static_cast<std::size_t>(at)] = before[static_cast<std::size_t>(at)];
+            file[static_cast<std::size_t>(at)] = source[static_cast<std::size_t>(at)];
             --count;
         }
     return file;
@@ -114,9 +97,13 @@ void journalAWrite(ByteSpan input) {
           std::get<JournalContents>(decoded) == journal);
     check(kavrell::rolledBack(journal, before) == before);
     check(kavrell::rolledBack(journal, after) == before);
-    const Bytes cut = cutAfter(before, after, places, input[0] * 3u);
+    Bytes lengthened = before;
+    lengthened.resize(std::max(before.size(), after.size()));
+    const Bytes cut = writtenUntil(lengthened, after, places, input[0] * 3u);
     check(kavrell::rolledBack(journal, cut) == before);
-    check(kavrell::rolledBack(journal, putBackCutAfter(cut, before, places, input[1] * 2u)) ==
+    Bytes sizedBack = cut;
+    sizedBack.resize(before.size());
+    check(kavrell::rolledBack(journal, writtenUntil(sizedBack, before, places, input[1] * 2u)) ==
           before);
     // One byte of a place neither old nor new: another program's, never undone.
     for (const ByteRange& place : places) {
