@@ -134,9 +134,9 @@ class EquipmentApply {
             // reserved for it keeps in place.
             std::vector<FieldChange>& changes =
                 out_.written[static_cast<std::size_t>(state.writer)].equipment->changes;
-            changes.emplace_back(
+            changes.push_back(FieldChange{
                 unit, unit != named ? nameOfUnit(original_, unit, state.writerName) : *name, field,
-                state.writerBefore, state.value, 0);
+                state.writerBefore, state.value, 0});
             name = &changes.back().unitName;
             named = unit;
         }

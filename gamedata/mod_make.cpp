@@ -37,13 +37,13 @@ ModEquipment equipmentChanges(const FileChange& files) {
             return std::span(record).subspan(field::kName, kNameLength);
         };
         if (!std::ranges::equal(nameAt(before), nameAt(after)))
-            mod.changes.emplace_back(unit, name, nullptr, fieldBytes(before, nullptr),
-                                     fieldBytes(after, nullptr), 0);
+            mod.changes.push_back(FieldChange{unit, name, nullptr, fieldBytes(before, nullptr),
+                                              fieldBytes(after, nullptr), 0});
         for (const RecordField& field : recordFields()) {
             const auto at = static_cast<std::size_t>(field.offset);
             if (before[at] != after[at])
-                mod.changes.emplace_back(unit, name, &field, fieldBytes(before, &field),
-                                         fieldBytes(after, &field), 0);
+                mod.changes.push_back(FieldChange{unit, name, &field, fieldBytes(before, &field),
+                                                  fieldBytes(after, &field), 0});
         }
     }
     for (int unit = original.count; unit < changed.count; ++unit)

@@ -118,7 +118,7 @@ std::optional<std::string> removeJournal(const fs::path& file) {
 void putBack(WritableFile& file, const JournalContents& journal) {
     file.resize(journal.oldSize);
     for (const JournalPlace& place : journal.places)
-        file.writeAt(place.offset, place.old);
+        file.writeAt(place.offset, oldBytesOf(journal, place));
     file.flush();
 }
 
@@ -543,7 +543,7 @@ std::array<std::size_t, 2> applyChangedBytesTogether(const FileChange& first,
         const fs::path& partner = changes[1 - k]->lock.file();
         settleBeforeWriting(change.lock, change.what);
         journals[k] = journalOfWrite(change.asRead, change.wanted, writes[k].places);
-        journals[k].partner = JournalPartner{token, checksumOf(change.wanted),
+        journals[k].partner = JournalPartner{token, fileChecksum(journals[k], change.wanted),
                                              partnerName(change.lock.file(), partner)};
         files[k] = openToWrite(change.lock.file(), change.what);
     }

@@ -40,6 +40,8 @@ std::optional<std::string> inTheWay(const fs::path& name) {
 // else read now.
 std::optional<std::string> copyThenRename(const fs::path& file, const fs::path& copy,
                                           std::optional<ByteSpan> inHand) {
+    // Bytes in hand come from a writer whose journal flushes the folder before the file changes.
+    const NameFlush nameFlush = inHand ? NameFlush::LeftToTheCaller : NameFlush::Now;
     const fs::path partial = temporaryNameOf(copy);
     if (std::optional<std::string> reason = inTheWay(partial))
         return cannotCopy(file, copy, *reason);
@@ -57,7 +59,8 @@ std::optional<std::string> copyThenRename(const fs::path& file, const fs::path& 
     const fs::perms permissions = fs::status(file, error).permissions();
     try {
         writeNewFileDurably(copy, "\"" + partial.string() + "\"", *inHand,
-                            error ? std::nullopt : std::optional<fs::perms>(permissions));
+                            error ? std::nullopt : std::optional<fs::perms>(permissions),
+                            nameFlush);
     } catch (const Failure& failure) {
         return cannotCopy(file, copy, failure.what());
     }

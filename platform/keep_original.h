@@ -20,8 +20,11 @@ namespace kavrell {
 // a temporary name in the same folder and then renamed, so that a copy cut short is never
 // taken for a good one.
 [[nodiscard]] std::optional<std::string> keepOriginal(const std::filesystem::path& file);
-// The same for a file whose bytes the caller holds, read under the writer's lock: they are
-// copied instead of read again, which spares a large file's second read.
+// The same for a file whose bytes the caller holds, read under the writer's lock, about to be
+// changed by a journaled write (journaled_write.h): they are copied instead of read again, which
+// spares a large file's second read. The copy's name is not flushed to the disk here: the
+// journal, named beside the file (and the copy) before the file's first byte changes, flushes
+// the same folder, so a power cut before then finds the file untouched, and after it the name.
 [[nodiscard]] std::optional<std::string> keepOriginal(const std::filesystem::path& file,
                                                       ByteSpan contents);
 

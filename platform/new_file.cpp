@@ -39,7 +39,7 @@ fs::path temporaryNameOf(const fs::path& path) {
 }
 
 void writeNewFileDurably(const fs::path& path, const std::string& what, ByteSpan bytes,
-                         std::optional<fs::perms> permissions) {
+                         std::optional<fs::perms> permissions, NameFlush nameFlush) {
     const fs::path partial = temporaryNameOf(path);
     std::error_code ignored;
     // A leftover of a write cut short may be read-only: removed, not opened (and made writable
@@ -65,7 +65,8 @@ void writeNewFileDurably(const fs::path& path, const std::string& what, ByteSpan
         fs::remove(partial, ignored);
         throw Failure("Cannot name " + what + ": " + *reason + ".");
     }
-    flushFolderOf(path);
+    if (nameFlush == NameFlush::Now)
+        flushFolderOf(path);
 }
 
 } // namespace kavrell

@@ -19,8 +19,13 @@ namespace kavrell {
 // is refused, never followed. `permissions`, when given, are the new file's. Raises Failure,
 // naming the file as `what` says, when it cannot; the temporary file is then removed, and
 // nothing stands under the name that was not there before.
+//
+// `nameFlush` LeftToTheCaller leaves out the folder's flush after the rename, for a caller that
+// flushes the same folder itself before anything could depend on the name lasting.
+enum class NameFlush { Now, LeftToTheCaller };
 void writeNewFileDurably(const std::filesystem::path& path, const std::string& what, ByteSpan bytes,
-                         std::optional<std::filesystem::perms> permissions = std::nullopt);
+                         std::optional<std::filesystem::perms> permissions = std::nullopt,
+                         NameFlush nameFlush = NameFlush::Now);
 
 // The temporary name under which writeNewFileDurably writes `path`.
 [[nodiscard]] std::filesystem::path temporaryNameOf(const std::filesystem::path& path);

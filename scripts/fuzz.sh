@@ -39,7 +39,7 @@ fuzz() {
 }
 
 # As many targets at once as there are cores, so each still has a core of its own for its time.
-targets=(conversions clicks imports merge mod_file)
+targets=(conversions clicks imports merge mod_file journal)
 status=0
 for ((first = 0; first < ${#targets[@]}; first += $(nproc))); do
     pids=()

@@ -87,6 +87,30 @@ TEST(RollbackJournal, ReadsBackWhatItWroteAndNothingOfAJournalCutShortOrDamaged)
         damaged[at] ^= 0x10;
         EXPECT_TRUE(std::holds_alternative<JournalDamage>(decodeJournal(damaged))) << at;
     }
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 8), "KVJRNL04");
+}
+
+// A journal left by the version before the update is read as it was written, and acted on.
+TEST(RollbackJournal, ReadsAJournalOfTheVersionBefore) {
+    const std::vector<ByteRange> places = {{3, 3}, {90, 1}, {199, 31}};
+    const Bytes bytes = test::journalOfTheVersionBefore(kOld, kNew, places);
+    const auto decoded = decodeJournal(bytes);
+    ASSERT_TRUE(std::holds_alternative<JournalContents>(decoded));
+    const auto& journal = std::get<JournalContents>(decoded);
+    EXPECT_EQ(journal.format, JournalFormat::BlockChecksums);
+    ASSERT_EQ(journal.places.size(), 3u);
+    EXPECT_EQ(encodeJournal(journal), bytes) << "written back as it was read";
+    const ByteSpan oldOfLast = oldBytesOf(journal, journal.places[2]);
+    EXPECT_TRUE(std::ranges::equal(oldOfLast, ByteSpan(kOld).subspan(199, 1)));
+    Bytes cut = kOld;
+    cut.resize(kNew.size());
+    std::copy(kNew.begin() + 3, kNew.begin() + 5, cut.begin() + 3); // stopped inside a place
+    for (const Bytes& file : {kOld, kNew, cut})
+        EXPECT_EQ(rolledBack(journal, file), kOld);
+    EXPECT_EQ(rolledBack(journal, pattern(kNew.size(), 9)), std::nullopt);
+    Bytes damaged = bytes;
+    damaged[20] ^= 1;
+    EXPECT_TRUE(std::holds_alternative<JournalDamage>(decodeJournal(damaged)));
 }
 
 // A write that makes kOld into kNew, stopped after each of its bytes: the journal puts each
@@ -110,18 +134,88 @@ TEST(RollbackJournal, PutsBackEveryFileAWriteCutShortLeavesAndNoOther) {
     inside[90] ^= 1;
     Bytes longer = kNew;
     longer.push_back(0);
+    auto editedAt = [](Bytes file, std::size_t at, std::uint8_t flip) {
+        file[at] ^= flip;
+        return file;
+    };
     const struct {
         const char* name;
         Bytes file;
     } others[] = {
         {"edited outside the places", outside},
         {"edited inside two places", inside},
+        {"old, one byte of a place edited", editedAt(kOld, 4, 1)},
+        {"old, a changing byte given a third value", editedAt(kOld, 90, 0x0F)},
+        {"new, one byte of a place edited", editedAt(kNew, 5, 1)},
+        {"new, one appended byte edited", editedAt(kNew, 215, 1)},
         {"shorter", Bytes(kOld.begin(), kOld.begin() + 150)},
         {"longer", longer},
         {"another file of the same size", pattern(kOld.size(), 9)},
     };
     for (const auto& other : others)
         EXPECT_EQ(rolledBack(journal, other.file), std::nullopt) << other.name;
+}
+
+// Units of 50 bytes, each with its 22nd byte one higher after the write: one long run of 1951
+// bytes over four blocks, in which one byte in 50 changes.
+constexpr std::size_t kUnitSize = 50;
+const Bytes kUnits = pattern(2 + kUnitSize * 40, 3);
+const Bytes kUnitsChanged = [] {
+    Bytes bytes = kUnits;
+    for (std::size_t unit = 0; unit < 40; ++unit)
+        ++bytes[2 + kUnitSize * unit + 21];
+    return bytes;
+}();
+const ByteRange kUnitsRun = {2 + 21, kUnitSize * 39 + 1};
+
+// The file with its bytes from `from` on, before `to`, taken from `source`.
+Bytes withBytesOf(Bytes file, const Bytes& source, std::size_t from, std::size_t to) {
+    std::copy(source.begin() + static_cast<std::ptrdiff_t>(from),
+              source.begin() + static_cast<std::ptrdiff_t>(to),
+              file.begin() + static_cast<std::ptrdiff_t>(from));
+    return file;
+}
+
+// A long run checked byte by byte: what a kill leaves (new bytes up to one, old after), what
+// putting the old bytes back leaves when a kill stops that too (old, then new, then old), and
+// what a power cut leaves (whole blocks new or old, in any order, with the blocks where kills
+// stopped) are put back; a file with a third block holding old and new bytes, or with one byte
+// that is neither old nor new, wherever it lies, is never.
+TEST(RollbackJournal, ChecksEveryByteOfALongRun) {
+    const JournalContents journal = journalOfWrite(kUnits, kUnitsChanged, {kUnitsRun});
+    const auto start = static_cast<std::size_t>(kUnitsRun.offset);
+    const auto end = start + static_cast<std::size_t>(kUnitsRun.length);
+    const std::size_t blocks[] = {start, 512, 1024, 1536, end};
+    for (std::size_t cut = start; cut <= end; ++cut) {
+        const Bytes left = withBytesOf(kUnits, kUnitsChanged, start, cut);
+        EXPECT_EQ(rolledBack(journal, left), kUnits) << "write killed at " << cut;
+        for (std::size_t back = start; back <= cut; back += 37)
+            EXPECT_EQ(rolledBack(journal, withBytesOf(left, kUnits, start, back)), kUnits)
+                << "write killed at " << cut << ", putting back at " << back;
+    }
+    for (unsigned kept = 0; kept < 16; ++kept) {
+        Bytes file = kUnits;
+        for (std::size_t block = 0; block < 4; ++block)
+            if ((kept >> block & 1) != 0)
+                file = withBytesOf(file, kUnitsChanged, blocks[block], blocks[block + 1]);
+        EXPECT_EQ(rolledBack(journal, file), kUnits) << "blocks kept " << kept;
+        const Bytes torn = withBytesOf(file, kUnitsChanged, 512, 700);
+        EXPECT_EQ(rolledBack(journal, torn), kUnits) << "blocks kept " << kept << ", one torn";
+        const Bytes twoTorn = withBytesOf(torn, kUnitsChanged, 1024, 1300);
+        EXPECT_EQ(rolledBack(journal, twoTorn), kUnits) << "blocks kept " << kept << ", two torn";
+        // A third block torn, where all three were old: more than two kills can leave.
+        const bool allOld = (kept & 0b1110) == 0;
+        EXPECT_EQ(rolledBack(journal, withBytesOf(twoTorn, kUnitsChanged, 1536, 1700)),
+                  allOld ? std::nullopt : std::optional<Bytes>(kUnits))
+            << "blocks kept " << kept << ", three torn";
+    }
+    for (std::size_t at = start; at < end; ++at)
+        for (const Bytes& base :
+             {kUnits, kUnitsChanged, withBytesOf(kUnits, kUnitsChanged, start, at)}) {
+            Bytes edited = base;
+            edited[at] = kUnits[at] ^ 0x40; // the new byte is the old one or one higher
+            EXPECT_EQ(rolledBack(journal, edited), std::nullopt) << "one byte edited at " << at;
+        }
 }
 
 TEST_F(JournaledWrite, WritesOnlyTheBytesThatDifferAndLeavesNoJournal) {
@@ -257,6 +351,83 @@ TEST_F(JournaledWrite, AKillAfterEveryByteLeavesAFileThatTheNextReaderFindsOldOr
               << " bytes of a write: the file old each time\n";
 }
 
+// A write killed before its last byte leaves its journal. Another program then puts the old
+// file back and changes one byte inside a place the journal keeps (or makes the file as the
+// write would have, but for one byte), to a value that is neither its old nor its new one. The
+// next writer must not take that byte for where the write stopped: the other program's edit
+// stays, and the journal is kept as stale.
+TEST_F(JournaledWrite, AnotherProgramsEditInsideAJournaledPlaceIsNeverUndone) {
+    auto editedAt = [](Bytes file, std::size_t at) {
+        file[at] ^= 0x40;
+        return file;
+    };
+    const std::size_t unit7 = 2 + kUnitSize * 7;
+    const struct {
+        const char* name;
+        Bytes old;
+        Bytes wanted;
+        Bytes edited;
+    } cases[] = {
+        {"old, a byte of a run of three", kOld, kNew, editedAt(kOld, 4)},
+        {"new, a byte of the units appended", kOld, kNew, editedAt(kNew, 215)},
+        {"old units, a byte between two changing fields", kUnits, kUnitsChanged,
+         editedAt(kUnits, unit7 + 5)},
+        {"old units, a changing field given a third value", kUnits, kUnitsChanged,
+         editedAt(kUnits, unit7 + 21)},
+        {"new units, a byte of the last block", kUnits, kUnitsChanged,
+         editedAt(kUnitsChanged, kUnits.size() - 20)},
+    };
+    for (const auto& c : cases) {
+        writeFile("f", c.old);
+        writeFile("wanted", c.wanted);
+        std::string output;
+        ASSERT_FALSE(writeInChild(1LL << 40, "apply", "f", "wanted", &output).killed);
+        const long long written = std::stoll(output.substr(output.find("wrote ") + 6));
+        writeFile("f", c.old);
+        ASSERT_TRUE(writeInChild(written - 1, "apply", "f", "wanted").killed) << c.name;
+        ASSERT_TRUE(journalLeft()) << c.name;
+        writeFile("f", c.edited);
+        reports.clear();
+        (void)lockForWriting("f", kWhat, [&](auto& m) { reports.push_back(m); });
+        EXPECT_EQ(readFile("f"), c.edited) << c.name << ": the edit stays";
+        EXPECT_FALSE(journalLeft()) << c.name;
+        EXPECT_TRUE(fs::exists("f.journal.stale")) << c.name;
+        ASSERT_EQ(reports.size(), 1u) << c.name;
+        EXPECT_TRUE(says(reports[0], "does not match the file as it is now")) << reports[0];
+        fs::remove("f.journal.stale");
+    }
+}
+
+// A write into the units killed half way, then the next writer killed while it puts the old
+// bytes back, at every 31st byte of the half the write got through: the file holds old bytes,
+// then new ones, then old ones again, each kill's block holding some of each. The writer after
+// that puts the file back.
+TEST_F(JournaledWrite, APuttingBackKilledInTurnIsPutBackByTheNextWriter) {
+    writeFile("f", kUnits);
+    writeFile("wanted", kUnitsChanged);
+    std::string output;
+    ASSERT_FALSE(writeInChild(1LL << 40, "apply", "f", "wanted", &output).killed);
+    const long long written = std::stoll(output.substr(output.find("wrote ") + 6));
+    const long long half = kUnitsRun.length / 2;
+    int putBack = 0;
+    int marks = 0;
+    for (long long mark = 0; mark < half - 50; mark += 31, ++marks) {
+        writeFile("f", kUnits);
+        ASSERT_TRUE(
+            writeInChild(written - (kUnitsRun.length - half), "apply", "f", "wanted").killed);
+        ASSERT_FALSE(readFile("f") == kUnits) << "the write got half way";
+        ASSERT_TRUE(writeInChild(mark, "apply", "f", "wanted").killed) << mark;
+        ASSERT_TRUE(journalLeft()) << mark;
+        EXPECT_FALSE(readFile("f") == kUnits) << mark << ": some new bytes still there";
+        reports.clear();
+        (void)lockForWriting("f", kWhat, [&](auto& m) { reports.push_back(m); });
+        EXPECT_TRUE(readFile("f") == kUnits) << mark;
+        EXPECT_FALSE(journalLeft()) << mark;
+        putBack += reports.size() == 1 && says(reports[0], "the file was put back");
+    }
+    EXPECT_EQ(putBack, marks);
+}
+
 TEST_F(JournaledWrite, AFileChangedSinceItWasReadIsNotWritten) {
     const WriterLock lock = *WriterLock::tryTake("f", kWhat);
     const Bytes asRead = readFile("f");
@@ -321,6 +492,8 @@ TEST_F(JournaledWrite, ALeftoverJournalIsPutBackOnlyWhenItMatchesTheFile) {
     std::copy(kNew.begin() + 3, kNew.begin() + 6, halfWritten.begin() + 3);
     Bytes edited = kOld;
     edited[50] ^= 1;
+    Bytes editedInside = kOld;
+    editedInside[4] ^= 1;
     Bytes flipped = journal;
     flipped[40] ^= 1;
     const std::uint64_t oldSum = checksumOf(kOld);
@@ -338,6 +511,11 @@ TEST_F(JournaledWrite, ALeftoverJournalIsPutBackOnlyWhenItMatchesTheFile) {
         {"a restore from .orig", kOld, journal, Outcome::PutBack, "the file was put back"},
         {"a restore from .orig, then an edit", edited, journal, Outcome::Stale,
          "does not match the file as it is now"},
+        {"a restore from .orig, then an edit inside a place", editedInside, journal, Outcome::Stale,
+         "does not match the file as it is now"},
+        {"a write cut short, journaled by the version before", halfWritten,
+         test::journalOfTheVersionBefore(kOld, kNew, places), Outcome::PutBack,
+         "was cut short; the file was put back as it was before that write"},
         {"a mod copied in", pattern(kNew.size(), 9), journal, Outcome::Stale,
          "does not match the file as it is now"},
         {"a shorter file", Bytes(kOld.begin(), kOld.begin() + 150), journal, Outcome::Stale,
@@ -591,18 +769,20 @@ TEST_F(JournaledWrite, ASmallRealDiskThatFillsUpLeavesTheFileAsItWas) {
     Bytes appended = old;
     std::fill(appended.begin(), appended.begin() + 100, 0);
     appended.resize(old.size() + 3 * 4096, 5);
+    // The journal keeps the new units' bytes too (about 14,000 bytes): four pages.
     const struct {
         const char* name;
         Bytes wanted;
+        std::size_t free;
         const char* said;
     } cases[] = {
-        {"room for the journal, none for the new units", appended,
+        {"room for the journal, none for the new units", appended, 4 * 4096,
          "No space left on device at byte 32768. The write was undone"},
-        {"no room for the journal of a change in place", pattern(8 * 4096, 2),
+        {"no room for the journal of a change in place", pattern(8 * 4096, 2), 4096,
          "Nothing was written into the file \"f\": it is as it was."},
     };
     for (const auto& c : cases) {
-        const DiskOutcome outcome = writeOntoSmallDisk(old, c.wanted, 4096);
+        const DiskOutcome outcome = writeOntoSmallDisk(old, c.wanted, c.free);
         if (!outcome.skipped.empty())
             GTEST_SKIP() << "this machine gives no small file system of our own: "
                          << outcome.skipped;

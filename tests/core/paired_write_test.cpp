@@ -92,9 +92,10 @@ TEST_F(PairedWrite, WritesBothFilesAndLeavesNoJournal) {
 
 TEST(RollbackJournal, ReadsBackAPartnerAndRefusesOneOutOfBounds) {
     JournalContents journal = journalOfWrite(kOldF, kNewF, {{3, 2}, {90, 1}, {199, 31}});
-    journal.partner = JournalPartner{0x1234'5678'9abc'def0ULL, checksumOf(kNewF), "../exe/g"};
+    journal.partner =
+        JournalPartner{0x1234'5678'9abc'def0ULL, fileChecksum(journal, kNewF), "../exe/g"};
     const Bytes bytes = encodeJournal(journal);
-    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 8), "KVJRNL03");
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 8), "KVJRNL05");
     const auto decoded = decodeJournal(bytes);
     ASSERT_TRUE(std::holds_alternative<JournalContents>(decoded));
     EXPECT_EQ(std::get<JournalContents>(decoded), journal);
@@ -106,8 +107,25 @@ TEST(RollbackJournal, ReadsBackAPartnerAndRefusesOneOutOfBounds) {
     EXPECT_TRUE(std::holds_alternative<JournalDamage>(decodeJournal(encodeJournal(journal))));
     journal.partner.reset();
     const Bytes alone = encodeJournal(journal);
-    EXPECT_EQ(std::string(alone.begin(), alone.begin() + 8), "KVJRNL02") << "as before";
+    EXPECT_EQ(std::string(alone.begin(), alone.begin() + 8), "KVJRNL04") << "alone";
     EXPECT_FALSE(holdsWhatTheWriteMade(journal, kNewF)) << "only a partnered journal knows";
+}
+
+// A pair's journal left by the version before the update: read as it was written, the new
+// file known by its checksum of that version.
+TEST(RollbackJournal, ReadsAPartnerOfTheVersionBefore) {
+    const std::vector<ByteRange> places = {{3, 2}, {90, 1}, {199, 31}};
+    const JournalPartner partner{0x0fed'cba9'8765'4321ULL, checksumOf(kNewF), "g"};
+    const Bytes bytes = test::journalOfTheVersionBefore(kOldF, kNewF, places, partner);
+    const auto decoded = decodeJournal(bytes);
+    ASSERT_TRUE(std::holds_alternative<JournalContents>(decoded));
+    const auto& journal = std::get<JournalContents>(decoded);
+    EXPECT_EQ(journal.format, JournalFormat::BlockChecksums);
+    EXPECT_EQ(journal.partner, partner);
+    EXPECT_EQ(encodeJournal(journal), bytes);
+    EXPECT_TRUE(holdsWhatTheWriteMade(journal, kNewF));
+    EXPECT_FALSE(holdsWhatTheWriteMade(journal, kOldF));
+    EXPECT_EQ(rolledBack(journal, kNewF), kOldF);
 }
 
 // A full disk at every byte of the pair's write (every fifth in the suite, every one with
