@@ -4,6 +4,8 @@
 
 #include "command_line.h"
 
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,12 @@
 #include "platform/wide_text.h"
 
 #include <windows.h>
+#endif
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -34,8 +42,33 @@ std::vector<std::string> utf8Arguments(int argc, char* argv[]) {
 #endif
 }
 
+// The heap in 2 MiB pages where the system gives them on request. A command holds files, mods
+// and texts of megabytes in fresh memory, and on a virtual machine each 4 KiB page of it costs a
+// fault of about 10 microseconds when it is first touched: more than the work done on it.
+void askForLargePages() {
+#if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
+    constexpr std::size_t kLargePage = 2 << 20;
+    constexpr std::size_t kHeapAtOnce = 64 << 20;
+    // Every block from the one heap, which grows by 64 MiB at a time and is not given back.
+    (void)mallopt(M_MMAP_THRESHOLD, 32 << 20); // the largest it takes
+    (void)mallopt(M_TOP_PAD, static_cast<int>(kHeapAtOnce));
+    (void)mallopt(M_TRIM_THRESHOLD, 512 << 20);
+    // The heap grown now, and the whole of it from here asked for in large pages.
+    const auto start = reinterpret_cast<std::uintptr_t>(::sbrk(0));
+    // Held through a volatile pointer: a block never used may be left unallocated.
+    void* volatile const grown = std::malloc(kLargePage);
+    const auto end = reinterpret_cast<std::uintptr_t>(::sbrk(0));
+    const std::uintptr_t first = (start + kLargePage - 1) / kLargePage * kLargePage;
+    const std::uintptr_t last = end / kLargePage * kLargePage;
+    if (last > first)
+        (void)::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    std::free(grown);
+#endif
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
+    askForLargePages();
     return kavrell::data::runCommandLine(utf8Arguments(argc, argv));
 }
