@@ -104,7 +104,7 @@ hyperfine -N --warmup 5 --runs 40 --export-markdown merges.md --export-json merg
 # A mod of every unit (OURS's Soft Attack one higher), made from units.orig and applied to a copy
 # of it that each run starts from, with no .orig copy and no record beside it.
 "$data" mod make --equipment units.orig ours-all.eqp -o every-unit.json --name "Every unit" 2>/dev/null
-apply_to_copy="sh -c 'cp units.orig target.eqp; rm -f target.eqp.orig kavrell-mods.json; sync target.eqp'"
+apply_to_copy="sh -c 'cp units.orig target.eqp; rm -f target.eqp.orig kavrell-mods.json kavrell-mods.json.next; sync target.eqp'"
 hyperfine -N --warmup 5 --runs 40 --export-markdown mods.md --export-json mods.json \
     --prepare "rm -f made.json" --prepare "$apply_to_copy" --prepare true \
     --command-name "mod make, every unit changed" \
