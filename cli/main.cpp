@@ -42,9 +42,10 @@ std::vector<std::string> utf8Arguments(int argc, char* argv[]) {
 #endif
 }
 
-// The heap in 2 MiB pages where the system gives them on request. A command holds files, mods
-// and texts of megabytes in fresh memory, and on a virtual machine each 4 KiB page of it costs a
-// fault of about 10 microseconds when it is first touched: more than the work done on it.
+// The first 64 MiB of the heap, more than a command here takes, in 2 MiB pages where the system
+// gives them on request. A command holds files, mods and texts of megabytes in fresh memory, and
+// on a virtual machine each 4 KiB page of it costs a fault of about 10 microseconds when it is
+// first touched: more than the work done on it.
 void askForLargePages() {
 #if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
     constexpr std::size_t kLargePage = 2 << 20;

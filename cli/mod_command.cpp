@@ -106,8 +106,8 @@ int modApply(const ModApplyOptions& options) {
     // What the mods wrote moves into the record: a mod of every unit wrote a million fields.
     ModRecord updated =
         recordAfter(record, std::move(applied.written), plan.checksums(), nowText());
-    const std::vector<std::string> written = writeAppliedMods(
-        files, applied, paths.record, record, std::move(updated), options.keepOriginals);
+    const std::vector<std::string> written =
+        writeAppliedMods(files, applied, paths, record, std::move(updated), options.keepOriginals);
     for (const std::string& line : written)
         std::cerr << line << "\n";
     report["written"] = written;

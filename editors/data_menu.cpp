@@ -425,8 +425,8 @@ void DataMenu::applyMod() {
     const std::string recordPath = data::recordBeside(
         files.game ? files.game->onDisk
                    : (typedGame.empty() ? std::string(kDefaultGamePath) : typedGame));
-    const data::ModRecord record =
-        data::readRecordAt({window_.text(filepath), typedGame, recordPath}, true);
+    const data::InstallationPaths installation{window_.text(filepath), typedGame, recordPath};
+    const data::ModRecord record = data::readRecordAt(installation, true);
     if (const data::AppliedMod* applied = data::findApplied(record, loaded)) {
         dialogs_.showReport(title, "The " + described + " is applied already, " +
                                        applied->appliedAt + "; applying it again changes nothing.");
@@ -465,7 +465,7 @@ void DataMenu::applyMod() {
     }
     data::ModRecord after =
         data::recordAfter(record, applied.written, {loaded.checksum}, data::nowText());
-    data::writeAppliedMods(files, applied, recordPath, record, std::move(after), keepOriginals_);
+    data::writeAppliedMods(files, applied, installation, record, std::move(after), keepOriginals_);
     status_.say("Applied " + fileName(*path) + ": " + changes + ", recorded in " +
                 std::string(data::kRecordFileName));
     if (files.equipment && applied.equipment)

@@ -10,6 +10,7 @@
 #include "platform/rollback_journal.h"
 #include "platform/whole_file.h"
 #include "platform/writable_file.h"
+#include "platform/writer_lock.h"
 
 #include <algorithm>
 #include <array>
@@ -69,9 +70,24 @@ struct PreparedRecord {
     ModRecord record; // when it holds
 };
 
-PreparedRecord preparedRecordAt(const InstallationPaths& paths) {
+// Where the game files (resolved) stand against what a write of mods made of them.
+PreparedRecord::State filesAgainst(const FilesWritten& written, const std::string& equipmentOnDisk,
+                                   const std::string& gameOnDisk) {
     using State = PreparedRecord::State;
-    const std::optional<Bytes> bytes = readWholeFile(systemPath(preparedRecordOf(paths.record)));
+    const std::pair<const std::optional<BaseFile>*, const std::string*> files[] = {
+        {&written.equipment, &equipmentOnDisk}, {&written.game, &gameOnDisk}};
+    std::error_code ignored;
+    for (const auto& [file, onDisk] : files)
+        if (*file && fs::exists(journalOf(systemPath(*onDisk)), ignored))
+            return State::Unsettled;
+    for (const auto& [file, onDisk] : files)
+        if (!holdsWritten(*file, *onDisk))
+            return State::Stale;
+    return State::Holds;
+}
+
+PreparedRecord preparedRecordAt(const InstallationPaths& paths, const std::optional<Bytes>& bytes) {
+    using State = PreparedRecord::State;
     if (!bytes)
         return {};
     ModRecord record;
@@ -81,17 +97,50 @@ PreparedRecord preparedRecordAt(const InstallationPaths& paths) {
         // Not one this program prepared whole: it names the file only once it is written.
         return {State::Stale, {}};
     }
-    const std::pair<const std::optional<BaseFile>*, std::string> files[] = {
-        {&record.filesWritten.equipment, resolvedOr(paths.equipment, kDefaultEquipmentPath)},
-        {&record.filesWritten.game, resolvedOr(paths.game, kDefaultGamePath)}};
-    std::error_code ignored;
-    for (const auto& [written, onDisk] : files)
-        if (*written && fs::exists(journalOf(systemPath(onDisk)), ignored))
-            return {State::Unsettled, {}};
-    for (const auto& [written, onDisk] : files)
-        if (!holdsWritten(*written, onDisk))
-            return {State::Stale, {}};
+    const State state =
+        filesAgainst(record.filesWritten, resolvedOr(paths.equipment, kDefaultEquipmentPath),
+                     resolvedOr(paths.game, kDefaultGamePath));
+    if (state != State::Holds)
+        return {state, {}};
     return {State::Holds, std::move(record)};
+}
+
+// The record and the prepared record beside it as read, and whether the prepared one counted:
+// a writer checks, under the game files' locks, that no other writer of mods changed them since.
+std::string recordState(const std::optional<Bytes>& record, const std::optional<Bytes>& prepared,
+                        PreparedRecord::State state) {
+    return (record ? checksumOf(*record) : "none") + " " +
+           (prepared ? checksumOf(*prepared) : "none") + " " +
+           std::to_string(static_cast<int>(state));
+}
+
+// A prepared record left by a write of mods that was stopped: named over the old record where it
+// counts, removed where it does not. Only while no writer holds the game files, so that a write
+// running now keeps its own.
+void settlePreparedRecord(const InstallationPaths& paths) {
+    const std::string prepared = preparedRecordOf(paths.record);
+    const std::optional<Bytes> bytes = readWholeFile(prepared);
+    if (!bytes)
+        return;
+    std::vector<WriterLock> locks;
+    try {
+        for (const std::string& file : {resolvedOr(paths.equipment, kDefaultEquipmentPath),
+                                        resolvedOr(paths.game, kDefaultGamePath)}) {
+            std::optional<WriterLock> lock = WriterLock::tryTake(systemPath(file), file);
+            if (!lock)
+                return;
+            locks.push_back(std::move(*lock));
+        }
+    } catch (const Failure&) {
+        return; // left as it is: the record read counts it as it stands
+    }
+    const PreparedRecord::State state = preparedRecordAt(paths, readWholeFile(prepared)).state;
+    if (state == PreparedRecord::State::Holds)
+        nameRecord(prepared, paths.record);
+    else if (state == PreparedRecord::State::Stale) {
+        std::error_code ignored;
+        fs::remove(systemPath(prepared), ignored);
+    }
 }
 
 } // namespace
@@ -149,20 +198,18 @@ std::string preparedRecordOf(const std::string& recordPath) {
 }
 
 ModRecord readRecordAt(const InstallationPaths& paths, bool toWrite) {
-    PreparedRecord prepared = preparedRecordAt(paths);
-    if (prepared.state == PreparedRecord::State::Holds) {
-        if (toWrite)
-            nameRecord(preparedRecordOf(paths.record), paths.record);
-        return std::move(prepared.record);
-    }
-    if (prepared.state == PreparedRecord::State::Stale && toWrite) {
-        std::error_code ignored;
-        fs::remove(systemPath(preparedRecordOf(paths.record)), ignored);
-    }
+    if (toWrite)
+        settlePreparedRecord(paths);
     const std::optional<Bytes> bytes = readWholeFile(paths.record);
-    if (!bytes)
-        return {};
-    return readModRecord(textOf(*bytes), recordDescribed(paths.record));
+    const std::optional<Bytes> preparedBytes = readWholeFile(preparedRecordOf(paths.record));
+    PreparedRecord prepared = preparedRecordAt(paths, preparedBytes);
+    ModRecord record;
+    if (prepared.state == PreparedRecord::State::Holds)
+        record = std::move(prepared.record);
+    else if (bytes)
+        record = readModRecord(textOf(*bytes), recordDescribed(paths.record));
+    record.readAs = recordState(bytes, preparedBytes, prepared.state);
+    return record;
 }
 
 const AppliedMod* findApplied(const ModRecord& record, const LoadedMod& loaded) {
@@ -206,15 +253,19 @@ ModRecord recordAfter(const ModRecord& before, std::vector<Mod> written,
     return after;
 }
 
-std::vector<std::string> writeFilesAndRecord(const InstalledFiles& files,
-                                             const std::optional<Bytes>& equipment,
-                                             const std::optional<Bytes>& game,
-                                             const std::string& recordPath, const ModRecord& before,
-                                             ModRecord after, bool keepOriginals) {
+std::vector<std::string>
+writeFilesAndRecord(const InstalledFiles& files, const std::optional<Bytes>& equipment,
+                    const std::optional<Bytes>& game, const InstallationPaths& paths,
+                    const ModRecord& before, ModRecord after, bool keepOriginals) {
+    const std::string& recordPath = paths.record;
     const NamedFile* equipmentFile = files.equipment && equipment ? &*files.equipment : nullptr;
     const NamedFile* gameFile = files.game && game ? &*files.game : nullptr;
     const bool recordChanges = after.mods.size() != before.mods.size();
     const std::string prepared = preparedRecordOf(recordPath);
+    if (recordChanges && readRecordAt(paths, false).readAs != before.readAs)
+        throw Failure("Nothing was written: " + recordDescribed(recordPath) +
+                      " changed after it was read, as another writer of mods finished meanwhile. "
+                      "Run the command again.");
     if (recordChanges) {
         after.filesWritten = {equipmentFile ? std::optional(baseFileOf(*equipment)) : std::nullopt,
                               gameFile ? std::optional(baseFileOf(*game)) : std::nullopt};
@@ -231,17 +282,23 @@ std::vector<std::string> writeFilesAndRecord(const InstalledFiles& files,
             counts[1] = writeChangedBytes(*gameFile, *game, keepOriginals);
     } catch (const Failure&) {
         // Most failures leave the files as they were, or to be put back by their journals, and
-        // the old record holds; a write that failed only in tidying up its journal is complete.
-        const bool complete =
-            recordChanges &&
-            holdsWritten(after.filesWritten.equipment,
-                         equipmentFile ? equipmentFile->onDisk : std::string()) &&
-            holdsWritten(after.filesWritten.game, gameFile ? gameFile->onDisk : std::string());
-        if (complete)
-            nameRecord(prepared, recordPath);
-        else if (recordChanges) {
+        // the old record holds. A write that failed only in removing its journal is complete,
+        // but that journal would have the next writer put the files back: the record holds
+        // then too. Only the files as written with no journal left count.
+        if (recordChanges) {
+            const bool complete =
+                filesAgainst(
+                    after.filesWritten, equipmentFile ? equipmentFile->onDisk : std::string(),
+                    gameFile ? gameFile->onDisk : std::string()) == PreparedRecord::State::Holds;
             std::error_code ignored;
-            fs::remove(systemPath(prepared), ignored);
+            try {
+                if (complete)
+                    nameRecord(prepared, recordPath);
+                else
+                    fs::remove(systemPath(prepared), ignored);
+            } catch (const Failure&) {
+                // The failure of the write says more; the prepared record counts where it holds.
+            }
         }
         throw;
     }
@@ -256,9 +313,9 @@ std::vector<std::string> writeFilesAndRecord(const InstalledFiles& files,
 }
 
 std::vector<std::string> writeAppliedMods(const InstalledFiles& files, const ModApply& applied,
-                                          const std::string& recordPath, const ModRecord& before,
+                                          const InstallationPaths& paths, const ModRecord& before,
                                           ModRecord after, bool keepOriginals) {
-    return writeFilesAndRecord(files, applied.equipment, applied.game, recordPath, before,
+    return writeFilesAndRecord(files, applied.equipment, applied.game, paths, before,
                                std::move(after), keepOriginals);
 }
 

@@ -45,11 +45,12 @@ struct InstallationPaths {
 // record ("kavrell-mods.json.next", with the game files as the write makes them), writes the
 // game files, and only then names the prepared record over the old one. When a write was cut
 // short between the two, the prepared record is the one read where the game files hold exactly
-// what it says they were written to, and the old record where they do not: the files were put
-// back, or are to be by their journals. A prepared record beside a file whose journal stands
-// counts only once the file's next writer has settled it. Reads the game files only when a
+// what it says and no journal stands beside them, and the old record where they do not: the
+// files were put back, or are to be by their journals. Reads the game files only when a
 // prepared record lies there. `toWrite`: for a command about to write, which names a prepared
-// record that counts over the old one and removes one that does not.
+// record that counts over the old one and removes one that does not, but only while no other
+// writer holds the game files; the command reads before it takes their locks. Else it writes
+// nothing.
 [[nodiscard]] ModRecord readRecordAt(const InstallationPaths& paths, bool toWrite = false);
 [[nodiscard]] std::string recordDescribed(const std::string& path);
 // The record's place beside a game file (UTF-8, as typed or as resolved).
@@ -79,17 +80,18 @@ struct InstalledFiles {
 
 // Writes both files as one change (both end old, or both new, whatever stops the write) and
 // the record `after` with them, as readRecordAt describes; the record is left as it is when
-// `after` is `before`. Returns a line for each file written: "12 bytes changed in the equipment
-// file ...".
-std::vector<std::string> writeFilesAndRecord(const InstalledFiles& files,
-                                             const std::optional<Bytes>& equipment,
-                                             const std::optional<Bytes>& game,
-                                             const std::string& recordPath, const ModRecord& before,
-                                             ModRecord after, bool keepOriginals);
+// `after` holds as many mods as `before`. `files` are read to write, under their writer's
+// locks; `before` is the record as readRecordAt read it, and nothing is written when another
+// writer of mods changed it since. Returns a line for each file written: "12 bytes changed in
+// the equipment file ...".
+std::vector<std::string>
+writeFilesAndRecord(const InstalledFiles& files, const std::optional<Bytes>& equipment,
+                    const std::optional<Bytes>& game, const InstallationPaths& paths,
+                    const ModRecord& before, ModRecord after, bool keepOriginals);
 
 // The files an apply wrote and the record after it, as writeFilesAndRecord writes them.
 std::vector<std::string> writeAppliedMods(const InstalledFiles& files, const ModApply& applied,
-                                          const std::string& recordPath, const ModRecord& before,
+                                          const InstallationPaths& paths, const ModRecord& before,
                                           ModRecord after, bool keepOriginals);
 
 // The original kept of a game file ("<file>.orig", see keep_original.h), or nothing when none

@@ -35,6 +35,9 @@ struct FilesWritten {
 struct ModRecord {
     std::vector<AppliedMod> mods;
     FilesWritten filesWritten; // none known for a record written before they were kept
+    // How the record and the prepared record beside it read, when they were read from disk: a
+    // writer of mods checks under the game files' locks that no other writer changed them since.
+    std::string readAs;
 };
 
 [[nodiscard]] std::string recordText(const ModRecord& record);

@@ -153,7 +153,7 @@ std::vector<std::string> writeModRemoval(const InstallationPaths& paths, const M
                                          const ModRemoval& removal, bool keepOriginals) {
     ModRecord after = record;
     after.mods.erase(after.mods.begin() + static_cast<std::ptrdiff_t>(at));
-    return writeFilesAndRecord(files, removal.equipment, removal.game, paths.record, record,
+    return writeFilesAndRecord(files, removal.equipment, removal.game, paths, record,
                                std::move(after), keepOriginals);
 }
 

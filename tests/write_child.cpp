@@ -117,7 +117,7 @@ int modApply(const std::string& mod, const std::string& equipment, const std::st
         return 1;
     data::ModRecord after =
         data::recordAfter(record, std::move(applied.written), plan.checksums(), data::nowText());
-    (void)data::writeAppliedMods(files, applied, paths.record, record, std::move(after), false);
+    (void)data::writeAppliedMods(files, applied, paths, record, std::move(after), false);
     return 0;
 }
 

@@ -4,6 +4,9 @@
 // the game files, once their next writer has settled them, hold what the mod wrote.
 #include "gamedata/mod_install.h"
 #include "gamedata/mod_make.h"
+#include "gamedata/mod_steps.h"
+#include "platform/failure.h"
+#include "platform/writer_lock.h"
 #include "support/child_process.h"
 #include "support/game_files.h"
 #include "support/trials.h"
@@ -215,6 +218,68 @@ TEST(ModKilled, APreparedRecordCountsOnlyWhereTheFilesHoldWhatItSays) {
         EXPECT_FALSE(fs::exists(data::preparedRecordOf(install.paths.record)));
         EXPECT_EQ(install.modded(), c.moddedAfterApply) << said;
     }
+}
+
+// A prepared record is only ever settled while no writer holds the game files: a write of mods
+// that is running keeps its own, even when it does not yet count.
+TEST(ModKilled, APreparedRecordOfAWriteRunningNowIsLeftToIt) {
+    const TempFolder folder;
+    const ModdedInstall install;
+    install.reset();
+    std::string said;
+    ASSERT_FALSE(modCommandInChild(1LL << 40, kApply, &said).killed) << said;
+    const Bytes prepared = readFile(install.paths.record);
+    install.reset();
+    const std::string preparedPath = data::preparedRecordOf(install.paths.record);
+    writeFile(preparedPath, prepared); // the files not written yet: it does not count
+    {
+        const std::optional<WriterLock> running = WriterLock::tryTake("kv.eqp", "kv.eqp");
+        ASSERT_TRUE(running);
+        EXPECT_EQ(modCommandInChild(1LL << 40, kApply, &said).status, 2) << said; // refused
+        EXPECT_NE(said.find("another"), std::string::npos) << said;
+        EXPECT_EQ(readFile(preparedPath), prepared);
+        EXPECT_TRUE(install.old());
+    }
+    // Once no writer holds them, the next write of mods removes it and applies the mod.
+    ASSERT_FALSE(modCommandInChild(1LL << 40, kApply, &said).killed) << said;
+    EXPECT_FALSE(fs::exists(preparedPath));
+    EXPECT_TRUE(install.modded()) << said;
+}
+
+// A write of mods checks under the game files' locks that the record is still as it read it:
+// another writer of mods that finished in between would otherwise lose its mod from the record.
+TEST(ModKilled, AWriteRefusesARecordChangedSinceItWasRead) {
+    const TempFolder folder;
+    const ModdedInstall install;
+    install.reset();
+    const data::ModRecord before = data::readRecordAt(install.paths, true);
+    // Another writer records a mod meanwhile (here, its record alone).
+    std::string said;
+    ASSERT_FALSE(modCommandInChild(1LL << 40, kApply, &said).killed) << said;
+    const Bytes recorded = readFile(install.paths.record);
+    writeFile("kv.eqp", install.equipment);
+    writeFile("kv.exe", install.game);
+
+    const std::vector<data::LoadedMod> loaded{data::loadMod("sharper.json")};
+    const data::ModPlan plan = data::planModApply(loaded, before);
+    const data::InstalledFiles files =
+        data::readInstalledFiles(install.paths, plan.equipment, plan.game, true);
+    data::ModApply applied =
+        data::applyMods(plan.order, data::bytesOf(files.equipment), data::bytesOf(files.game), {});
+    data::ModRecord after =
+        data::recordAfter(before, std::move(applied.written), plan.checksums(), data::nowText());
+    try {
+        (void)data::writeAppliedMods(files, applied, install.paths, before, std::move(after),
+                                     false);
+        ADD_FAILURE() << "written over a record changed since it was read";
+    } catch (const Failure& failure) {
+        EXPECT_NE(std::string(failure.what()).find("changed after it was read"), std::string::npos)
+            << failure.what();
+    }
+    EXPECT_EQ(readFile(install.paths.record), recorded);
+    EXPECT_EQ(readFile("kv.eqp"), install.equipment);
+    EXPECT_EQ(readFile("kv.exe"), install.game);
+    EXPECT_FALSE(fs::exists(data::preparedRecordOf(install.paths.record)));
 }
 
 } // namespace

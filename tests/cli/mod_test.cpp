@@ -429,7 +429,7 @@ TEST(ModFile, ChangeLinesTakenReadAsTheValuesReadThem) {
     written.game->base.reset();
     const std::string texts[] = {
         modText(mod),
-        recordText({{{written, std::string(32, 'a'), "2026-12-14T00:00:00Z"}}, {}}),
+        recordText({{{written, std::string(32, 'a'), "2026-12-14T00:00:00Z"}}, {}, {}}),
     };
     const struct {
         const char* what;
