@@ -105,13 +105,13 @@ PreparedRecord preparedRecordAt(const InstallationPaths& paths, const std::optio
     return {State::Holds, std::move(record)};
 }
 
-// The record and the prepared record beside it as read, and whether the prepared one counted:
-// a writer checks, under the game files' locks, that no other writer of mods changed them since.
+// Which record counted as read, and its checksum: a writer checks, under the game files' locks,
+// that the record it planned from still counts as it was.
 std::string recordState(const std::optional<Bytes>& record, const std::optional<Bytes>& prepared,
                         PreparedRecord::State state) {
-    return (record ? checksumOf(*record) : "none") + " " +
-           (prepared ? checksumOf(*prepared) : "none") + " " +
-           std::to_string(static_cast<int>(state));
+    if (state == PreparedRecord::State::Holds)
+        return "prepared " + checksumOf(*prepared);
+    return record ? "record " + checksumOf(*record) : "none";
 }
 
 // A prepared record left by a write of mods that was stopped: named over the old record where it
@@ -264,8 +264,8 @@ writeFilesAndRecord(const InstalledFiles& files, const std::optional<Bytes>& equ
     const std::string prepared = preparedRecordOf(recordPath);
     if (recordChanges && readRecordAt(paths, false).readAs != before.readAs)
         throw Failure("Nothing was written: " + recordDescribed(recordPath) +
-                      " changed after it was read, as another writer of mods finished meanwhile. "
-                      "Run the command again.");
+                      " changed after it was read (another writer of mods finished meanwhile, or "
+                      "a write of mods cut short was settled). Run the command again.");
     if (recordChanges) {
         after.filesWritten = {equipmentFile ? std::optional(baseFileOf(*equipment)) : std::nullopt,
                               gameFile ? std::optional(baseFileOf(*game)) : std::nullopt};

@@ -35,8 +35,8 @@ struct FilesWritten {
 struct ModRecord {
     std::vector<AppliedMod> mods;
     FilesWritten filesWritten; // none known for a record written before they were kept
-    // How the record and the prepared record beside it read, when they were read from disk: a
-    // writer of mods checks under the game files' locks that no other writer changed them since.
+    // Which record counted when it was read from disk (the record or the prepared one) and its
+    // checksum: a writer of mods checks under the game files' locks that it still counts as it was.
     std::string readAs;
 };
 

@@ -126,18 +126,26 @@ TEST(ModKilled, ApplyLeavesTheModRecordedExactlyWhenTheFilesHoldIt) {
     const long long total = bytesWritten(said);
 
     int old = 0;
+    int applyingFirst = 0;
     for (const long long mark : killMarks(total)) {
         install.reset();
         ASSERT_TRUE(modCommandInChild(mark, kApply, &said).killed) << mark << ": " << said;
-        settleBothFiles();
-        EXPECT_TRUE(install.old() || install.modded())
-            << "killed after byte " << mark << " of " << total << ": the record names "
-            << install.recordedNames().size() << " mods";
-        old += install.old();
-        // Applied again, the mod is in the files and in the record once.
+        // Every other kill, the apply itself is the next writer of the files.
+        if (mark % 2 == 0) {
+            settleBothFiles();
+            EXPECT_TRUE(install.old() || install.modded())
+                << "killed after byte " << mark << " of " << total << ": the record names "
+                << install.recordedNames().size() << " mods";
+            old += install.old();
+        } else {
+            ++applyingFirst;
+        }
+        // Applied again, at once, the mod is in the files and in the record once.
         ASSERT_FALSE(modCommandInChild(1LL << 40, kApply, &said).killed) << said;
-        EXPECT_TRUE(install.modded()) << "applied again after a kill at byte " << mark;
+        EXPECT_TRUE(install.modded())
+            << "applied again after a kill at byte " << mark << ": " << said;
     }
+    EXPECT_GT(applyingFirst, 0);
     EXPECT_GT(old, 0);
     std::cout << killMarks(total).size() << " kills of a mod apply (" << total
               << " bytes written): " << old << " left the installation as it was\n";
