@@ -28,15 +28,23 @@ int refuse(const std::vector<std::string>& found, const std::string& what, bool 
 } // namespace
 
 int modMake(const ModMakeOptions& options) {
-    const std::optional<Mod> mod =
-        makeModOfFiles(options.name, options.description, options.equipment, options.game);
-    if (!mod)
-        throw Failure("Neither game file has a .orig beside it, so nothing was changed from the "
-                      "originals: give --equipment ORIG NEW or --exe ORIG NEW.");
-    replaceFile(options.output, "the mod file", modText(*mod));
-    const std::size_t changes = writtenLineCount(*mod);
-    std::cerr << "mod \"" << mod->name << "\" written to \"" << options.output << "\" (" << changes
-              << (changes == 1 ? " change" : " changes") << ")\n";
+    std::size_t changes = 0;
+    if (options.equipment && !options.game) {
+        // The equipment file alone, as a modder's script makes a mod of every unit: written as
+        // the files are compared, without the whole mod in memory.
+        changes = writeEquipmentModOfFiles(options.name, options.description, *options.equipment,
+                                           options.output);
+    } else {
+        const std::optional<Mod> mod =
+            makeModOfFiles(options.name, options.description, options.equipment, options.game);
+        if (!mod)
+            throw Failure("Neither game file has a .orig beside it, so nothing was changed from "
+                          "the originals: give --equipment ORIG NEW or --exe ORIG NEW.");
+        replaceFile(options.output, "the mod file", modText(*mod));
+        changes = writtenLineCount(*mod);
+    }
+    std::cerr << "mod \"" << options.name << "\" written to \"" << options.output << "\" ("
+              << changes << (changes == 1 ? " change" : " changes") << ")\n";
     return 0;
 }
 

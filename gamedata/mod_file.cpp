@@ -189,6 +189,19 @@ void appendLines(std::string& out, std::string_view key, const std::vector<Eleme
     out += ']';
 }
 
+// A list with no lines is `"key": []`; one with lines ends with its `]` on a line of its own.
+void endLines(std::string& out, std::string_view key, std::size_t lines, int indent) {
+    if (lines == 0) {
+        appendSpaces(out, indent);
+        appendJsonText(out, key);
+        out += ": []";
+        return;
+    }
+    out += '\n';
+    appendSpaces(out, indent);
+    out += ']';
+}
+
 // The line of an element that `appendElement` appends.
 template <typename AppendElement> auto lineOf(AppendElement appendElement) {
     return
@@ -507,8 +520,9 @@ std::span<const ChangeLines::Line> ChangeLines::of(const JsonPlaces::Value& arra
     return {};
 }
 
-std::string checksumOf(ByteSpan bytes) {
-    const XXH128_hash_t hash = XXH3_128bits(bytes.data(), bytes.size());
+namespace {
+
+std::string checksumText(const XXH128_hash_t& hash) {
     XXH128_canonical_t canonical;
     XXH128_canonicalFromHash(&canonical, hash);
     constexpr char kDigits[] = "0123456789abcdef";
@@ -518,6 +532,33 @@ std::string checksumOf(ByteSpan bytes) {
         text += kDigits[byte & 15];
     }
     return text;
+}
+
+} // namespace
+
+std::string checksumOf(ByteSpan bytes) {
+    return checksumText(XXH3_128bits(bytes.data(), bytes.size()));
+}
+
+struct ChecksumInPieces::State {
+    std::unique_ptr<XXH3_state_t, decltype(&XXH3_freeState)> hash{XXH3_createState(),
+                                                                  &XXH3_freeState};
+};
+
+ChecksumInPieces::ChecksumInPieces() : state_(std::make_unique<State>()) {
+    if (!state_->hash)
+        throw std::bad_alloc();
+    XXH3_128bits_reset(state_->hash.get());
+}
+
+ChecksumInPieces::~ChecksumInPieces() = default;
+
+void ChecksumInPieces::add(ByteSpan bytes) {
+    XXH3_128bits_update(state_->hash.get(), bytes.data(), bytes.size());
+}
+
+std::string ChecksumInPieces::text() const {
+    return checksumText(XXH3_128bits_digest(state_->hash.get()));
 }
 
 BaseFile baseFileOf(ByteSpan bytes) {
@@ -617,28 +658,66 @@ std::size_t textSizeOf(const Mod& mod) {
     return size;
 }
 
-void appendEquipmentSection(std::string& out, const ModEquipment& equipment, int indent) {
+EquipmentSectionText::EquipmentSectionText(std::string& out, const std::optional<BaseFile>& base,
+                                           int units, int indent)
+    : out_(out), indent_(indent) {
     const int inner = indent + 2;
-    out += "{\n";
-    if (equipment.base) {
-        appendMemberKey(out, "base", inner);
-        appendBase(out, *equipment.base);
-        out += ",\n";
+    out_ += "{\n";
+    if (base) {
+        appendMemberKey(out_, "base", inner);
+        appendBase(out_, *base);
+        out_ += ",\n";
     }
-    appendMemberKey(out, "units", inner);
-    appendJsonNumber(out, equipment.units);
-    out += ",\n";
-    const RecordField* plainCaption = nullptr;
-    appendLines(out, "changes", equipment.changes, inner,
-                [&plainCaption](std::string& text, const FieldChange& change, int indent,
-                                std::string_view end) {
-                    appendChangeLine(text, change, indent, end, plainCaption);
-                });
-    out += ",\n";
-    appendLines(out, "appended", equipment.appended, inner, lineOf(appendAppended));
-    out += "\n";
-    appendSpaces(out, indent);
-    out += '}';
+    appendMemberKey(out_, "units", inner);
+    appendJsonNumber(out_, units);
+    out_ += ",\n";
+}
+
+void EquipmentSectionText::startLine(std::string_view key, std::size_t& lines) {
+    if (lines++ == 0) {
+        appendSpaces(out_, indent_ + 2);
+        appendJsonText(out_, key);
+        out_ += ": [\n";
+    } else {
+        out_ += ",\n";
+    }
+}
+
+void EquipmentSectionText::change(const FieldChange& change) {
+    startLine("changes", changes_);
+    appendChangeLine(out_, change, indent_ + 4, "", plainCaption_);
+}
+
+void EquipmentSectionText::endChanges() {
+    if (changesEnded_)
+        return;
+    endLines(out_, "changes", changes_, indent_ + 2);
+    out_ += ",\n";
+    changesEnded_ = true;
+}
+
+void EquipmentSectionText::appended(const AppendedUnit& unit) {
+    endChanges();
+    startLine("appended", appended_);
+    appendSpaces(out_, indent_ + 4);
+    appendAppended(out_, unit);
+}
+
+void EquipmentSectionText::end() {
+    endChanges();
+    endLines(out_, "appended", appended_, indent_ + 2);
+    out_ += "\n";
+    appendSpaces(out_, indent_);
+    out_ += '}';
+}
+
+void appendEquipmentSection(std::string& out, const ModEquipment& equipment, int indent) {
+    EquipmentSectionText section(out, equipment.base, equipment.units, indent);
+    for (const FieldChange& change : equipment.changes)
+        section.change(change);
+    for (const AppendedUnit& unit : equipment.appended)
+        section.appended(unit);
+    section.end();
 }
 
 void appendGameSection(std::string& out, const ModGame& game, int indent) {
@@ -655,30 +734,38 @@ void appendGameSection(std::string& out, const ModGame& game, int indent) {
     out += '}';
 }
 
+void appendModStart(std::string& out, const std::string& name, const std::string& description) {
+    out += "{\n";
+    appendMemberKey(out, "format", 2);
+    appendJsonText(out, kModFormat);
+    out += ",\n";
+    appendMemberKey(out, "version", 2);
+    appendJsonNumber(out, kModVersion);
+    out += ",\n";
+    appendMemberKey(out, "name", 2);
+    appendJsonText(out, name);
+    out += ",\n";
+    appendMemberKey(out, "description", 2);
+    appendJsonText(out, description);
+}
+
+void appendModEnd(std::string& out) {
+    out += "\n}\n";
+}
+
 std::string modText(const Mod& mod) {
     std::string text;
     text.reserve(textSizeOf(mod));
-    text += "{\n";
-    appendMemberKey(text, "format", 2);
-    appendJsonText(text, kModFormat);
-    text += ",\n";
-    appendMemberKey(text, "version", 2);
-    appendJsonNumber(text, kModVersion);
-    text += ",\n";
-    appendMemberKey(text, "name", 2);
-    appendJsonText(text, mod.name);
-    text += ",\n";
-    appendMemberKey(text, "description", 2);
-    appendJsonText(text, mod.description);
+    appendModStart(text, mod.name, mod.description);
     if (mod.equipment) {
-        text += ",\n  \"equipment\": ";
+        text += kEquipmentSectionKey;
         appendEquipmentSection(text, *mod.equipment, 2);
     }
     if (mod.game) {
         text += ",\n  \"game\": ";
         appendGameSection(text, *mod.game, 2);
     }
-    text += "\n}\n";
+    appendModEnd(text);
     return text;
 }
 

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -106,9 +107,29 @@ struct Mod {
 inline constexpr std::string_view kChecksumKey = "xxh128";
 [[nodiscard]] std::string checksumOf(ByteSpan bytes);
 [[nodiscard]] BaseFile baseFileOf(ByteSpan bytes);
+// The same checksum of bytes given a piece at a time, in order.
+class ChecksumInPieces {
+  public:
+    ChecksumInPieces();
+    ~ChecksumInPieces();
+    ChecksumInPieces(const ChecksumInPieces&) = delete;
+    ChecksumInPieces& operator=(const ChecksumInPieces&) = delete;
+    void add(ByteSpan bytes);
+    [[nodiscard]] std::string text() const;
+
+  private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 // The mod as the text of its file.
 [[nodiscard]] std::string modText(const Mod& mod);
+
+// The same text written a part at a time, for a mod written as its changes are found: the start
+// (up to the description), then `,\n  "equipment": ` and its section's text, then the end.
+void appendModStart(std::string& out, const std::string& name, const std::string& description);
+inline constexpr std::string_view kEquipmentSectionKey = ",\n  \"equipment\": ";
+void appendModEnd(std::string& out);
 
 // How a mod's changes are read: their usual lines taken without a JSON value for each member
 // (see ChangeLines), anything else as values; or all as values, which the lines taken must give
@@ -175,6 +196,30 @@ template <typename Read> auto readTakingLines(ChangeReading reading, Read read) 
 // The two sections of a mod file, which the record of applied mods shares, appended to `out`:
 // each member on a line of its own, indented by `indent` spaces.
 void appendEquipmentSection(std::string& out, const ModEquipment& equipment, int indent);
+// The equipment section as appendEquipmentSection writes it, a change or an appended unit at a
+// time: made with its start, given its changes, then its appended units, then ended. `out` may
+// be emptied between the calls, once its text is written elsewhere.
+class EquipmentSectionText {
+  public:
+    EquipmentSectionText(std::string& out, const std::optional<BaseFile>& base, int units,
+                         int indent);
+    void change(const FieldChange& change);
+    void appended(const AppendedUnit& unit);
+    void end();
+
+  private:
+    // Before a line of a list: `"key": [` for its first, the end of the line before for others.
+    void startLine(std::string_view key, std::size_t& lines);
+    // The changes' `]` once the appended units or the end come.
+    void endChanges();
+
+    std::string& out_;
+    int indent_;
+    std::size_t changes_ = 0;
+    std::size_t appended_ = 0;
+    bool changesEnded_ = false;
+    const RecordField* plainCaption_ = nullptr;
+};
 void appendGameSection(std::string& out, const ModGame& game, int indent);
 // About how many bytes a mod's text or a record of it takes, to make room for them at once.
 [[nodiscard]] std::size_t textSizeOf(const Mod& mod);

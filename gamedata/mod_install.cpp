@@ -145,16 +145,28 @@ void settlePreparedRecord(const InstallationPaths& paths) {
 
 } // namespace
 
-void replaceFile(const std::string& typed, const std::string& what, const std::string& text) {
+void TextInPieces::writeText() {
+    file_.writeAt(written_,
+                  ByteSpan(reinterpret_cast<const std::uint8_t*>(text_.data()), text_.size()));
+    written_ += static_cast<long long>(text_.size());
+    text_.clear();
+}
+
+namespace {
+
+// A file written under a temporary name by `write`, flushed, then renamed over the old one.
+void writeReplacing(const std::string& typed, const std::string& what,
+                    const std::function<void(WritableFile&)>& write) {
     const fs::path path = systemPath(resolvePath(typed));
     fs::path partial = path;
     partial += ".tmp";
     try {
         WritableFile file(partial, what + " \"" + typed + "\"", WritableFile::Mode::New);
-        file.writeAt(0, ByteSpan(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+        write(file);
         file.flush();
         file.close();
-    } catch (const Failure&) {
+    } catch (...) {
+        // Whatever stopped the text, a file made in part is never left.
         std::error_code ignored;
         fs::remove(partial, ignored);
         throw;
@@ -164,6 +176,23 @@ void replaceFile(const std::string& typed, const std::string& what, const std::s
     if (error)
         throw Failure("Cannot name " + what + " \"" + typed + "\": " + error.message() + ".");
     flushFolderOf(path);
+}
+
+} // namespace
+
+void replaceFile(const std::string& typed, const std::string& what, const std::string& text) {
+    writeReplacing(typed, what, [&text](WritableFile& file) {
+        file.writeAt(0, ByteSpan(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    });
+}
+
+void replaceFileInPieces(const std::string& typed, const std::string& what,
+                         const std::function<void(TextInPieces&)>& make) {
+    writeReplacing(typed, what, [&make](WritableFile& file) {
+        TextInPieces pieces(file);
+        make(pieces);
+        pieces.writeText();
+    });
 }
 
 std::string nowText() {

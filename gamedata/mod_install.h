@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+namespace kavrell {
+class WritableFile;
+}
+
 namespace kavrell::data {
 
 // The steps of making and applying mods on an installation's files that kavrell-data and the
@@ -20,6 +24,32 @@ namespace kavrell::data {
 // A text file replaced whole: written under a temporary name, then renamed over the old one, so
 // that a write cut short leaves the old file. `typed` names it in a failure.
 void replaceFile(const std::string& typed, const std::string& what, const std::string& text);
+
+// The text of a file that replaceFileInPieces writes, handed to the disk a piece at a time as it
+// is made, so that a text of megabytes is never held whole.
+class TextInPieces {
+  public:
+    explicit TextInPieces(WritableFile& file) : file_(file) {}
+    // Where the text goes on.
+    [[nodiscard]] std::string& text() { return text_; }
+    // Writes the text once it holds a piece's worth, and empties it.
+    void passOn() {
+        if (text_.size() >= kPiece)
+            writeText();
+    }
+    // Writes what is left.
+    void writeText();
+
+  private:
+    static constexpr std::size_t kPiece = 256 << 10;
+
+    WritableFile& file_;
+    long long written_ = 0;
+    std::string text_;
+};
+// Replaces a file as replaceFile does, with the text that `make` writes into the pieces.
+void replaceFileInPieces(const std::string& typed, const std::string& what,
+                         const std::function<void(TextInPieces&)>& make);
 
 // Now, as the record of applied mods holds it: "2026-12-13T23:50:00Z".
 [[nodiscard]] std::string nowText();

@@ -97,6 +97,20 @@ std::optional<Mod> makeModOfFiles(const std::string& name, const std::string& de
     return makeMod(name, description, equipmentChange, gameChange);
 }
 
+std::size_t writeEquipmentModOfFiles(const std::string& name, const std::string& description,
+                                     const FilePair& equipment, const std::string& output) {
+    const NamedFileInPieces original =
+        openNamedFileInPieces(equipment.first, kEquipmentFile, kDefaultEquipmentPath);
+    const NamedFileInPieces changed =
+        openNamedFileInPieces(equipment.second, kEquipmentFile, kDefaultEquipmentPath);
+    const EquipmentModInPieces mod(name, description, original, changed);
+    std::size_t lines = 0;
+    replaceFileInPieces(output, "the mod file", [&mod, &lines](TextInPieces& pieces) {
+        lines = mod.write(pieces.text(), [&pieces] { pieces.passOn(); });
+    });
+    return lines;
+}
+
 std::vector<std::string> ModPlan::checksums() const {
     std::vector<std::string> checksums;
     for (const LoadedMod* mod : applying)

@@ -43,6 +43,13 @@ void refuseWriteProblems(const std::vector<std::string>& problems);
                                                 const std::optional<FilePair>& equipment,
                                                 const std::optional<FilePair>& game);
 
+// Writes the mod of the changes from the equipment file's ORIG to its NEW to the file `output`,
+// as replaceFile(output, ..., modText(*makeModOfFiles(...))) does, but a piece at a time: a mod
+// of every unit then takes no memory for the files, the mod or its whole text. Returns how many
+// changes and appended units it wrote.
+std::size_t writeEquipmentModOfFiles(const std::string& name, const std::string& description,
+                                     const FilePair& equipment, const std::string& output);
+
 // A mod left out of a load order, as applying it again changes nothing.
 struct SkippedMod {
     const LoadedMod* mod;

@@ -38,14 +38,38 @@ NamedFile named(std::string_view typed, std::string_view what, std::string_view 
 
 // A file given as the equipment file must be one, and one given as the game executable must
 // not be an equipment file: `import-units one.csv kavrell.exe` once wrote a record into the game.
-void refuseTheWrongFile(const NamedFile& file) {
-    BytesView bytes(file.bytes);
-    const auto size = static_cast<long long>(file.bytes.size());
+void refuseTheWrongFile(const NamedFile& file, ByteStore& bytes, long long size) {
     if (file.what == kEquipmentFile)
         checkIsEquipmentFile(bytes, size, file.describe());
     else if (file.what == kGameFile)
         checkIsGameExecutable(bytes, size, file.describe());
 }
+
+void refuseTheWrongFile(const NamedFile& file) {
+    BytesView bytes(file.bytes);
+    refuseTheWrongFile(file, bytes, static_cast<long long>(file.bytes.size()));
+}
+
+// The few bytes of a file read a piece at a time that tell what the file is.
+class PieceBytes final : public ByteStore {
+  public:
+    PieceBytes(const NamedFile& file, const FilePieces& pieces) : file_(file), pieces_(pieces) {}
+    [[nodiscard]] std::uint8_t readByte(long long offset) override {
+        std::uint8_t byte = 0;
+        std::string error;
+        if (offset >= 0 && static_cast<std::size_t>(offset) < pieces_.size() &&
+            !pieces_.readAt(static_cast<std::size_t>(offset), {&byte, 1}, &error))
+            cannotRead(file_, error);
+        return byte;
+    }
+    void writeByte(long long, std::uint8_t) override {
+        throw std::logic_error("a file read in pieces was written");
+    }
+
+  private:
+    const NamedFile& file_;
+    const FilePieces& pieces_;
+};
 
 } // namespace
 
@@ -76,6 +100,30 @@ NamedFile readNamedFileToCheck(std::string_view typed, std::string_view what,
     file.bytes = contents->bytes();
     file.keep = std::move(contents);
     return file;
+}
+
+void NamedFileInPieces::read(std::size_t offset, std::span<std::uint8_t> into) const {
+    std::string error;
+    if (!pieces->readAt(offset, into, &error))
+        cannotRead(file, error);
+}
+
+NamedFileInPieces openNamedFileInPieces(std::string_view typed, std::string_view what,
+                                        std::string_view defaultPath, const Warnings& warnings) {
+    NamedFileInPieces opened{named(typed, what, defaultPath), nullptr};
+    NamedFile& file = opened.file;
+    warnOfUnfinishedWrite(systemPath(file.onDisk), file.describe(),
+                          [&file, warn = warningsTo(warnings)](const std::string& message) {
+                              warn(message);
+                              file.mayBeHalfWritten = true;
+                          });
+    std::string error;
+    opened.pieces = FilePieces::open(systemPath(file.onDisk), &error);
+    if (!opened.pieces)
+        cannotRead(file, error);
+    PieceBytes bytes(file, *opened.pieces);
+    refuseTheWrongFile(file, bytes, static_cast<long long>(opened.pieces->size()));
+    return opened;
 }
 
 // The bytes are a copy of the file's own, not a view of it, so that the write can see whether

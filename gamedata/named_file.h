@@ -48,6 +48,20 @@ using Warnings = std::function<void(const std::string&)>;
                                              std::string_view defaultPath,
                                              const Warnings& warnings = {});
 
+// A game file opened as readNamedFile opens it (the same path, warning and refusals), to be read
+// a piece at a time: `file` names it and holds no bytes.
+struct NamedFileInPieces {
+    NamedFile file;
+    std::unique_ptr<FilePieces> pieces;
+
+    // Fills `into` with the file's bytes from `offset` on; throws Failure as readNamedFile does
+    // when it cannot.
+    void read(std::size_t offset, std::span<std::uint8_t> into) const;
+};
+[[nodiscard]] NamedFileInPieces openNamedFileInPieces(std::string_view typed, std::string_view what,
+                                                      std::string_view defaultPath,
+                                                      const Warnings& warnings = {});
+
 // Reads a file to write it, as readNamedFile does, under the writer's lock, which the file holds
 // until the last copy of it is gone. Throws Failure, before reading, when another writer is
 // at work on the file.

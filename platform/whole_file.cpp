@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace kavrell {
 
@@ -45,6 +46,29 @@ std::string tooLarge(long long size) {
 #ifndef _WIN32
 
 namespace {
+
+// Fills `into` with a file's bytes from `offset` on; false, with `error` saying why, when it
+// cannot, as when the file ends before.
+bool readFully(int descriptor, std::size_t offset, std::span<std::uint8_t> into,
+               std::string* error) {
+    std::size_t done = 0;
+    while (done < into.size()) {
+        const ssize_t got = ::pread(descriptor, into.data() + done, into.size() - done,
+                                    static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            explain(error, systemReason(errno));
+            return false;
+        }
+        if (got == 0) {
+            explain(error, kShrank);
+            return false;
+        }
+        done += static_cast<std::size_t>(got);
+    }
+    return true;
+}
 
 // A regular file open for reading, with its size. Opened without waiting, so that a pipe is
 // seen for what it is before anything waits on it.
@@ -77,26 +101,13 @@ class OpenFile {
 
     [[nodiscard]] bool ready() const { return regular_; }
     [[nodiscard]] int descriptor() const { return descriptor_; }
+    // The descriptor, which the caller closes from now on.
+    [[nodiscard]] int release() { return std::exchange(descriptor_, -1); }
     [[nodiscard]] std::size_t size() const { return size_; }
 
     // Reads the whole file into `into`, which has room for size() bytes.
     bool readInto(std::uint8_t* into, std::string* error) const {
-        std::size_t done = 0;
-        while (done < size_) {
-            const ssize_t got = ::read(descriptor_, into + done, size_ - done);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got < 0) {
-                explain(error, systemReason(errno));
-                return false;
-            }
-            if (got == 0) {
-                explain(error, kShrank);
-                return false;
-            }
-            done += static_cast<std::size_t>(got);
-        }
-        return true;
+        return readFully(descriptor_, 0, std::span(into, size_), error);
     }
 
     std::optional<Bytes> readAll(std::string* error) const {
@@ -174,6 +185,26 @@ std::shared_ptr<const FileContents> FileContents::copy(const fs::path& path, std
 FileContents::~FileContents() {
     if (mapped_)
         ::munmap(mapped_, bytes_.size());
+}
+
+std::unique_ptr<FilePieces> FilePieces::open(const fs::path& path, std::string* error) {
+    OpenFile file(path, error);
+    if (!file.ready())
+        return nullptr;
+    std::unique_ptr<FilePieces> pieces(new FilePieces());
+    pieces->size_ = file.size();
+    pieces->descriptor_ = file.release();
+    return pieces;
+}
+
+FilePieces::~FilePieces() {
+    if (descriptor_ >= 0)
+        ::close(descriptor_);
+}
+
+bool FilePieces::readAt(std::size_t offset, std::span<std::uint8_t> into,
+                        std::string* error) const {
+    return readFully(descriptor_, offset, into, error);
 }
 
 void prepareMemory(void* start, std::size_t size) {
@@ -269,6 +300,49 @@ std::shared_ptr<const FileContents> FileContents::copy(const fs::path& path, std
 FileContents::~FileContents() = default;
 
 void prepareMemory(void*, std::size_t) {}
+
+std::unique_ptr<FilePieces> FilePieces::open(const fs::path& path, std::string* error) {
+    if (const std::optional<std::string> reason = notAFile(path)) {
+        explain(error, *reason);
+        return nullptr;
+    }
+    std::error_code code;
+    const std::uintmax_t size = fs::file_size(path, code);
+    if (code) {
+        explain(error, code.message());
+        return nullptr;
+    }
+    if (size > static_cast<std::uintmax_t>(kLargestFileRead)) {
+        explain(error, tooLarge(static_cast<long long>(size)));
+        return nullptr;
+    }
+    std::FILE* file = ::_wfopen(path.c_str(), L"rb");
+    if (!file) {
+        explain(error, systemReason(errno));
+        return nullptr;
+    }
+    std::unique_ptr<FilePieces> pieces(new FilePieces());
+    pieces->size_ = static_cast<std::size_t>(size);
+    pieces->file_ = file;
+    return pieces;
+}
+
+FilePieces::~FilePieces() {
+    if (file_)
+        std::fclose(file_);
+}
+
+bool FilePieces::readAt(std::size_t offset, std::span<std::uint8_t> into,
+                        std::string* error) const {
+    if (::_fseeki64(file_, static_cast<long long>(offset), SEEK_SET) != 0) {
+        explain(error, systemReason(errno));
+        return false;
+    }
+    if (std::fread(into.data(), 1, into.size(), file_) == into.size())
+        return true;
+    explain(error, std::ferror(file_) ? systemReason(errno) : kShrank);
+    return false;
+}
 
 #endif
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -39,6 +40,36 @@ constexpr long long kLargestFileRead = 256LL << 20;
 // page fault at a time as it is first written: a copy of a large file is hundreds of pages, and
 // a page fault costs about as much as reading a page of a file. Changes no byte.
 void prepareMemory(void* start, std::size_t size);
+
+// A file read a piece at a time into memory the reader holds, as a comparison of two large
+// files goes through them: no memory is taken for the whole file. The same files as
+// FileContents reads are refused, with the same reasons.
+class FilePieces {
+  public:
+    // Nothing when the file cannot be read; `error` then says why.
+    [[nodiscard]] static std::unique_ptr<FilePieces> open(const std::filesystem::path& path,
+                                                          std::string* error = nullptr);
+    ~FilePieces();
+    FilePieces(const FilePieces&) = delete;
+    FilePieces& operator=(const FilePieces&) = delete;
+
+    // The file's size when it was opened.
+    [[nodiscard]] std::size_t size() const { return size_; }
+    // Fills `into` with the bytes from `offset` on; false, with `error` saying why, when it
+    // cannot, as when the file became shorter meanwhile.
+    [[nodiscard]] bool readAt(std::size_t offset, std::span<std::uint8_t> into,
+                              std::string* error = nullptr) const;
+
+  private:
+    FilePieces() = default;
+
+    std::size_t size_ = 0;
+#ifdef _WIN32
+    std::FILE* file_ = nullptr;
+#else
+    int descriptor_ = -1;
+#endif
+};
 
 // A whole file held for reading only, read into memory of its own: a file that another program
 // shortens meanwhile is then refused with a reason, never a crash.

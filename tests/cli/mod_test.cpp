@@ -4,7 +4,9 @@
 #include "gamedata/mod_apply.h"
 #include "gamedata/mod_make.h"
 #include "gamedata/mod_record.h"
+#include "gamedata/mod_steps.h"
 #include "support/game_files.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -122,6 +124,86 @@ TEST(ModMake, RefusesWhatAModDoesNotCarry) {
               }),
               "The changed equipment file has 2 units, the original 3: a mod takes no unit "
               "away. Nothing was written.");
+}
+
+// A mod of the equipment file written as the files are compared, a piece of units at a time,
+// is the text of the mod made whole from the same files, byte for byte, and refuses what it
+// refuses, with its message and no file left behind.
+TEST(ModMake, WrittenInPiecesIsTheWholeModsText) {
+    const test::TempFolder folder;
+    // More units than a piece holds, every third changed, a few renamed, two appended.
+    std::vector<Bytes> many;
+    std::vector<Bytes> manyChanged;
+    for (int unit = 0; unit < 5000; ++unit) {
+        const std::string name = "Unit " + std::to_string(unit);
+        many.push_back(unitRecord(name, {{field::kSoftAttack, unit % 7}}));
+        manyChanged.push_back(unit % 3 != 0     ? many.back()
+                              : unit % 300 == 0 ? unitRecord("Renamed " + std::to_string(unit),
+                                                             {{field::kSoftAttack, unit % 7}})
+                                                : withByte(many.back(), field::kSoftAttack, 200));
+    }
+    const Bytes manyBase = unitsOf(many);
+    manyChanged.push_back(unitRecord("Heavy", {{field::kCost, 40}}));
+    manyChanged.push_back(unitRecord("Odd \"quoted\"", {{field::kHidden39, 3}}));
+    Bytes oddName = kModTank;
+    oddName[12] = 'x';
+    Bytes withRest = kModBase;
+    withRest.insert(withRest.end(), {1, 2, 3});
+    Bytes withRestChanged = unitsOf({withByte(kModTank, field::kMove, 5), kModRifles, kModGuns});
+    withRestChanged.insert(withRestChanged.end(), {1, 2, 3});
+    Bytes restOverwritten = unitsOf({kModTank, kModRifles, kModGuns, kModRifles});
+    Bytes longerRest = kModBase;
+    longerRest.insert(longerRest.end(), {7, 7});
+    const struct {
+        const char* name;
+        Bytes original;
+        Bytes changed;
+        std::string modName = "Pieces";
+    } cases[] = {
+        {"nothing changed", kModBase, kModBase},
+        {"a field", kModBase,
+         unitsOf({withByte(kModTank, field::kSoftAttack, 9), kModRifles, kModGuns})},
+        {"a name and bytes after a name", kModBase, unitsOf({oddName, kModRifles, kModGuns})},
+        {"appended units only", kModBase, unitsOf({kModTank, kModRifles, kModGuns, kModTank})},
+        {"thousands of units over several pieces", manyBase, unitsOf(manyChanged)},
+        {"the same bytes after the last unit", withRest, withRestChanged},
+        {"an appended unit over the bytes after the last", withRest, restOverwritten},
+        {"other bytes after the last unit", kModBase, longerRest},
+        {"an appended unit and other bytes after it", withRest,
+         [&] {
+             Bytes file = unitsOf({kModTank, kModRifles, kModGuns, kModGuns});
+             file.push_back(9);
+             return file;
+         }()},
+        {"units taken away", kModBase, unitsOf({kModTank})},
+        {"no name", kModBase, kModBase, ""},
+        {"no count", Bytes{1}, kModBase},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.empty();
+        test::writeFile("orig.eqp", c.original);
+        test::writeFile("new.eqp", c.changed);
+        std::string whole;
+        const std::string wholeError = errorOf([&] {
+            whole = modText(*makeModOfFiles(c.modName, "made \"in pieces\"",
+                                            FilePair{"orig.eqp", "new.eqp"}, std::nullopt));
+        });
+        std::size_t lines = 0;
+        const std::string piecesError = errorOf([&] {
+            lines = writeEquipmentModOfFiles(c.modName, "made \"in pieces\"",
+                                             {"orig.eqp", "new.eqp"}, "made.json");
+        });
+        if (wholeError == "no error") {
+            EXPECT_EQ(piecesError, "no error");
+            EXPECT_EQ(test::readText("made.json"), whole);
+            EXPECT_EQ(lines, writtenLineCount(readMod(whole, "the mod")));
+        } else {
+            EXPECT_EQ(piecesError, wholeError);
+            EXPECT_FALSE(std::filesystem::exists("made.json"));
+            EXPECT_FALSE(std::filesystem::exists("made.json.tmp"));
+        }
+    }
 }
 
 // Three mods, each made against the base: A and C set the same field differently.
