@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 namespace kavrell::data {
@@ -160,13 +161,20 @@ void writeReplacing(const std::string& typed, const std::string& what,
     const fs::path path = systemPath(resolvePath(typed));
     fs::path partial = path;
     partial += ".tmp";
+    // A leftover of a write cut short is removed; a link there is refused, never followed, so
+    // that no file it points to is written and no link is put under the file's name.
+    std::error_code leftover;
+    if (fs::is_regular_file(fs::symlink_status(partial, leftover)))
+        fs::remove(partial, leftover);
+    auto file = std::make_unique<WritableFile>(partial, what + " \"" + typed + "\"",
+                                               WritableFile::Mode::CreateNew);
     try {
-        WritableFile file(partial, what + " \"" + typed + "\"", WritableFile::Mode::New);
-        write(file);
-        file.flush();
-        file.close();
+        write(*file);
+        file->flush();
+        file->close();
     } catch (...) {
         // Whatever stopped the text, a file made in part is never left.
+        file.reset(); // closed first: Windows removes no open file
         std::error_code ignored;
         fs::remove(partial, ignored);
         throw;

@@ -206,6 +206,34 @@ TEST(ModMake, WrittenInPiecesIsTheWholeModsText) {
     }
 }
 
+// A link left at the mod file's temporary name is refused, never written through: the file it
+// points to keeps its bytes, and no link is put under the mod file's name. A leftover file there
+// is replaced.
+TEST(ModMake, ALinkAtTheTemporaryNameIsRefused) {
+    const test::TempFolder folder;
+    test::writeFile("orig.eqp", kModBase);
+    test::writeFile("new.eqp",
+                    unitsOf({withByte(kModTank, field::kMove, 5), kModRifles, kModGuns}));
+    test::writeFile("victim.txt", Bytes{'v'});
+    std::error_code linked;
+    std::filesystem::create_symlink("victim.txt", "made.json.tmp", linked);
+    if (linked)
+        GTEST_SKIP() << "no links here: " << linked.message();
+    const std::string error = errorOf([] {
+        (void)writeEquipmentModOfFiles("m", "", {"orig.eqp", "new.eqp"}, "made.json");
+    });
+    EXPECT_NE(error, "no error");
+    EXPECT_EQ(test::readFile("victim.txt"), Bytes{'v'});
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status("made.json")));
+    std::filesystem::remove("made.json.tmp");
+    test::writeFile("made.json.tmp", Bytes{'x'});
+    EXPECT_EQ(errorOf([] {
+                  (void)writeEquipmentModOfFiles("m", "", {"orig.eqp", "new.eqp"}, "made.json");
+              }),
+              "no error");
+    EXPECT_FALSE(std::filesystem::exists("made.json.tmp"));
+}
+
 // Three mods, each made against the base: A and C set the same field differently.
 class LoadOrder : public ::testing::Test {
   protected:
