@@ -306,7 +306,9 @@ writeFilesAndRecord(const InstalledFiles& files, const std::optional<Bytes>& equ
     if (recordChanges) {
         after.filesWritten = {equipmentFile ? std::optional(baseFileOf(*equipment)) : std::nullopt,
                               gameFile ? std::optional(baseFileOf(*game)) : std::nullopt};
-        replaceFile(prepared, "the record of applied mods", recordText(after));
+        replaceFileInPieces(prepared, "the record of applied mods", [&after](TextInPieces& pieces) {
+            appendRecordText(after, pieces.text(), [&pieces] { pieces.passOn(); });
+        });
     }
     std::array<std::size_t, 2> counts{};
     try {

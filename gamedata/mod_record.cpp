@@ -95,6 +95,12 @@ std::string recordText(const ModRecord& record) {
         size += 256 + textSizeOf(mod.written);
     std::string text;
     text.reserve(size);
+    appendRecordText(record, text, [] {});
+    return text;
+}
+
+void appendRecordText(const ModRecord& record, std::string& text,
+                      const std::function<void()>& passOn) {
     text += "{\n  \"format\": " + Json(kRecordFormat).dump() +
             ",\n  \"version\": " + std::to_string(kRecordVersion);
     appendFilesWritten(text, record.filesWritten);
@@ -107,18 +113,27 @@ std::string recordText(const ModRecord& record) {
                 ",\n      \"description\": " + Json(mod.written.description).dump() +
                 ",\n      \"checksum\": " + Json(mod.checksum).dump() +
                 ",\n      \"applied\": " + Json(mod.appliedAt).dump();
-        if (mod.written.equipment) {
+        if (const std::optional<ModEquipment>& equipment = mod.written.equipment) {
             text += ",\n      \"equipment\": ";
-            appendEquipmentSection(text, *mod.written.equipment, 6);
+            EquipmentSectionText section(text, equipment->base, equipment->units, 6);
+            for (const FieldChange& change : equipment->changes) {
+                section.change(change);
+                passOn();
+            }
+            for (const AppendedUnit& unit : equipment->appended) {
+                section.appended(unit);
+                passOn();
+            }
+            section.end();
         }
         if (mod.written.game) {
             text += ",\n      \"game\": ";
             appendGameSection(text, *mod.written.game, 6);
         }
         text += "\n    }";
+        passOn();
     }
     text += record.mods.empty() ? "]\n}\n" : "\n  ]\n}\n";
-    return text;
 }
 
 namespace {

@@ -3,6 +3,7 @@
 
 #include "gamedata/mod_file.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,6 +42,11 @@ struct ModRecord {
 };
 
 [[nodiscard]] std::string recordText(const ModRecord& record);
+// The same text appended to `text` a part at a time, with `passOn` called as it grows: it may
+// write the text elsewhere and empty it, so that the record of a mod of every unit is never held
+// whole.
+void appendRecordText(const ModRecord& record, std::string& text,
+                      const std::function<void()>& passOn);
 // Throws Failure naming the line and key of whatever is not what the record's shape says.
 [[nodiscard]] ModRecord readModRecord(std::string_view text, const std::string& described,
                                       ChangeReading reading = ChangeReading::TakingLines);

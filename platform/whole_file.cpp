@@ -144,33 +144,22 @@ std::optional<std::string> whyNotWritable(const fs::path& path) {
     return std::nullopt;
 }
 
-// Maps the file itself, or memory of its own that the file is then read into; reads it into a
-// buffer where the system maps neither.
+// Reads the file into memory of its own, taken from the heap: memory that an earlier file
+// freed is then used again rather than taken afresh, which a process pays for a page at a time.
 std::shared_ptr<const FileContents> FileContents::load(const fs::path& path, std::string* error,
                                                        bool ownCopy) {
     const OpenFile file(path, error);
     if (!file.ready())
         return nullptr;
-    std::shared_ptr<FileContents> contents(new FileContents());
     // The file itself is never mapped: one that another program shortens meanwhile would end
-    // the process at its first missing page. Its bytes are read into memory of their own.
+    // the process at its first missing page. Its bytes are always read into memory of their own.
     (void)ownCopy;
-    void* mapped = MAP_FAILED;
-    if (file.size() > 0)
-        mapped = ::mmap(nullptr, file.size(), PROT_READ | PROT_WRITE,
-                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-    if (mapped != MAP_FAILED) {
-        contents->mapped_ = mapped;
-        contents->bytes_ = ByteSpan(static_cast<const std::uint8_t*>(mapped), file.size());
-        if (!file.readInto(static_cast<std::uint8_t*>(mapped), error))
-            return nullptr;
-        return contents;
-    }
-    std::optional<Bytes> read = file.readAll(error);
-    if (!read)
+    std::shared_ptr<FileContents> contents(new FileContents());
+    contents->held_ = std::make_unique_for_overwrite<std::uint8_t[]>(file.size());
+    prepareMemory(contents->held_.get(), file.size());
+    if (!file.readInto(contents->held_.get(), error))
         return nullptr;
-    contents->read_ = std::move(*read);
-    contents->bytes_ = contents->read_;
+    contents->bytes_ = ByteSpan(contents->held_.get(), file.size());
     return contents;
 }
 
@@ -182,10 +171,7 @@ std::shared_ptr<const FileContents> FileContents::copy(const fs::path& path, std
     return load(path, error, true);
 }
 
-FileContents::~FileContents() {
-    if (mapped_)
-        ::munmap(mapped_, bytes_.size());
-}
+FileContents::~FileContents() = default;
 
 std::unique_ptr<FilePieces> FilePieces::open(const fs::path& path, std::string* error) {
     OpenFile file(path, error);

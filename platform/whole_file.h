@@ -95,7 +95,7 @@ class FileContents {
                                                                   std::string* error, bool ownCopy);
 
     ByteSpan bytes_;
-    void* mapped_ = nullptr;
+    std::unique_ptr<std::uint8_t[]> held_;
     Bytes read_;
 };
 
