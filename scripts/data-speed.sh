@@ -9,6 +9,7 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh bench
 data="$PWD/build/cli/kavrell-data"
 demo="$PWD/build/tools/kavrell-demo-drive"
+floor="$PWD/build/tools/kavrell-write-floor"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -105,12 +106,19 @@ hyperfine -N --warmup 5 --runs 40 --export-markdown merges.md --export-json merg
 # of it that each run starts from, with no .orig copy and no record beside it.
 "$data" mod make --equipment units.orig ours-all.eqp -o every-unit.json --name "Every unit" 2>/dev/null
 apply_to_copy="sh -c 'cp units.orig target.eqp; rm -f target.eqp.orig kavrell-mods.json kavrell-mods.json.next; sync target.eqp'"
+# Beside the apply, its floor: the same reads, writes and flushes with no work around them, and a
+# record of the size that the apply writes.
+sh -c "$apply_to_copy" && "$data" mod apply every-unit.json --equipment target.eqp 2>/dev/null
+record_size=$(stat -c %s kavrell-mods.json)
 hyperfine -N --warmup 5 --runs 40 --export-markdown mods.md --export-json mods.json \
-    --prepare "rm -f made.json" --prepare "$apply_to_copy" --prepare true \
+    --prepare "rm -f made.json" --prepare "$apply_to_copy" --prepare "$apply_to_copy" \
+    --prepare true \
     --command-name "mod make, every unit changed" \
     "$data mod make --equipment units.orig ours-all.eqp -o made.json --name Made" \
     --command-name "mod apply, every unit changed" \
     "$data mod apply every-unit.json --equipment target.eqp" \
+    --command-name "floor of mod apply's reads, writes and flushes" \
+    "$floor every-unit.json target.eqp $record_size" \
     --command-name "cat equipment files and mod" "cat units.orig ours-all.eqp every-unit.json"
 cat table.md writes.md merges.md mods.md
 # The medians, which a machine shared with other work moves less than the means, and the
