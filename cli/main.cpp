@@ -4,6 +4,7 @@
 
 #include "command_line.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -48,8 +49,9 @@ std::vector<std::string> utf8Arguments(int argc, char* argv[]) {
 // first touched: more than the work done on it.
 void askForLargePages() {
 #if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
-    constexpr std::size_t kLargePage = 2 << 20;
+    constexpr std::uintptr_t kLargePage = 2 << 20;
     constexpr std::size_t kHeapAtOnce = 64 << 20;
+    const auto largePageBelow = [](std::uintptr_t address) { return address & ~(kLargePage - 1); };
     // Every block from the one heap, which grows by 64 MiB at a time and is not given back.
     (void)mallopt(M_MMAP_THRESHOLD, 32 << 20); // the largest it takes
     (void)mallopt(M_TOP_PAD, static_cast<int>(kHeapAtOnce));
@@ -59,11 +61,26 @@ void askForLargePages() {
     // Held through a volatile pointer: a block never used may be left unallocated.
     void* volatile const grown = std::malloc(kLargePage);
     const auto end = reinterpret_cast<std::uintptr_t>(::sbrk(0));
-    const std::uintptr_t first = (start + kLargePage - 1) / kLargePage * kLargePage;
-    const std::uintptr_t last = end / kLargePage * kLargePage;
-    if (last > first)
-        (void)::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    const std::uintptr_t first = largePageBelow(start + kLargePage - 1);
+    const std::uintptr_t last = largePageBelow(end);
+    if (last <= first) {
+        std::free(grown);
+        return;
+    }
+    (void)::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
     std::free(grown);
+    // The heap below the first large page is in small pages, and so is the large page that the
+    // end of `grown` was marked in before the advice. Both are set aside, never touched, so that
+    // the blocks of the command lie in large pages: up to 4 MiB in small pages would otherwise
+    // cost a command of the largest files several milliseconds, more or less from run to run as
+    // the heap's start moves.
+    const auto top = reinterpret_cast<std::uintptr_t>(grown);
+    const std::uintptr_t marked = largePageBelow(top + kLargePage + 2 * sizeof(std::size_t));
+    const std::uintptr_t clean = std::max(first, marked + kLargePage);
+    if (clean < last && clean > top) {
+        static void* volatile const setAside = std::malloc(clean - top);
+        (void)setAside;
+    }
 #endif
 }
 
