@@ -5,6 +5,7 @@
 #include "formats/purchase_table.h"
 #include "gamedata/mod_make.h"
 #include "platform/failure.h"
+#include "platform/journaled_write.h"
 #include "platform/keep_original.h"
 #include "platform/paths.h"
 #include "platform/rollback_journal.h"
@@ -135,7 +136,17 @@ void settlePreparedRecord(const InstallationPaths& paths) {
     } catch (const Failure&) {
         return; // left as it is: the record read counts it as it stands
     }
-    const PreparedRecord::State state = preparedRecordAt(paths, readWholeFile(prepared)).state;
+    PreparedRecord::State state = preparedRecordAt(paths, readWholeFile(prepared)).state;
+    // A write into both files stopped between removing their two journals: the one left keeps
+    // nothing. Removed, it no longer keeps the prepared record from counting for a writer of the
+    // other file, which would otherwise write the old record over it and lose the mod.
+    if (state == PreparedRecord::State::Unsettled) {
+        bool removed = false;
+        for (const WriterLock& lock : locks)
+            removed = removeFinishedJournal(lock) || removed;
+        if (removed)
+            state = preparedRecordAt(paths, readWholeFile(prepared)).state;
+    }
     if (state == PreparedRecord::State::Holds)
         nameRecord(prepared, paths.record);
     else if (state == PreparedRecord::State::Stale) {

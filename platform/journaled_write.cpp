@@ -608,6 +608,11 @@ std::optional<std::string> rollBackUnfinishedWrite(const WriterLock& lock,
     return settled(path, what, found);
 }
 
+bool removeFinishedJournal(const WriterLock& lock) {
+    const fs::path& path = lock.file();
+    return std::holds_alternative<FinishedJournal>(findJournal(path)) && !removeJournal(path);
+}
+
 WriterLock lockForWriting(const fs::path& file, const std::string& what,
                           const std::function<void(const std::string&)>& report) {
     std::optional<WriterLock> lock = WriterLock::tryTake(file, what);

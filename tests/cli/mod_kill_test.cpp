@@ -228,6 +228,41 @@ TEST(ModKilled, APreparedRecordCountsOnlyWhereTheFilesHoldWhatItSays) {
     }
 }
 
+// A write into both files stopped between removing their two journals, which no kill above can
+// stop at, made by hand: the files hold the mod, and the first file's journal, which keeps
+// nothing, is left. A writer of only the other file must keep the mod recorded.
+TEST(ModKilled, AJournalLeftBetweenTheTwoRemovalsKeepsTheModRecorded) {
+    const TempFolder folder;
+    const ModdedInstall install;
+    install.reset();
+    std::string said;
+    ASSERT_FALSE(modCommandInChild(1LL << 40, kApply, &said).killed) << said;
+    const long long total = bytesWritten(said);
+    install.reset();
+    // Killed before the last byte of the second file, with both journals standing; then the
+    // write finished by hand up to its removal of the second file's journal.
+    ASSERT_TRUE(modCommandInChild(total - 1, kApply, &said).killed) << said;
+    ASSERT_TRUE(fs::exists("kv.eqp.journal") && fs::exists("kv.exe.journal"));
+    writeFile("kv.eqp", install.moddedEquipment);
+    writeFile("kv.exe", install.moddedGame);
+    fs::remove("kv.exe.journal");
+    EXPECT_TRUE(install.recordedNames().empty()); // not settled yet
+
+    // Another mod, of the executable alone: unit 2 put into list 2.
+    const Bytes listedGame = gameWithNumberedLists({{2, {0, 1, 2}}});
+    const std::string listed = data::modText(data::makeMod(
+        "Listed", "", std::nullopt, data::FileChange{install.moddedGame, listedGame}));
+    writeFile("listed.json", Bytes(listed.begin(), listed.end()));
+    ASSERT_FALSE(
+        modCommandInChild(1LL << 40, {"mod-apply", "listed.json", "kv.eqp", "kv.exe"}, &said)
+            .killed)
+        << said;
+    EXPECT_EQ(install.recordedNames(), (std::vector<std::string>{"Sharper", "Listed"})) << said;
+    EXPECT_EQ(readFile("kv.eqp"), install.moddedEquipment);
+    EXPECT_EQ(readFile("kv.exe"), listedGame);
+    EXPECT_FALSE(fs::exists("kv.eqp.journal"));
+}
+
 // A prepared record is only ever settled while no writer holds the game files: a write of mods
 // that is running keeps its own, even when it does not yet count.
 TEST(ModKilled, APreparedRecordOfAWriteRunningNowIsLeftToIt) {
