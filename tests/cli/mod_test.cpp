@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 
 namespace kavrell::data {
@@ -203,6 +204,41 @@ TEST(ModMake, WrittenInPiecesIsTheWholeModsText) {
             EXPECT_FALSE(std::filesystem::exists("made.json"));
             EXPECT_FALSE(std::filesystem::exists("made.json.tmp"));
         }
+    }
+}
+
+// An original that changes while the mod is made, after its checksum was taken, is refused: the
+// mod would name a base that it was not made from.
+TEST(ModMake, AnOriginalChangedWhileItIsReadIsRefused) {
+    const test::TempFolder folder;
+    Bytes original = kModBase;
+    original.push_back(1);
+    Bytes changed = unitsOf({withByte(kModTank, field::kMove, 5), kModRifles, kModGuns});
+    changed.push_back(1);
+    const struct {
+        const char* name;
+        std::size_t at;
+    } cases[] = {
+        {"a unit's field", static_cast<std::size_t>(recordOffset(1) + field::kSoftAttack)},
+        {"a byte after the last unit", kModBase.size()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::writeFile("orig.eqp", original);
+        test::writeFile("new.eqp", changed);
+        const NamedFileInPieces originalFile = openNamedFileInPieces("orig.eqp", "original", "");
+        const NamedFileInPieces changedFile = openNamedFileInPieces("new.eqp", "changed", "");
+        const EquipmentModInPieces mod("m", "", originalFile, changedFile);
+        {
+            // Another program changes one byte in place, in the file that is read.
+            std::fstream file("orig.eqp", std::ios::in | std::ios::out | std::ios::binary);
+            file.seekp(static_cast<std::streamoff>(c.at));
+            file.put(static_cast<char>(original[c.at] ^ 0x20));
+        }
+        std::string text;
+        EXPECT_EQ(errorOf([&] { (void)mod.write(text, [] {}); }),
+                  "The original equipment file changed while mod make read it. Nothing was "
+                  "written; run the command again.");
     }
 }
 
