@@ -141,11 +141,9 @@ void settlePreparedRecord(const InstallationPaths& paths) {
     // nothing. Removed, it no longer keeps the prepared record from counting for a writer of the
     // other file, which would otherwise write the old record over it and lose the mod.
     if (state == PreparedRecord::State::Unsettled) {
-        bool removed = false;
         for (const WriterLock& lock : locks)
-            removed = removeFinishedJournal(lock) || removed;
-        if (removed)
-            state = preparedRecordAt(paths, readWholeFile(prepared)).state;
+            removeFinishedJournal(lock);
+        state = preparedRecordAt(paths, readWholeFile(prepared)).state;
     }
     if (state == PreparedRecord::State::Holds)
         nameRecord(prepared, paths.record);

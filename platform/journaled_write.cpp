@@ -608,9 +608,10 @@ std::optional<std::string> rollBackUnfinishedWrite(const WriterLock& lock,
     return settled(path, what, found);
 }
 
-bool removeFinishedJournal(const WriterLock& lock) {
+void removeFinishedJournal(const WriterLock& lock) {
     const fs::path& path = lock.file();
-    return std::holds_alternative<FinishedJournal>(findJournal(path)) && !removeJournal(path);
+    if (std::holds_alternative<FinishedJournal>(findJournal(path)))
+        (void)removeJournal(path); // one that stays is settled by the file's next writer
 }
 
 WriterLock lockForWriting(const fs::path& file, const std::string& what,

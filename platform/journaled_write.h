@@ -85,9 +85,9 @@ std::array<std::size_t, 2> applyChangedBytesTogether(const FileChange& first,
 
 // Removes the journal beside the locked file where it keeps nothing: the journal of one of two
 // files written together, whose write got past both files (the partner's journal is gone and the
-// file holds what the write made). Anything else stays for the file's next writer. Says whether
-// it removed one; writes no byte of the file.
-bool removeFinishedJournal(const WriterLock& lock);
+// file holds what the write made). Anything else stays for the file's next writer. Writes no
+// byte of the file.
+void removeFinishedJournal(const WriterLock& lock);
 
 // For a writer about to read and then write a file: takes its lock, or raises Failure saying
 // that another writer is at work and nothing was written; then settles a write cut short as

@@ -230,7 +230,8 @@ TEST(ModKilled, APreparedRecordCountsOnlyWhereTheFilesHoldWhatItSays) {
 
 // A write into both files stopped between removing their two journals, which no kill above can
 // stop at, made by hand: the files hold the mod, and the first file's journal, which keeps
-// nothing, is left. A writer of only the other file must keep the mod recorded.
+// nothing, is left. A writer of only the other file must keep the mod recorded. A journal there
+// that keeps something, or anything else at its name, stays as it is, and so does the file.
 TEST(ModKilled, AJournalLeftBetweenTheTwoRemovalsKeepsTheModRecorded) {
     const TempFolder folder;
     const ModdedInstall install;
@@ -238,29 +239,71 @@ TEST(ModKilled, AJournalLeftBetweenTheTwoRemovalsKeepsTheModRecorded) {
     std::string said;
     ASSERT_FALSE(modCommandInChild(1LL << 40, kApply, &said).killed) << said;
     const long long total = bytesWritten(said);
-    install.reset();
-    // Killed before the last byte of the second file, with both journals standing; then the
-    // write finished by hand up to its removal of the second file's journal.
-    ASSERT_TRUE(modCommandInChild(total - 1, kApply, &said).killed) << said;
-    ASSERT_TRUE(fs::exists("kv.eqp.journal") && fs::exists("kv.exe.journal"));
-    writeFile("kv.eqp", install.moddedEquipment);
-    writeFile("kv.exe", install.moddedGame);
-    fs::remove("kv.exe.journal");
-    EXPECT_TRUE(install.recordedNames().empty()); // not settled yet
-
     // Another mod, of the executable alone: unit 2 put into list 2.
     const Bytes listedGame = gameWithNumberedLists({{2, {0, 1, 2}}});
     const std::string listed = data::modText(data::makeMod(
         "Listed", "", std::nullopt, data::FileChange{install.moddedGame, listedGame}));
     writeFile("listed.json", Bytes(listed.begin(), listed.end()));
-    ASSERT_FALSE(
-        modCommandInChild(1LL << 40, {"mod-apply", "listed.json", "kv.eqp", "kv.exe"}, &said)
-            .killed)
-        << said;
-    EXPECT_EQ(install.recordedNames(), (std::vector<std::string>{"Sharper", "Listed"})) << said;
-    EXPECT_EQ(readFile("kv.eqp"), install.moddedEquipment);
-    EXPECT_EQ(readFile("kv.exe"), listedGame);
-    EXPECT_FALSE(fs::exists("kv.eqp.journal"));
+    Bytes edited = install.moddedEquipment;
+    edited[recordOffset(3) + field::kSoftAttack] ^= 0x40;
+
+    enum class Left { Journal, FileEditedSince, LinkAtJournal };
+    const struct {
+        const char* name;
+        Left left;
+        std::vector<std::string> recorded; // empty: not checked
+    } cases[] = {
+        {"the journal, which keeps nothing", Left::Journal, {"Sharper", "Listed"}},
+        {"the journal, the file edited since", Left::FileEditedSince, {"Listed"}},
+        {"a link at the journal's name", Left::LinkAtJournal, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        install.reset();
+        // Killed before the last byte of the second file, with both journals standing; then the
+        // write finished by hand up to its removal of the second file's journal.
+        ASSERT_TRUE(modCommandInChild(total - 1, kApply, &said).killed) << said;
+        ASSERT_TRUE(fs::exists("kv.eqp.journal") && fs::exists("kv.exe.journal"));
+        const Bytes equipment = c.left == Left::FileEditedSince ? edited : install.moddedEquipment;
+        writeFile("kv.eqp", equipment);
+        writeFile("kv.exe", install.moddedGame);
+        fs::remove("kv.exe.journal");
+        const Bytes journal = readFile("kv.eqp.journal");
+        if (c.left == Left::LinkAtJournal) {
+            fs::remove("kv.eqp.journal");
+            writeFile("victim.txt", Bytes{'v'});
+            std::error_code linked;
+            fs::create_symlink("victim.txt", "kv.eqp.journal", linked);
+            if (linked) {
+                std::cout << "no links here: " << linked.message() << "\n";
+                continue;
+            }
+        }
+        EXPECT_TRUE(install.recordedNames().empty()); // not settled yet
+
+        ASSERT_FALSE(
+            modCommandInChild(1LL << 40, {"mod-apply", "listed.json", "kv.eqp", "kv.exe"}, &said)
+                .killed)
+            << said;
+        if (!c.recorded.empty()) {
+            EXPECT_EQ(install.recordedNames(), c.recorded) << said;
+        }
+        EXPECT_EQ(readFile("kv.eqp"), equipment);
+        EXPECT_EQ(readFile("kv.exe"), listedGame);
+        switch (c.left) {
+        case Left::Journal:
+            EXPECT_FALSE(fs::exists("kv.eqp.journal"));
+            break;
+        case Left::FileEditedSince:
+            EXPECT_EQ(readFile("kv.eqp.journal"), journal);
+            break;
+        case Left::LinkAtJournal:
+            EXPECT_TRUE(fs::is_symlink(fs::symlink_status("kv.eqp.journal")));
+            EXPECT_EQ(readFile("victim.txt"), Bytes{'v'});
+            fs::remove("kv.eqp.journal");
+            break;
+        }
+    }
 }
 
 // A prepared record is only ever settled while no writer holds the game files: a write of mods
